@@ -1,0 +1,236 @@
+#include "core/Input.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <SDL2/SDL.h>
+
+#include "core/Callback.h"
+#include "core/PlatformWindow.h"
+#include "platform/EventSource.h"
+#include "platform/KeyCodes.h"
+
+VCInput* InputInstance = nullptr;
+VS_POINTi* MousePositionPtr = nullptr;
+
+namespace {
+// UTF-8 to UTF-16; malformed bytes become U+FFFD.
+std::u16string Utf8ToUtf16(const char* s)
+{
+    std::u16string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    while (*p) {
+        uint32_t c = *p;
+        int extra = 0;
+        if (c < 0x80) {
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            c &= 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            c &= 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            c &= 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++p;
+            continue;
+        }
+        ++p;
+        bool bad = false;
+        for (int i = 0; i < extra; ++i) {
+            if ((*p & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
+            c = (c << 6) | (*p & 0x3F);
+            ++p;
+        }
+        if (bad || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+} // namespace
+
+VCInput::VCInput()
+{
+    InputInstance = this;
+    MousePositionPtr = &mousePosition;
+}
+
+VCInput::~VCInput()
+{
+    if (InputInstance == this)
+        InputInstance = nullptr;
+    if (MousePositionPtr == &mousePosition)
+        MousePositionPtr = nullptr;
+}
+
+void VCInput::BeginFrame()
+{
+    lastKey = 0;
+    std::fill(std::begin(typedCharacter), std::end(typedCharacter), u'\0');
+    for (int code = 0; code < 256; ++code) {
+        if (code == VK_CAPITAL)
+            continue;
+        uint8_t& s = keyStates[code];
+        if (s == kReleased) {
+            s = kUp;
+        } else if (s != kUp) {
+            ++s;
+            if (static_cast<int8_t>(s) > 125)
+                s = 2;
+        }
+    }
+}
+
+uint8_t VCInput::Grow(uint8_t state)
+{
+    // A key that went up this frame and comes down again is a fresh press.
+    if (state == kReleased)
+        return kPressed;
+    uint8_t next = static_cast<uint8_t>(state + 1);
+    if (static_cast<int8_t>(next) > 120)
+        next = 2;
+    return next;
+}
+
+bool VCInput::IsSpecialKey(uint32_t code)
+{
+    switch (code) {
+    case VK_BACK:
+    case VK_RETURN:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_CAPITAL:
+    case VK_ESCAPE:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VCInput::SetTyped(const std::u16string& text)
+{
+    size_t n = std::min<size_t>(text.size(), kTypedUnits - 1);
+    // Never split a surrogate pair at the end.
+    if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF)
+        --n;
+    std::fill(std::begin(typedCharacter), std::end(typedCharacter), u'\0');
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), typedCharacter);
+}
+
+void VCInput::OnKeyDown(uint32_t code)
+{
+    lastKey = code;
+    if (code < 256 && code != VK_CAPITAL)
+        keyStates[code] = Grow(keyStates[code]);
+    if (!IsSpecialKey(code)) {
+        if (m_hasLookAhead) {
+            SetTyped(m_lookAhead);
+        } else {
+            char16_t c = UnshiftedCharacter(code);
+            // Letters: the caps slot (Caps Lock XOR Shift) decides the case.
+            if (c >= u'a' && c <= u'z' && (keyStates[VK_CAPITAL] & 1))
+                c = static_cast<char16_t>(c - u'a' + u'A');
+            SetTyped(c ? std::u16string(1, c) : std::u16string());
+        }
+    }
+    m_hasLookAhead = false;
+    m_lookAhead.clear();
+    FireHook(HookKeyDown, code);
+}
+
+void VCInput::HandleEvent(const SDL_Event& event, VIEventSource& source, const VCPlatformWindow* window)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN: {
+        uint32_t code = VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode);
+        if (code == 0)
+            return;
+        bool caps = (event.key.keysym.mod & KMOD_CAPS) != 0;
+        bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+        keyStates[VK_CAPITAL] = (caps != shift) ? 1 : 0;
+        // The text a key types follows its key-down; take it now so the hook sees it.
+        SDL_Event next;
+        if (source.Peek(next) && next.type == SDL_TEXTINPUT) {
+            source.Poll(next);
+            m_hasLookAhead = true;
+            m_lookAhead = Utf8ToUtf16(next.text.text);
+        }
+        OnKeyDown(code);
+        break;
+    }
+    case SDL_KEYUP: {
+        uint32_t code = VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode);
+        if (code == 0)
+            return;
+        if (code != VK_CAPITAL)
+            keyStates[code] = kReleased;
+        FireHook(HookKeyUp, code);
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        VS_POINTi p = window ? window->ClientToDesign(event.motion.x, event.motion.y)
+                             : VS_POINTi(event.motion.x, event.motion.y);
+        previousMousePosition = mousePosition;
+        mousePosition = p;
+        FireHook(HookMouseMove);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+        uint32_t code = VirtualKeyFromMouseButton(event.button.button);
+        if (code == 0)
+            return;
+        lastKey = code;
+        keyStates[code] = Grow(keyStates[code]);
+        FireHook(HookKeyDown, code);
+        break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        uint32_t code = VirtualKeyFromMouseButton(event.button.button);
+        if (code == 0)
+            return;
+        keyStates[code] = kReleased;
+        FireHook(HookKeyUp, code);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int VCInput::PumpMessages(VCInput* input, VCPlatformWindow* window)
+{
+    if (window)
+        window->RunQueuedCalls();
+    VIEventSource& source = CurrentEventSource();
+    SDL_Event event;
+    while (source.Poll(event)) {
+        if (input)
+            input->HandleEvent(event, source, window);
+        if (window)
+            window->HandleEvent(event);
+    }
+    return 0;
+}

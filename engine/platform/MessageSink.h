@@ -1,0 +1,16 @@
+#pragma once
+// The one place messages for the player go: a message box when a window system is visible,
+// standard error when headless or under test. Never blocks without a person to answer.
+
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+
+// Shows caption and text (UTF-8) and returns 1 (the OK answer). parent may be null.
+int ShowMessage(const std::string& caption, const std::string& text, SDL_Window* parent = nullptr);
+
+// Receives every message instead of the box or standard error while set (tests); empty
+// function restores the normal sink.
+using MessageCapture = std::function<void(const std::string& caption, const std::string& text)>;
+void SetMessageCapture(MessageCapture capture);

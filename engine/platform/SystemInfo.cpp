@@ -1,0 +1,9 @@
+#include "platform/SystemInfo.h"
+
+int GetPlatformKind() { return 0; }
+
+bool PlatformQueryFalse() { return false; }
+
+std::string GetSystemLanguage() { return "no locale"; }
+
+std::string GetFileDigest(const std::string&) { return std::string(); }

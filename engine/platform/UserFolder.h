@@ -1,0 +1,19 @@
+#pragma once
+// The per-user data folder: $XDG_DATA_HOME, else ~/.local/share.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The per-user application-data folder without a trailing separator; nothing when neither
+// XDG_DATA_HOME nor HOME gives an absolute folder.
+std::optional<std::string> GetUserAppDataFolder();
+
+// True when the value can name one folder level: not empty, no '/', '\\', NUL, and not "." or "..".
+bool IsSafeFolderComponent(std::string_view value);
+
+// The folder app-data/company/product/ (ending in '/'), created when missing.
+// Fails with a reason when a component is unsafe, the app-data folder is unavailable,
+// or a folder cannot be created.
+bool MakeUserFolder(std::string_view company, std::string_view product, std::string& folder,
+                    std::string* error = nullptr);

@@ -1,0 +1,535 @@
+#include "render/RenderDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "core/Callback.h"
+#include "platform/GlDevice.h"
+#include "platform/Image.h"
+#include "platform/MessageSink.h"
+
+namespace {
+
+VCRenderDevice* gRenderDevice = nullptr;
+
+// Bits 0-17: the twelve compared groups cover every one of them.
+constexpr uint32_t kComparedBits = (1u << 18) - 1;
+
+uint32_t Filter(uint32_t w) { return (w & RS::kFilterMask) >> RS::kFilterShift; }
+uint32_t Primitive(uint32_t w) { return (w & RS::kPrimitiveMask) >> RS::kPrimitiveShift; }
+
+// Vertices per primitive for the primitive field; 0 when the field draws nothing.
+int VerticesPerPrimitive(uint32_t prim) {
+    switch (prim) {
+        case 0:
+        case 3: return 1;
+        case 1: return 2;
+        case 2: return 3;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool RenderStateEquals(VS_RENDER_STATE a, VS_RENDER_STATE b) { return ((a ^ b) & kComparedBits) == 0; }
+
+void VS_TEXTUREINFO::UploadPixels(const uint32_t* argb, int pitch) {
+    VCRenderDevice* dev = VCRenderDevice::Instance();
+    if (!argb || width <= 0 || height <= 0) return;
+    if (pitch <= 0) pitch = width * 4;
+    if (pitch < width * 4) return;
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    const auto* base = reinterpret_cast<const uint8_t*>(argb);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* out = &rgba[size_t(y) * width * 4];
+        for (int x = 0; x < width; ++x) {
+            uint32_t w;
+            std::memcpy(&w, base + size_t(y) * pitch + size_t(x) * 4, 4);
+            out[x * 4 + 0] = uint8_t(w >> 16);
+            out[x * 4 + 1] = uint8_t(w >> 8);
+            out[x * 4 + 2] = uint8_t(w);
+            out[x * 4 + 3] = uint8_t(w >> 24);
+        }
+    }
+    if (!dev) {
+        pendingPixels = std::move(rgba);
+        uploadPending = true;
+        return;
+    }
+    dev->QueueUpload(this, std::move(rgba));
+}
+
+VCRenderDevice::VCRenderDevice() : mainThread(std::this_thread::get_id()) {
+    gRenderDevice = this;
+    currentCamera = &setBitCamera;
+    SetDefaultTextureFactory(&factory);
+}
+
+VCRenderDevice::~VCRenderDevice() {
+    SetDefaultTextureFactory(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(textureLock);
+        for (VS_TEXTUREINFO* t : textureSet) {
+            if (gpu && t->texture) gpu->DestroyTexture(t->texture);
+            delete t;
+        }
+        for (VS_TEXTUREINFO* t : destroyQueue) {
+            if (gpu && t->texture) gpu->DestroyTexture(t->texture);
+            delete t;
+        }
+        textureSet.clear();
+        destroyQueue.clear();
+        uploadQueue.clear();
+    }
+    defaultTexture = nullptr;
+    gpu.reset();
+    if (gRenderDevice == this) gRenderDevice = nullptr;
+}
+
+VCRenderDevice* VCRenderDevice::Instance() { return gRenderDevice; }
+
+int VCRenderDevice::Init(SDL_Window* win, float nearP, float farP) {
+    window = win;
+    auto gl = VNT::VCGlDevice::Create(win);
+    if (!gl) return -1;
+    return Init(std::move(gl), nearP, farP);
+}
+
+int VCRenderDevice::Init(std::unique_ptr<VNT::VIGpuDevice> device, float nearP, float farP) {
+    if (!device) return -1;
+    mainThread = std::this_thread::get_id();
+    nearPlane = nearP;
+    farPlane = farP;
+    gpu = std::move(device);
+    stagingVertices.resize(kMaxVertices);
+    stagingIndices.resize(kMaxIndices);
+    logicalWidth = logicalHeight = backBufferWidth = backBufferHeight = 0;
+    fullscreen = desktopResolution = false;
+    SetDisplayMode(1024, 768, false, false);
+    defaultTexture = CreateTexture(16, 16);
+    if (!defaultTexture) return -1;
+    Flush();
+    currentCamera = &setBitCamera;
+    SendProjection();
+    return 1;
+}
+
+void VCRenderDevice::SetDisplayMode(int width, int height, bool fs, bool desktop) {
+    if (width == logicalWidth && height == logicalHeight && fs == fullscreen && desktop == desktopResolution)
+        return;
+    logicalWidth = width;
+    logicalHeight = height;
+    fullscreen = fs;
+    desktopResolution = desktop;
+    ResetDevice();
+}
+
+int VCRenderDevice::ResetDevice() {
+    if (!gpu) return -1;
+    pendingVertices = pendingIndices = 0;
+    cachedState = RS::kAfterReset;
+    boundTexture = nullptr;
+    gpu->SetBlendEnabled(true);
+    gpu->SetAdditive(false);
+    gpu->SetFilter(VNT::GpuFilter::Point);
+    gpu->SetAddressing(false, false);
+    gpu->BindTexture(0);
+    lastBoundHandle = 0;
+    lastWorldCamera = nullptr;
+    viewMatrix = VS_MATRIX4f::RotationYawPitchRoll(std::numbers::pi_v<float>, 0.0f, std::numbers::pi_v<float>);
+    gpu->SetTransform(VNT::GpuTransform::View, viewMatrix.m);
+    backBufferWidth = gpu->SurfaceWidth();
+    backBufferHeight = gpu->SurfaceHeight();
+    UpdateLetterboxMatrix();
+    const int result = UpdateProjection();
+    if (HookDeviceReset) return VCCallback::Invoke(HookDeviceReset);
+    return result;
+}
+
+void VCRenderDevice::UpdateLetterboxMatrix() {
+    letterboxMatrix.SetIdentity();
+    if (logicalWidth <= 0 || logicalHeight <= 0 || backBufferWidth <= 0 || backBufferHeight <= 0) return;
+    if (backBufferWidth == logicalWidth && backBufferHeight == logicalHeight) return;
+    const float c = float(backBufferWidth) / float(logicalWidth);
+    const float d = float(backBufferHeight) / float(logicalHeight);
+    if (c > d)
+        letterboxMatrix.at(0, 0) = d / c;
+    else if (c < d)
+        letterboxMatrix.at(1, 1) = c / d;
+}
+
+int VCRenderDevice::UpdateProjection() {
+    const float w = float(logicalWidth), h = float(logicalHeight);
+    const float aspect = (w + 1.0f) / (h + 1.0f);
+    if (farPlane == 0.0f) farPlane = 2.0f * ((h + 1.0f) * 0.5f / std::tan(std::numbers::pi_v<float> / 8.0f));
+    const VS_MATRIX4f persp =
+        VS_MATRIX4f::PerspectiveFovLH(std::numbers::pi_v<float> / 4.0f, aspect, 0.1f, farPlane);
+    persp.Multiply(projectionMatrix, letterboxMatrix);  // letterbox x perspective
+    setBitCamera.Setup(w, h);
+    clearBitCamera.Setup(w, h);
+    lastWorldCamera = nullptr;
+    SendProjection();
+    return 1;
+}
+
+void VCRenderDevice::SendProjection() {
+    if (gpu) gpu->SetTransform(VNT::GpuTransform::Projection, projectionMatrix.m);
+}
+
+void VCRenderDevice::CheckSurfaceSize() {
+    const int w = gpu->SurfaceWidth(), h = gpu->SurfaceHeight();
+    if (w == backBufferWidth && h == backBufferHeight) return;
+    backBufferWidth = w;
+    backBufferHeight = h;
+    UpdateLetterboxMatrix();
+    UpdateProjection();
+}
+
+int VCRenderDevice::BeginFrame() {
+    if (!gpu || sceneClosed == 0) return -1;
+    ProcessPendingTextures();
+    CheckSurfaceSize();
+    if (!gpu->BeginFrame()) return 0;
+    if (ClearTarget() < 0) return -1;
+    sceneClosed = 0;
+    return 1;
+}
+
+int VCRenderDevice::EndFrame() {
+    if (sceneClosed != 0) return -1;
+    if (pendingVertices > 0) Flush();
+    gpu->EndFrame();
+    gpu->Present();
+    sceneClosed = 1;
+    return 0;
+}
+
+int VCRenderDevice::ClearTarget() {
+    if (!gpu) return -1;
+    return gpu->Clear(clearColor) ? 0 : -1;
+}
+
+void VCRenderDevice::SetModelTransform(const VS_TRANSFORM3& t) {
+    modelMatrix.SetIdentity();
+    modelMatrix.ComposeTransform(t);
+}
+
+void VCRenderDevice::DrawMesh(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture, const VS_RENDER_STATE* state,
+                              int nV, const uint16_t* indices, int nI) {
+    if (!state || !vertices || nV <= 0 || !gpu) return;
+    if (!indices) nI = 0;
+    if (nV > kMaxVertices || nI > kMaxIndices) {
+        DrawMeshInPieces(vertices, texture, state, nV, indices, nI);
+        return;
+    }
+    const bool indexed = nI > 0;
+    if (RenderStateDiffers(*state, cachedState) || texture != boundTexture ||
+        pendingVertices + nV > kMaxVertices || pendingIndices + nI > kMaxIndices ||
+        (pendingVertices > 0 && (pendingIndices > 0) != indexed)) {
+        Flush();
+        boundTexture = ((*state & RS::kTextured) && texture) ? texture : nullptr;
+        ApplyRenderState(*state);
+    }
+    AppendMesh(vertices, nV, indices, nI);
+}
+
+void VCRenderDevice::AppendMesh(const VS_VERTEX* vertices, int nV, const uint16_t* indices, int nI) {
+    const float* m = modelMatrix.m;
+    VS_VERTEX* out = &stagingVertices[pendingVertices];
+    for (int i = 0; i < nV; ++i) {
+        const VS_VERTEX& v = vertices[i];
+        out[i] = v;
+        out[i].x = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
+        out[i].y = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
+        out[i].z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
+    }
+    if (nI > 0) {
+        uint16_t* idx = &stagingIndices[pendingIndices];
+        const int base = pendingVertices;
+        for (int i = 0; i < nI; ++i) idx[i] = uint16_t(base + indices[i]);
+        pendingIndices += nI;
+    }
+    pendingVertices += nV;
+}
+
+void VCRenderDevice::DrawMeshInPieces(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture,
+                                      const VS_RENDER_STATE* state, int nV, const uint16_t* indices, int nI) {
+    const int per = VerticesPerPrimitive(Primitive(*state));
+    if (per == 0) return;
+    if (nI == 0) {
+        const int chunk = (kMaxVertices / per) * per;
+        for (int first = 0; first < nV; first += chunk)
+            DrawMesh(vertices + first, texture, state, std::min(chunk, nV - first), nullptr, 0);
+        return;
+    }
+    // Indexed: regroup whole primitives into pieces that fit both buffers.
+    std::vector<int> remap(size_t(nV), -1);
+    std::vector<VS_VERTEX> pieceVertices;
+    std::vector<uint16_t> pieceIndices;
+    std::vector<int> touched;
+    auto emit = [&] {
+        if (!pieceIndices.empty())
+            DrawMesh(pieceVertices.data(), texture, state, int(pieceVertices.size()), pieceIndices.data(),
+                     int(pieceIndices.size()));
+        for (int t : touched) remap[size_t(t)] = -1;
+        touched.clear();
+        pieceVertices.clear();
+        pieceIndices.clear();
+    };
+    for (int k = 0; k + per <= nI; k += per) {
+        int fresh = 0;
+        bool valid = true;
+        for (int j = 0; j < per; ++j) {
+            const int src = indices[k + j];
+            if (src >= nV) valid = false;
+            else if (remap[size_t(src)] < 0) ++fresh;
+        }
+        if (!valid) continue;
+        if (int(pieceVertices.size()) + fresh > kMaxVertices || int(pieceIndices.size()) + per > kMaxIndices)
+            emit();
+        for (int j = 0; j < per; ++j) {
+            const int src = indices[k + j];
+            if (remap[size_t(src)] < 0) {
+                remap[size_t(src)] = int(pieceVertices.size());
+                touched.push_back(src);
+                pieceVertices.push_back(vertices[src]);
+            }
+            pieceIndices.push_back(uint16_t(remap[size_t(src)]));
+        }
+    }
+    emit();
+}
+
+void VCRenderDevice::Flush() {
+    if (pendingVertices == 0 || !gpu) return;
+    if (pendingWork.load(std::memory_order_acquire)) ProcessUploads();
+    const int n = pendingIndices > 0 ? pendingIndices : pendingVertices;
+    const uint32_t prim = Primitive(cachedState);
+    const int per = VerticesPerPrimitive(prim);
+    if (per > 0 && n / per > 0) {
+        if (lastWorldCamera != currentCamera) {
+            gpu->SetTransform(VNT::GpuTransform::World, currentCamera->GetView().m);
+            lastWorldCamera = currentCamera;
+        }
+        const VNT::GpuTexture handle = boundTexture ? boundTexture->texture : 0;
+        if (handle != lastBoundHandle) {
+            gpu->BindTexture(handle);
+            lastBoundHandle = handle;
+        }
+        gpu->WriteVertices(0, stagingVertices.data(), pendingVertices);
+        if (pendingIndices > 0) gpu->WriteIndices(0, stagingIndices.data(), pendingIndices);
+        const VNT::GpuPrimitive p =
+            prim == 1 ? VNT::GpuPrimitive::Lines : prim == 2 ? VNT::GpuPrimitive::Triangles : VNT::GpuPrimitive::Points;
+        gpu->Draw(p, pendingVertices, pendingIndices, n / per);
+        ++drawCalls;
+    }
+    pendingVertices = 0;
+    pendingIndices = 0;
+}
+
+bool VCRenderDevice::ApplyRenderState(VS_RENDER_STATE word) {
+    if (RenderStateEquals(cachedState, word)) return false;
+    const uint32_t old = cachedState;
+    const uint32_t changed = old ^ word;
+    const bool blendOffNow = (word & RS::kBlendOff) && !(old & RS::kBlendOff);
+    if (gpu) {
+        if (blendOffNow)
+            gpu->SetBlendEnabled(false);
+        else if (changed & RS::kAlphaBlend)
+            gpu->SetBlendEnabled((word & RS::kAlphaBlend) != 0);
+        if (changed & RS::kAdditive) gpu->SetAdditive((word & RS::kAdditive) != 0);
+        // Depth, lighting and point sprites have no back end: the system never enables them.
+        const uint32_t oldFilter = Filter(old), newFilter = Filter(word);
+        if (newFilter != oldFilter && newFilter <= 3) {
+            if (newFilter <= 1) {
+                if (oldFilter > 1) gpu->SetFilter(VNT::GpuFilter::Point);
+            } else {
+                gpu->SetFilter(newFilter == 2 ? VNT::GpuFilter::Linear : VNT::GpuFilter::Anisotropic);
+            }
+        }
+    }
+    if (changed & RS::kCameraSelect) {
+        Flush();
+        currentCamera = (word & RS::kCameraSelect) ? &setBitCamera : &clearBitCamera;
+        SendProjection();
+    }
+    if (gpu) {
+        const uint32_t address = (word & RS::kAddressMask) >> RS::kAddressShift;
+        gpu->SetAddressing(address == 1 || address == 3, address == 2 || address == 3);
+    }
+    cachedState = word;
+    return true;
+}
+
+// ---- textures ----
+
+VS_TEXTUREINFO* VCRenderDevice::AddTexture(int width, int height, const uint8_t* rgba, int pitch) {
+    auto* t = new VS_TEXTUREINFO();
+    t->width = width;
+    t->height = height;
+    if (width > 0 && height > 0) {
+        t->pendingPixels.assign(size_t(width) * height * 4, 0);
+        if (rgba)
+            for (int y = 0; y < height; ++y)
+                std::memcpy(&t->pendingPixels[size_t(y) * width * 4], rgba + size_t(y) * pitch, size_t(width) * 4);
+        t->uploadPending = true;
+    }
+    if (OnMainThread() && gpu) {
+        if (t->uploadPending) {
+            UploadNow(t);
+            if (!t->texture) {
+                delete t;
+                return nullptr;
+            }
+        }
+        std::lock_guard<std::mutex> lock(textureLock);
+        textureSet.insert(t);
+    } else {
+        std::lock_guard<std::mutex> lock(textureLock);
+        textureSet.insert(t);
+        if (t->uploadPending) {
+            uploadQueue.push_back(t);
+            pendingWork.store(true, std::memory_order_release);
+        }
+    }
+    return t;
+}
+
+void VCRenderDevice::UploadNow(VS_TEXTUREINFO* t) {
+    if (!t->uploadPending) return;
+    if (!t->texture) t->texture = gpu->CreateTexture(t->width, t->height);
+    if (t->texture) gpu->UploadTexture(t->texture, t->pendingPixels.data(), t->width, t->height, t->width * 4);
+    t->pendingPixels.clear();
+    t->pendingPixels.shrink_to_fit();
+    t->uploadPending = false;
+}
+
+void VCRenderDevice::QueueUpload(VS_TEXTUREINFO* t, std::vector<uint8_t> rgba) {
+    if (OnMainThread() && gpu && HasTexture(t)) {
+        if (t == boundTexture && pendingVertices > 0) Flush();
+        t->pendingPixels = std::move(rgba);
+        t->uploadPending = true;
+        UploadNow(t);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(textureLock);
+    t->pendingPixels = std::move(rgba);
+    t->uploadPending = true;
+    if (textureSet.count(t)) {
+        if (std::find(uploadQueue.begin(), uploadQueue.end(), t) == uploadQueue.end()) uploadQueue.push_back(t);
+        pendingWork.store(true, std::memory_order_release);
+    }
+}
+
+void VCRenderDevice::DestroyNow(VS_TEXTUREINFO* t) {
+    if (t == boundTexture) {
+        if (pendingVertices > 0) Flush();
+        boundTexture = nullptr;
+    }
+    if (t->texture && gpu) {
+        if (t->texture == lastBoundHandle) {
+            gpu->BindTexture(0);
+            lastBoundHandle = 0;
+        }
+        gpu->DestroyTexture(t->texture);
+    }
+    delete t;
+}
+
+void VCRenderDevice::ProcessUploads() {
+    std::vector<VS_TEXTUREINFO*> uploads;
+    {
+        std::lock_guard<std::mutex> lock(textureLock);
+        uploads.swap(uploadQueue);
+        if (destroyQueue.empty()) pendingWork.store(false, std::memory_order_release);
+        // Upload while holding the lock so no other thread destroys or refills a record meanwhile.
+        for (VS_TEXTUREINFO* t : uploads) UploadNow(t);
+    }
+}
+
+void VCRenderDevice::ProcessPendingTextures() {
+    if (!OnMainThread() || !gpu || !pendingWork.load(std::memory_order_acquire)) return;
+    ProcessUploads();
+    std::vector<VS_TEXTUREINFO*> doomed;
+    {
+        std::lock_guard<std::mutex> lock(textureLock);
+        doomed.swap(destroyQueue);
+        pendingWork.store(!uploadQueue.empty(), std::memory_order_release);
+    }
+    for (VS_TEXTUREINFO* t : doomed) DestroyNow(t);
+}
+
+VS_TEXTUREINFO* VCRenderDevice::CreateTexture(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    return AddTexture(width, height, nullptr, 0);
+}
+
+VS_TEXTUREINFO* VCRenderDevice::LoadTexture(const std::string& path) {
+    if (path.empty()) return defaultTexture;
+    VNT::VCImage image;
+    if (VNT::VCImage::DecodeFile(path, image)) {
+        if (VS_TEXTUREINFO* t = AddTexture(image.width, image.height, image.pixels.data(), image.Pitch())) return t;
+    }
+    if (defaultTexture) return defaultTexture;
+    ShowMessage("error", "defaultTexture not exist!!!");
+    return AddTexture(0, 0, nullptr, 0);
+}
+
+VS_TEXTUREINFO* VCRenderDevice::LoadTextureFromMemory(const void* bytes, size_t count) {
+    VNT::VCImage image;
+    if (VNT::VCImage::DecodeMemory(bytes, count, image)) {
+        if (VS_TEXTUREINFO* t = AddTexture(image.width, image.height, image.pixels.data(), image.Pitch())) return t;
+    }
+    if (defaultTexture) return defaultTexture;
+    ShowMessage("error", "defaultTexture not exist!!!");
+    return AddTexture(0, 0, nullptr, 0);
+}
+
+bool VCRenderDevice::HasTexture(const VS_TEXTUREINFO* t) const {
+    std::lock_guard<std::mutex> lock(textureLock);
+    return textureSet.count(const_cast<VS_TEXTUREINFO*>(t)) != 0;
+}
+
+int VCRenderDevice::ReleaseTexture(VS_TEXTUREINFO* t) {
+    if (!t || t == defaultTexture) return -1;
+    return DestroyTexture(t) ? 1 : -1;
+}
+
+bool VCRenderDevice::DestroyTexture(VS_TEXTUREINFO* t) {
+    if (!t) return false;
+    {
+        std::lock_guard<std::mutex> lock(textureLock);
+        if (!textureSet.erase(t)) return false;
+        uploadQueue.erase(std::remove(uploadQueue.begin(), uploadQueue.end(), t), uploadQueue.end());
+        if (!OnMainThread() || !gpu) {
+            destroyQueue.push_back(t);
+            pendingWork.store(true, std::memory_order_release);
+            if (t == defaultTexture) defaultTexture = nullptr;
+            return true;
+        }
+    }
+    if (t == defaultTexture) defaultTexture = nullptr;
+    DestroyNow(t);
+    return true;
+}
+
+VS_TEXTUREINFO* VCRenderDevice::Factory::CreateTextureFromMemory(const std::uint8_t* bytes, std::size_t size) {
+    return device.LoadTextureFromMemory(bytes, size);
+}
+
+VS_POINTf VCRenderDevice::WorldToSurface(float x, float y, float z) const {
+    VS_MATRIX4f chain = currentCamera->GetView();
+    VS_MATRIX4f tmp;
+    viewMatrix.Multiply(tmp, chain);         // camera x view
+    projectionMatrix.Multiply(chain, tmp);   // ... x projection
+    const float in[4] = {x, y, z, 1.0f};
+    float o[4];
+    chain.TransformPoint4(in, o);
+    const float nx = o[0] / o[3], ny = o[1] / o[3];
+    const float sw = float(gpu ? gpu->SurfaceWidth() : backBufferWidth);
+    const float sh = float(gpu ? gpu->SurfaceHeight() : backBufferHeight);
+    return VS_POINTf((nx + 1.0f) * 0.5f * sw, (1.0f - ny) * 0.5f * sh);
+}

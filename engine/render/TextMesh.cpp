@@ -1,0 +1,173 @@
+#include "render/TextMesh.h"
+
+void VCFontGlyph::LoadXml(const pugi::xml_node& e) {
+    width = e.attribute("width").as_uint();
+    height = e.attribute("height").as_uint();
+    xoffset = e.attribute("xoffset").as_int();
+    yoffset = e.attribute("yoffset").as_int();
+    xadvance = e.attribute("xadvance").as_uint();
+    const float x = float(e.attribute("x").as_uint()), y = float(e.attribute("y").as_uint());
+    const float sw = owner && owner->scaleW ? float(owner->scaleW) : 1.0f;
+    const float sh = owner && owner->scaleH ? float(owner->scaleH) : 1.0f;
+    left = x / sw;
+    top = y / sh;
+    right = (x + float(width)) / sw;
+    bottom = (y + float(height)) / sh;
+}
+
+int32_t VCFontGlyph::GetKerning(uint32_t previous) const {
+    auto it = kerning.find(previous);
+    return it == kerning.end() ? 0 : it->second;
+}
+
+VS_VERTEX* VCFontGlyph::BuildQuad(VS_VERTEX* out, float penX, float penY, uint32_t previous) const {
+    const float x0 = penX + float(GetKerning(previous)) + float(xoffset);
+    const float y0 = penY + float(yoffset);
+    const float x1 = x0 + float(width), y1 = y0 + float(height);
+    out[0].SetPosition(x0, y0, 0);
+    out[0].SetUV(left, top);
+    out[1].SetPosition(x1, y0, 0);
+    out[1].SetUV(right, top);
+    out[2].SetPosition(x1, y1, 0);
+    out[2].SetUV(right, bottom);
+    out[3].SetPosition(x0, y1, 0);
+    out[3].SetUV(left, bottom);
+    return out + 4;
+}
+
+VCTextMesh::VCTextMesh() = default;
+
+VCTextMesh::~VCTextMesh() { Clear(); }
+
+bool VCTextMesh::Load(const pugi::xml_document* document, VS_TEXTUREINFO* tex, int maxCharacters) {
+    if (!document || !tex) return false;
+    Clear();
+    texture = tex;
+    const pugi::xml_node root = document->document_element();
+    LoadCommon(root);
+    LoadChars(root);
+    LoadKernings(root);
+    Reserve(maxCharacters);
+    loaded = true;
+    return true;
+}
+
+void VCTextMesh::LoadCommon(const pugi::xml_node& root) {
+    face = root.child("info").attribute("face").value();
+    const pugi::xml_node common = root.child("common");
+    lineHeight = common.attribute("lineHeight").as_uint();
+    base = common.attribute("base").as_uint();
+    scaleW = common.attribute("scaleW").as_uint();
+    scaleH = common.attribute("scaleH").as_uint();
+}
+
+void VCTextMesh::LoadChars(const pugi::xml_node& root) {
+    for (pugi::xml_node c = root.child("chars").first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        const uint32_t id = c.attribute("id").as_uint();
+        if (glyphs.count(id)) continue;
+        auto g = std::make_unique<VCFontGlyph>(this);
+        g->LoadXml(c);
+        glyphs.emplace(id, std::move(g));
+    }
+}
+
+void VCTextMesh::LoadKernings(const pugi::xml_node& root) {
+    for (pugi::xml_node k = root.child("kernings").first_child(); k; k = k.next_sibling()) {
+        if (k.type() != pugi::node_element) continue;
+        auto it = glyphs.find(k.attribute("second").as_uint());
+        if (it == glyphs.end()) continue;
+        it->second->AddKerning(k.attribute("first").as_uint(), k.attribute("amount").as_int());
+    }
+}
+
+void VCTextMesh::Reserve(int n) {
+    if (n < 0) n = 0;
+    vertices.assign(size_t(4) * (n + 1), VS_VERTEX());
+    indices.resize(size_t(6) * (n + 1));
+    for (int i = 0; i <= n; ++i) {
+        const uint16_t b = uint16_t(4 * i);
+        uint16_t* q = &indices[size_t(6) * i];
+        q[0] = b;
+        q[1] = uint16_t(b + 1);
+        q[2] = uint16_t(b + 2);
+        q[3] = b;
+        q[4] = uint16_t(b + 2);
+        q[5] = uint16_t(b + 3);
+    }
+    textBuffer.assign(size_t(n) + 1, u'\0');
+}
+
+void VCTextMesh::Clear() {
+    if (!loaded) return;
+    glyphs.clear();
+    color = 0xffffffffu;
+    alignment = 4;
+    loaded = false;
+}
+
+const VCFontGlyph* VCTextMesh::FindGlyph(uint32_t ch) const {
+    auto it = glyphs.find(ch);
+    return it == glyphs.end() ? nullptr : it->second.get();
+}
+
+float VCTextMesh::GetLineWidth(std::u16string_view text) const {
+    if (!loaded) return 0;
+    uint32_t w = 0;
+    for (char16_t c : text) {
+        if (c == u'\n') break;
+        if (const VCFontGlyph* g = FindGlyph(c)) w += g->xadvance;
+    }
+    return float(w);
+}
+
+float VCTextMesh::GetLineOffsetX(std::u16string_view text) const {
+    const float w = GetLineWidth(text);
+    switch (alignment) {
+        case 1: case 4: case 7: return -w / 2.0f;
+        case 2: case 5: case 8: return -w;
+        default: return 0;
+    }
+}
+
+float VCTextMesh::GetTextOffsetY(std::u16string_view text) const {
+    if (!loaded) return 0;
+    size_t lines = 1;
+    for (char16_t c : text)
+        if (c == u'\n') ++lines;
+    const float h = float(lineHeight) * float(lines);
+    if (alignment >= 3 && alignment <= 5) return -h / 2.0f;
+    if (alignment >= 6 && alignment <= 8) return -h;
+    return 0;
+}
+
+void VCTextMesh::DrawBuffer(float x, float y, int count) {
+    const std::u16string_view text(textBuffer.data(), size_t(count));
+    float penX = GetLineOffsetX(text), penY = GetTextOffsetY(text);
+    uint32_t previous = 0;
+    int quads = 0;
+    VS_VERTEX* out = vertices.data();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\n') {
+            penY += float(lineHeight);
+            penX = GetLineOffsetX(text.substr(i + 1));
+            continue;
+        }
+        const VCFontGlyph* g = FindGlyph(c);
+        if (!g) continue;
+        out = g->BuildQuad(out, penX, penY, previous);
+        ++quads;
+        penX += float(g->xadvance);
+        previous = c;
+    }
+    lastQuads = quads;
+    for (int i = 0; i < quads * 4; ++i) vertices[size_t(i)].color = color;
+    transform.SetPosition(x, y, 0);
+    VCRenderDevice* dev = VCRenderDevice::Instance();
+    if (!dev || quads == 0) return;
+    VS_TRANSFORM3 world;
+    transform.ComposeWorld(world);
+    dev->SetModelTransform(world);
+    dev->DrawMesh(vertices.data(), texture, &state, quads * 4, indices.data(), quads * 6);
+}

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "core/Callback.h"
+#include "core/Input.h"
+#include "core/PlatformWindow.h"
+#include "platform/EventSource.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+
+struct HookRecord {
+    char hook; // 'D' down, 'U' up, 'M' move
+    uintptr_t code;
+    std::u16string typed;
+};
+
+std::vector<HookRecord> gHooks;
+
+int32_t OnDown(void* code)
+{
+    gHooks.push_back({'D', reinterpret_cast<uintptr_t>(code), InputInstance->GetTypedCharacter()});
+    return 1;
+}
+
+int32_t OnUp(void* code)
+{
+    gHooks.push_back({'U', reinterpret_cast<uintptr_t>(code), {}});
+    return 1;
+}
+
+int32_t OnMove(void*)
+{
+    gHooks.push_back({'M', 0, {}});
+    return 1;
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gHooks.clear();
+        previous = SetEventSource(&events);
+        HookKeyDown = VCCallback::Create(&OnDown);
+        HookKeyUp = VCCallback::Create(&OnUp);
+        HookMouseMove = VCCallback::Create(&OnMove);
+    }
+    void TearDown() override
+    {
+        SetEventSource(previous);
+        VCCallback::Destroy(HookKeyDown);
+        VCCallback::Destroy(HookKeyUp);
+        VCCallback::Destroy(HookMouseMove);
+    }
+
+    // One frame as the update step runs it: frame start, then the pump.
+    void Frame(const std::vector<SDL_Event>& frameEvents, VCPlatformWindow* window = nullptr)
+    {
+        input.BeginFrame();
+        for (const SDL_Event& e : frameEvents)
+            events.Push(e);
+        VCInput::PumpMessages(&input, window);
+    }
+
+    VCQueuedEventSource events;
+    VIEventSource* previous = nullptr;
+    VCInput input;
+};
+
+TEST_F(InputTest, PublishesItselfAndItsPosition)
+{
+    EXPECT_EQ(InputInstance, &input);
+    EXPECT_EQ(MousePositionPtr, &input.mousePosition);
+    {
+        VCInput other;
+        EXPECT_EQ(InputInstance, &other);
+    }
+    EXPECT_EQ(InputInstance, nullptr);
+}
+
+struct FramesCase {
+    const char* what;
+    // Per frame: 'D' down, 'R' auto-repeat down, 'U' up.
+    std::vector<std::string> frames;
+    std::vector<int> states; // key state after each frame
+};
+
+void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.what; }
+
+class KeyStateFrames : public InputTest, public ::testing::WithParamInterface<FramesCase> {};
+
+TEST_P(KeyStateFrames, StatesAfterEachFrame)
+{
+    const FramesCase& c = GetParam();
+    ASSERT_EQ(c.frames.size(), c.states.size());
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+        std::vector<SDL_Event> frame;
+        for (char action : c.frames[i]) {
+            if (action == 'D')
+                frame.push_back(VCQueuedEventSource::KeyDown(SDLK_x));
+            else if (action == 'R')
+                frame.push_back(VCQueuedEventSource::KeyDown(SDLK_x, 0, true));
+            else
+                frame.push_back(VCQueuedEventSource::KeyUp(SDLK_x));
+        }
+        Frame(frame);
+        EXPECT_EQ(input.GetState('X'), c.states[i]) << c.what << ", frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyStateFrames,
+    ::testing::Values(FramesCase{"press and hold", {"D", "", ""}, {1, 2, 3}},
+                      FramesCase{"release", {"D", "", "U", ""}, {1, 2, 0xFF, 0}},
+                      FramesCase{"press and release in one frame", {"DU", "", ""}, {0xFF, 0, 0}},
+                      FramesCase{"release and press in one frame", {"D", "", "UD", ""}, {1, 2, 1, 2}},
+                      FramesCase{"press, release, press in one frame", {"DUD", ""}, {1, 2}},
+                      FramesCase{"auto-repeat grows the state", {"D", "R", "RR"}, {1, 3, 6}}));
+
+TEST_F(InputTest, HeldKeyWrapsFrom125To2AndNeverReadsPressedAgain)
+{
+    Frame({VCQueuedEventSource::KeyDown(SDLK_x)});
+    int previousState = input.GetState('X');
+    bool wrapped = false;
+    for (int frame = 0; frame < 300; ++frame) {
+        Frame({});
+        int state = input.GetState('X');
+        ASSERT_NE(state, 1);
+        ASSERT_GE(state, 2);
+        ASSERT_LE(state, 125);
+        if (state < previousState) {
+            EXPECT_EQ(previousState, 125);
+            EXPECT_EQ(state, 2);
+            wrapped = true;
+        }
+        previousState = state;
+    }
+    EXPECT_TRUE(wrapped);
+    EXPECT_TRUE(input.IsKeyDown('X'));
+}
+
+TEST_F(InputTest, KeyHooksCarryCodesAndLastKeyResetsEachFrame)
+{
+    Frame({VCQueuedEventSource::KeyDown(SDLK_RETURN), VCQueuedEventSource::KeyUp(SDLK_RETURN),
+           VCQueuedEventSource::KeyDown(SDLK_LEFT)});
+    ASSERT_EQ(gHooks.size(), 3u);
+    EXPECT_EQ(gHooks[0].hook, 'D');
+    EXPECT_EQ(gHooks[0].code, 13u);
+    EXPECT_EQ(gHooks[1].hook, 'U');
+    EXPECT_EQ(gHooks[1].code, 13u);
+    EXPECT_EQ(gHooks[2].code, 37u);
+    EXPECT_EQ(input.GetLastKey(), 37u);
+    EXPECT_TRUE(input.IsKeyReleased(13));
+    EXPECT_TRUE(input.IsKeyPressed(37));
+    Frame({});
+    EXPECT_EQ(input.GetLastKey(), 0u);
+}
+
+TEST_F(InputTest, MouseButtonsAreKeysOneTwoFour)
+{
+    Frame({VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT), VCQueuedEventSource::ButtonDown(SDL_BUTTON_RIGHT),
+           VCQueuedEventSource::ButtonDown(SDL_BUTTON_MIDDLE), VCQueuedEventSource::ButtonUp(SDL_BUTTON_RIGHT)});
+    ASSERT_EQ(gHooks.size(), 4u);
+    EXPECT_EQ(gHooks[0].code, 1u);
+    EXPECT_EQ(gHooks[1].code, 2u);
+    EXPECT_EQ(gHooks[2].code, 4u);
+    EXPECT_EQ(gHooks[3].hook, 'U');
+    EXPECT_EQ(gHooks[3].code, 2u);
+    EXPECT_TRUE(input.IsKeyPressed(1));
+    EXPECT_TRUE(input.IsKeyReleased(2));
+    EXPECT_EQ(input.GetLastKey(), 4u);
+    // A double click arrives as two plain presses; the second press in a later frame is fresh.
+    Frame({VCQueuedEventSource::ButtonUp(SDL_BUTTON_LEFT)});
+    Frame({VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT)});
+    EXPECT_TRUE(input.IsKeyPressed(1));
+}
+
+TEST_F(InputTest, CapsKeyUpDoesNotMarkItsSlot)
+{
+    Frame({VCQueuedEventSource::KeyDown(SDLK_CAPSLOCK, KMOD_CAPS)});
+    EXPECT_EQ(input.GetState(VK_CAPITAL), 1); // caps on, no shift
+    Frame({VCQueuedEventSource::KeyUp(SDLK_CAPSLOCK, KMOD_CAPS)});
+    EXPECT_EQ(input.GetState(VK_CAPITAL), 1);
+    ASSERT_FALSE(gHooks.empty());
+    EXPECT_EQ(gHooks.back().hook, 'U');
+    EXPECT_EQ(gHooks.back().code, static_cast<uintptr_t>(VK_CAPITAL));
+}
+
+struct TypedCase {
+    const char* what;
+    SDL_Keycode key;
+    uint16_t mod;
+    const char* text; // the text event that follows the key, or null
+    std::u16string expected;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.what; }
+
+class TypedCharacter : public InputTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedCharacter, KnownWhenTheHookFires)
+{
+    const TypedCase& c = GetParam();
+    std::vector<SDL_Event> frame{VCQueuedEventSource::KeyDown(c.key, c.mod)};
+    if (c.text)
+        frame.push_back(VCQueuedEventSource::Text(c.text));
+    Frame(frame);
+    ASSERT_EQ(gHooks.size(), 1u) << c.what; // the text event fires nothing by itself
+    EXPECT_EQ(gHooks[0].typed, c.expected) << c.what;
+    EXPECT_EQ(std::u16string(input.GetTypedCharacter()), c.expected) << c.what;
+    EXPECT_EQ(input.typedCharacter[VCInput::kTypedUnits - 1], u'\0');
+    Frame({});
+    EXPECT_EQ(input.GetTypedCharacter()[0], u'\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedCharacter,
+    ::testing::Values(TypedCase{"plain letter", SDLK_a, KMOD_NONE, nullptr, u"a"},
+                      TypedCase{"shifted letter", SDLK_a, KMOD_LSHIFT, nullptr, u"A"},
+                      TypedCase{"caps-locked letter", SDLK_q, KMOD_CAPS, nullptr, u"Q"},
+                      TypedCase{"caps lock and shift", SDLK_q, KMOD_CAPS | KMOD_RSHIFT, nullptr, u"q"},
+                      TypedCase{"digit", SDLK_7, KMOD_NONE, nullptr, u"7"},
+                      TypedCase{"space", SDLK_SPACE, KMOD_NONE, nullptr, u" "},
+                      TypedCase{"text event decides", SDLK_e, KMOD_NONE, "\xC3\xA9", u"\u00e9"},
+                      TypedCase{"shifted text from the layout", SDLK_1, KMOD_LSHIFT, "!", u"!"},
+                      TypedCase{"long text is cut and terminated", SDLK_a, KMOD_NONE, "abcdefgh", u"abcde"},
+                      TypedCase{"special key types nothing", SDLK_RETURN, KMOD_NONE, nullptr, u""},
+                      TypedCase{"special key ignores its text", SDLK_BACKSPACE, KMOD_NONE, "\b", u""}));
+
+TEST_F(InputTest, NationalLetterKeyTypesItsText)
+{
+    Frame({VCQueuedEventSource::KeyDown(0xE9, KMOD_NONE, false, SDL_SCANCODE_2),
+           VCQueuedEventSource::Text("\xC3\xA9")});
+    ASSERT_EQ(gHooks.size(), 1u);
+    EXPECT_EQ(gHooks[0].code, static_cast<uintptr_t>('2'));
+    EXPECT_EQ(gHooks[0].typed, u"\u00e9");
+}
+
+TEST_F(InputTest, TextEventIsTakenOnlyRightAfterItsKey)
+{
+    // The text belongs to the second key; the first key translates on its own.
+    Frame({VCQueuedEventSource::KeyDown(SDLK_a), VCQueuedEventSource::KeyDown(SDLK_b),
+           VCQueuedEventSource::Text("B")});
+    ASSERT_EQ(gHooks.size(), 2u);
+    EXPECT_EQ(gHooks[0].typed, u"a");
+    EXPECT_EQ(gHooks[1].typed, u"B");
+}
+
+struct MoveCase {
+    const char* what;
+    bool fullscreen;
+    int screenWidth, screenHeight;
+    int x, y;
+    int expectedX, expectedY;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.what; }
+
+class MouseMove : public InputTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MouseMove, MapsThroughTheLetterboxInFullscreen)
+{
+    const MoveCase& c = GetParam();
+    VCPlatformWindow window;
+    ScreenWidth = c.screenWidth;
+    ScreenHeight = c.screenHeight;
+    window.SetMode(1024, 768, c.fullscreen, true);
+    Frame({VCQueuedEventSource::Motion(10, 20)}, &window);
+    Frame({VCQueuedEventSource::Motion(c.x, c.y)}, &window);
+    EXPECT_EQ(input.mousePosition, VS_POINTi(c.expectedX, c.expectedY)) << c.what;
+    EXPECT_EQ(*MousePositionPtr, VS_POINTi(c.expectedX, c.expectedY));
+    EXPECT_EQ(input.previousMousePosition, window.ClientToDesign(10, 20));
+    ASSERT_EQ(gHooks.size(), 2u);
+    EXPECT_EQ(gHooks[1].hook, 'M');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MouseMove,
+    ::testing::Values(MoveCase{"fullscreen 1280x1024 centre", true, 1280, 1024, 640, 512, 512, 384},
+                      MoveCase{"fullscreen 1920x1080 left bar", true, 1920, 1080, 240, 0, 0, 0},
+                      MoveCase{"fullscreen 1920x1080 corner", true, 1920, 1080, 1679, 1079, 1023, 767},
+                      MoveCase{"windowed is unscaled", false, 1920, 1080, 640, 512, 640, 512}));
+
+} // namespace

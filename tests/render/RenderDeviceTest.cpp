@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/Callback.h"
+#include "platform/FakeGpuDevice.h"
+#include "render/RenderDevice.h"
+#include "render/TexturedQuad.h"
+
+namespace {
+
+class RenderDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto fake = std::make_unique<VNT::VCFakeGpuDevice>();
+        gpu = fake.get();
+        ASSERT_EQ(device.Init(std::move(fake), 0.1f, 0.0f), 1);
+        ASSERT_EQ(device.BeginFrame(), 1);
+        gpu->ClearLog();
+        texA = device.CreateTexture(8, 8);
+        texB = device.CreateTexture(8, 8);
+    }
+
+    // A quad of n vertices (n multiple of 4) drawn with indices, or n vertices without.
+    void Draw(VS_TEXTUREINFO* tex, VS_RENDER_STATE word, int vertices, bool indexed) {
+        std::vector<VS_VERTEX> v(static_cast<size_t>(vertices));
+        std::vector<uint16_t> idx;
+        if (indexed)
+            for (int q = 0; q < vertices / 4; ++q)
+                for (uint16_t k : {0, 1, 2, 0, 2, 3}) idx.push_back(uint16_t(q * 4 + k));
+        device.DrawMesh(v.data(), tex, &word, vertices, indexed ? idx.data() : nullptr, int(idx.size()));
+    }
+
+    VCRenderDevice device;
+    VNT::VCFakeGpuDevice* gpu = nullptr;
+    VS_TEXTUREINFO* texA = nullptr;
+    VS_TEXTUREINFO* texB = nullptr;
+};
+
+TEST_F(RenderDeviceTest, SameTextureAndWordMakeOneDrawAnotherTextureFlushes) {
+    Draw(texA, RS::kDefault, 4, true);
+    Draw(texA, RS::kDefault, 4, true);
+    EXPECT_TRUE(gpu->draws.empty());
+    Draw(texB, RS::kDefault, 4, true);
+    ASSERT_EQ(gpu->draws.size(), 1u);
+    EXPECT_EQ(gpu->draws[0].texture, texA->texture);
+    EXPECT_EQ(gpu->draws[0].vertexCount, 8);
+    EXPECT_EQ(gpu->draws[0].indexCount, 12);
+    EXPECT_EQ(gpu->draws[0].primitiveCount, 4);
+    // The second quad's indices are offset by the first quad's vertices.
+    EXPECT_EQ(gpu->draws[0].indices[6], 4);
+    device.Flush();
+    ASSERT_EQ(gpu->draws.size(), 2u);
+    EXPECT_EQ(gpu->draws[1].texture, texB->texture);
+}
+
+TEST_F(RenderDeviceTest, VertexCapacityFlushesOnlyPastTheBuffer) {
+    Draw(texA, RS::kDefault, 8188, true);
+    Draw(texA, RS::kDefault, 4, true);  // exactly 8192 pending
+    EXPECT_TRUE(gpu->draws.empty());
+    EXPECT_EQ(device.GetPendingVertices(), 8192);
+    Draw(texA, RS::kDefault, 4, true);  // 8196 would not fit
+    ASSERT_EQ(gpu->draws.size(), 1u);
+    EXPECT_EQ(gpu->draws[0].vertexCount, 8192);
+    EXPECT_EQ(device.GetPendingVertices(), 4);
+}
+
+TEST_F(RenderDeviceTest, IndexCapacityFlushesToo) {
+    // Lines with many indices per vertex: the index buffer fills before the vertex buffer.
+    const VS_RENDER_STATE lines = (RS::kDefault & ~RS::kPrimitiveMask) | (1u << RS::kPrimitiveShift);
+    std::vector<VS_VERTEX> v(2);
+    std::vector<uint16_t> idx(20000);
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = uint16_t(i & 1);
+    device.DrawMesh(v.data(), texA, &lines, 2, idx.data(), 20000);
+    device.DrawMesh(v.data(), texA, &lines, 2, idx.data(), 20000);
+    ASSERT_EQ(gpu->draws.size(), 1u);
+    EXPECT_EQ(gpu->draws[0].indexCount, 20000);
+    EXPECT_EQ(device.GetPendingIndices(), 20000);
+}
+
+TEST_F(RenderDeviceTest, IndexedAndPlainMeshesNeverShareABatch) {
+    Draw(texA, RS::kDefault, 4, true);
+    Draw(texA, RS::kDefault, 6, false);
+    device.Flush();
+    ASSERT_EQ(gpu->draws.size(), 2u);
+    EXPECT_EQ(gpu->draws[0].indexCount, 6);
+    EXPECT_EQ(gpu->draws[1].indexCount, 0);
+    EXPECT_EQ(gpu->draws[1].primitiveCount, 2);  // six plain vertices are two triangles
+}
+
+TEST_F(RenderDeviceTest, OversizedMeshesAreDrawnInPieces) {
+    // 3000 indexed quads: 12000 vertices, 18000 indices.
+    Draw(texA, RS::kDefault, 12000, true);
+    device.Flush();
+    int triangles = 0;
+    for (const auto& d : gpu->draws) {
+        EXPECT_LE(d.vertexCount, VCRenderDevice::kMaxVertices);
+        EXPECT_LE(d.indexCount, VCRenderDevice::kMaxIndices);
+        triangles += d.primitiveCount;
+    }
+    EXPECT_EQ(triangles, 6000);
+    gpu->ClearLog();
+    Draw(texA, RS::kDefault, 9000, false);
+    device.Flush();
+    triangles = 0;
+    for (const auto& d : gpu->draws) triangles += d.primitiveCount;
+    EXPECT_EQ(triangles, 3000);
+}
+
+TEST_F(RenderDeviceTest, Bit18NeitherFlushesNorApplies) {
+    Draw(texA, RS::kDefault, 4, true);
+    gpu->stateLog.clear();
+    Draw(texA, RS::kDefault | RS::kAntialias, 4, true);
+    EXPECT_TRUE(gpu->draws.empty());
+    EXPECT_TRUE(gpu->stateLog.empty());
+    EXPECT_FALSE(device.ApplyRenderState(RS::kDefault | RS::kAntialias));
+}
+
+TEST_F(RenderDeviceTest, StateChangesFromTheResetWordToTheStartWord) {
+    ASSERT_EQ(device.GetCachedState(), RS::kAfterReset);
+    const VCCamera2D* before = device.GetCurrentCamera();
+    EXPECT_TRUE(device.ApplyRenderState(RS::kDefault));
+    // Blend groups agree; filter 0 -> 3; camera bit cleared; addressing applied.
+    EXPECT_EQ(gpu->stateLog, (std::vector<std::string>{"filter 2", "address 0 0"}));
+    EXPECT_NE(device.GetCurrentCamera(), before);
+    EXPECT_EQ(device.GetCachedState(), RS::kDefault);
+}
+
+TEST_F(RenderDeviceTest, StateGroupsApplyWhatChanged) {
+    struct Case {
+        VS_RENDER_STATE from, to;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {RS::kDefault, RS::kDefault | RS::kAdditive, {"additive 1", "address 0 0"}},
+        {RS::kDefault, RS::kDefault | RS::kBlendOff, {"blend 0", "address 0 0"}},
+        {RS::kDefault, RS::kDefault & ~RS::kAlphaBlend, {"blend 0", "address 0 0"}},
+        {RS::kDefault, (RS::kDefault & ~RS::kFilterMask) | (2u << 4), {"filter 1", "address 0 0"}},
+        {RS::kDefault, (RS::kDefault & ~RS::kFilterMask) | (1u << 4), {"filter 0", "address 0 0"}},
+        {(RS::kDefault & ~RS::kFilterMask), (RS::kDefault & ~RS::kFilterMask) | (1u << 4), {"address 0 0"}},
+        {RS::kDefault, (RS::kDefault & ~RS::kFilterMask) | (9u << 4), {"address 0 0"}},
+        {RS::kDefault, RS::kDefault | (3u << 15), {"address 1 1"}},
+        {RS::kDefault, RS::kDefault | (1u << 15), {"address 1 0"}},
+        {RS::kDefault, RS::kDefault | (2u << 15), {"address 0 1"}},
+    };
+    for (const Case& c : cases) {
+        device.ApplyRenderState(c.from);
+        gpu->stateLog.clear();
+        EXPECT_TRUE(device.ApplyRenderState(c.to));
+        EXPECT_EQ(gpu->stateLog, c.log) << std::hex << c.from << " -> " << c.to;
+    }
+}
+
+TEST_F(RenderDeviceTest, FramesRefuseWrongOrder) {
+    EXPECT_EQ(device.BeginFrame(), -1);  // already open from SetUp
+    EXPECT_EQ(device.EndFrame(), 0);
+    EXPECT_EQ(device.EndFrame(), -1);
+    EXPECT_EQ(device.BeginFrame(), 1);
+    EXPECT_EQ(gpu->clears, 1);
+    EXPECT_EQ(gpu->lastClearColor, 0xff444444u);
+}
+
+TEST_F(RenderDeviceTest, EndFrameFlushesAndPresents) {
+    Draw(texA, RS::kDefault, 4, true);
+    EXPECT_EQ(device.EndFrame(), 0);
+    EXPECT_EQ(gpu->draws.size(), 1u);
+    EXPECT_EQ(gpu->presents, 1);
+}
+
+TEST_F(RenderDeviceTest, VerticesAreTransformedByTheModelMatrix) {
+    VS_TRANSFORM3 t;
+    t.SetPosition(100, 50, 0);
+    t.SetScale(2, 2, 1);
+    device.SetModelTransform(t);
+    VS_VERTEX v[3];
+    v[1].SetPosition(10, 0, 0);
+    v[2].SetPosition(0, 10, 0);
+    VS_RENDER_STATE word = RS::kDefault;
+    device.DrawMesh(v, texA, &word, 3, nullptr, 0);
+    device.Flush();
+    ASSERT_EQ(gpu->draws.size(), 1u);
+    EXPECT_FLOAT_EQ(gpu->draws[0].vertices[1].x, 120.0f);
+    EXPECT_FLOAT_EQ(gpu->draws[0].vertices[2].y, 70.0f);
+}
+
+TEST_F(RenderDeviceTest, UntexturedWordBindsNoTexture) {
+    Draw(texA, RS::kDefault & ~RS::kTextured, 4, true);
+    device.Flush();
+    ASSERT_EQ(gpu->draws.size(), 1u);
+    EXPECT_EQ(gpu->draws[0].texture, 0u);
+}
+
+TEST_F(RenderDeviceTest, TexturesReleaseAndDefault) {
+    VS_TEXTUREINFO* def = device.GetDefaultTextureInfo();
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->width, 16);
+    EXPECT_EQ(device.LoadTexture(""), def);
+    EXPECT_EQ(device.LoadTexture("/nonexistent/file.png"), def);
+    const uint8_t junk[] = {1, 2, 3};
+    EXPECT_EQ(device.LoadTextureFromMemory(junk, sizeof junk), def);
+    EXPECT_EQ(device.ReleaseTexture(def), -1);
+    EXPECT_TRUE(device.HasTexture(def));
+    EXPECT_EQ(device.ReleaseTexture(nullptr), -1);
+    EXPECT_EQ(device.ReleaseTexture(texA), 1);
+    EXPECT_FALSE(device.DestroyTexture(texA));  // no longer in the set
+    // The default texture is transparent black.
+    const auto& pixels = gpu->textures[def->texture - 1].pixels;
+    for (uint8_t b : pixels) ASSERT_EQ(b, 0);
+}
+
+TEST_F(RenderDeviceTest, DestroyingTheBatchTextureFlushesFirst) {
+    Draw(texA, RS::kDefault, 4, true);
+    const VNT::GpuTexture handle = texA->texture;
+    EXPECT_TRUE(device.DestroyTexture(texA));
+    ASSERT_EQ(gpu->draws.size(), 1u);
+    EXPECT_EQ(gpu->draws[0].texture, handle);
+    ASSERT_GE(gpu->stateLog.size(), 1u);
+    EXPECT_EQ(gpu->stateLog.back(), "destroy " + std::to_string(handle));
+}
+
+TEST_F(RenderDeviceTest, UploadHonoursRowPitchAndColourOrder) {
+    VS_TEXTUREINFO* t = device.CreateTexture(2, 2);
+    // Rows three words apart; the third word of each row is padding.
+    const uint32_t argb[] = {0x80112233, 0xff445566, 0xdeadbeef, 0x01020304, 0x05060708, 0xdeadbeef};
+    t->UploadPixels(argb, 12);
+    const auto& p = gpu->textures[t->texture - 1].pixels;
+    const std::vector<uint8_t> expected = {0x11, 0x22, 0x33, 0x80, 0x44, 0x55, 0x66, 0xff,
+                                           0x02, 0x03, 0x04, 0x01, 0x06, 0x07, 0x08, 0x05};
+    EXPECT_EQ(p, expected);
+}
+
+TEST_F(RenderDeviceTest, TexturesFromAnotherThreadUploadBeforeTheNextDraw) {
+    VS_TEXTUREINFO* t = nullptr;
+    std::thread loader([&] { t = device.CreateTexture(4, 4); });
+    loader.join();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->texture, 0u);  // nothing touched the device off the main thread
+    Draw(t, RS::kDefault, 4, true);
+    device.Flush();
+    ASSERT_EQ(gpu->draws.size(), 1u);
+    EXPECT_NE(t->texture, 0u);
+    EXPECT_EQ(gpu->draws[0].texture, t->texture);
+
+    std::thread releaser([&] { EXPECT_EQ(device.ReleaseTexture(t), 1); });
+    releaser.join();
+    const size_t before = gpu->stateLog.size();
+    EXPECT_EQ(device.EndFrame(), 0);
+    EXPECT_EQ(device.BeginFrame(), 1);
+    ASSERT_GT(gpu->stateLog.size(), before);
+    EXPECT_EQ(gpu->stateLog.back().rfind("destroy", 0), 0u);
+}
+
+TEST_F(RenderDeviceTest, DisplayModeResetsOnlyOnChange) {
+    int resets = 0;
+    VCCallback::Replace(HookDeviceReset, [](void* arg) -> int32_t { ++*static_cast<int*>(arg); return 1; }, &resets);
+    device.SetDisplayMode(1024, 768, false, false);
+    EXPECT_EQ(resets, 0);
+    device.SetDisplayMode(800, 600, false, false);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(device.GetLogicalWidth(), 800);
+    VCCallback::Destroy(HookDeviceReset);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Linked into every test binary: whatever runs the binary (ctest, scripts/test or a developer by
+// hand), it runs headless and never touches the real per-user folders.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct TestEnvironment
+{
+    std::filesystem::path scratch;
+
+    TestEnvironment()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+
+        std::string pattern = std::string(SOLITAIRE_BUILD_DIR) + "/test-scratch/run-XXXXXX";
+        std::filesystem::create_directories(std::string(SOLITAIRE_BUILD_DIR) + "/test-scratch");
+        if (char* dir = mkdtemp(pattern.data())) {
+            scratch = dir;
+            std::filesystem::create_directories(scratch / "data");
+            std::filesystem::create_directories(scratch / "run");
+            std::filesystem::permissions(scratch / "run", std::filesystem::perms::owner_all);
+            setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (scratch / "run").c_str(), 1);
+        }
+    }
+
+    ~TestEnvironment()
+    {
+        std::error_code ec;
+        if (!scratch.empty())
+            std::filesystem::remove_all(scratch, ec);
+    }
+};
+
+TestEnvironment environment;
+
+} // namespace
