@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <map>
@@ -10,6 +11,7 @@
 #include "core/StringUtils.h"
 #include "gui/Button.h"
 #include "gui/CheckBox.h"
+#include "gui/GuiRootElements2.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
 #include "gui/PageNumber.h"
@@ -144,9 +146,18 @@ const Builder kBuilders[] = {
     {"PAGE_NUMBER", &CreatePageNumberFromXml},
 };
 
+// The engine's own builders of the slots (panels, line box, list box, sliders) are registered on
+// first use, so no start-up call or static registration is needed.
+void EnsureStockCreators() {
+    static std::atomic<bool> done{false};
+    if (done.exchange(true)) return;
+    RegisterPanelAndInputWidgets();
+}
+
 }  // namespace
 
 bool RegisterGuiWidgetCreator(std::string_view elementName, VCGuiWidgetCreator creator) {
+    EnsureStockCreators();
     const std::string key = Upper(elementName);
     if (std::find(kRegisteredNames.begin(), kRegisteredNames.end(), key) == kRegisteredNames.end()) return false;
     Creators()[key] = creator;
@@ -154,6 +165,7 @@ bool RegisterGuiWidgetCreator(std::string_view elementName, VCGuiWidgetCreator c
 }
 
 VCGuiWidgetCreator GetGuiWidgetCreator(std::string_view elementName) {
+    EnsureStockCreators();
     auto it = Creators().find(Upper(elementName));
     return it == Creators().end() ? nullptr : it->second;
 }
@@ -163,6 +175,7 @@ VC_GUI_OBJECT* CreateWidgetFromXml(const pugi::xml_node& element) {
     const std::string_view name = element.name();
     for (const Builder& b : kBuilders)
         if (GuiNameEquals(name, b.name)) return b.create(element);
+    EnsureStockCreators();
     auto it = Creators().find(Upper(name));
     if (it == Creators().end() || !it->second) return nullptr;
     return it->second(element);

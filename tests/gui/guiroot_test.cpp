@@ -9,6 +9,7 @@
 #include "gui/GuiRoot.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
+#include "gui/Panel.h"
 #include "gui/PageNumber.h"
 #include "gui/ProgressBar.h"
 #include "render/TexturedQuad.h"
@@ -54,6 +55,21 @@ TEST(GuiRootTest, EveryElementBuildsItsClassAndNamesIgnoreCase) {
     } types[] = {{1, 13}, {2, 9}, {3, 1}, {4, 2}, {5, 16}, {6, 5}, {7, 0}};
     for (const auto& t : types) EXPECT_EQ(root.FindById(t.id)->GetType(), t.type) << t.id;
     EXPECT_EQ(root.GetRoot()->GetId(), 0);
+}
+
+// No set-up call: the loader knows the panel, input and slider elements on its own (each test
+// runs in a process of its own under ctest, so nothing else registered them first).
+TEST(GuiRootTest, PanelInputAndSliderElementsNeedNoRegistrationCall) {
+    WidgetEnvironment env("root_slots");
+    Xml xml(R"(<GUI>
+        <PANEL ID="1" TEXTURE="panel.tga"><SIZE>200 100</SIZE></PANEL>
+        <listbox ID="2"/>
+    </GUI>)");
+    VCGuiRoot root;
+    root.LoadXml(xml.Root());
+    EXPECT_NE(dynamic_cast<VNT::VC_GUI_PANEL*>(root.FindById(1)), nullptr);
+    EXPECT_NE(GetGuiWidgetCreator("SIMPLESLIDER"), nullptr);
+    EXPECT_NE(GetGuiWidgetCreator("LineBox"), nullptr);
 }
 
 TEST(GuiRootTest, ElementsMissingARequiredAttributeAreSkippedAndTheRestBuilt) {
