@@ -19,24 +19,13 @@
 #include "gui/GuiRoot.h"
 #include "platform/FakeGpuDevice.h"
 #include "render/RenderDevice.h"
+#include "support/TgaFile.h"
 
 namespace {
 
-constexpr int kGroups = 20;  // each: an image holding 4 images, 2 buttons and 4 labels
+using testsupport::WriteTga;
 
-void WriteTga(const std::filesystem::path& path, int w, int h, uint32_t argb) {
-    std::vector<uint8_t> out(18, 0);
-    out[2] = 2;
-    out[12] = uint8_t(w);
-    out[13] = uint8_t(w >> 8);
-    out[14] = uint8_t(h);
-    out[15] = uint8_t(h >> 8);
-    out[16] = 32;
-    out[17] = 0x28;
-    for (int i = 0; i < w * h; ++i)
-        for (int s = 0; s < 32; s += 8) out.push_back(uint8_t(argb >> s));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-}
+constexpr int kGroups = 20;  // each: an image holding 4 images, 2 buttons and 4 labels
 
 std::string Document() {
     std::string text = "<GUI>";

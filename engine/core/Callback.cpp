@@ -52,6 +52,14 @@ void VCCallback::Replace(VCCallback*& slot, Function function, void* userData)
     slot = Create(function, nullptr, userData);
 }
 
+void VCCallback::Assign(VCCallback*& slot, VCCallback* callback)
+{
+    if (slot == callback)
+        return;
+    delete slot;
+    slot = callback;
+}
+
 void FireHook(VCCallback* slot, uintptr_t code)
 {
     if (slot && slot->function)

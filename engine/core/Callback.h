@@ -22,6 +22,8 @@ public:
     static void Destroy(VCCallback*& slot);
     // Replaces what the slot holds (deleting the old callback) with a new one.
     static void Replace(VCCallback*& slot, Function function, void* userData = nullptr);
+    // Stores an owned callback in the slot, deleting the old one unless it is the same object.
+    static void Assign(VCCallback*& slot, VCCallback* callback);
 };
 
 // The direct firing form used by the window and the input pump: calls the function when the slot

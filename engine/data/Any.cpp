@@ -1,25 +1,10 @@
 #include "data/Any.h"
 
-#include <charconv>
 #include <typeinfo>
 
+#include "core/StringUtils.h"
+
 namespace VNT {
-
-namespace {
-
-template <typename T>
-std::string NumberText(T value)
-{
-    char buffer[64];
-    std::to_chars_result r;
-    if constexpr (std::is_floating_point_v<T>)
-        r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    else
-        r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, r.ptr);
-}
-
-} // namespace
 
 std::string gAnyStringToText(const boost::any& value)
 {
@@ -36,19 +21,19 @@ std::string gAnyBoolToText(const boost::any& value)
 std::string gAnyIntToText(const boost::any& value)
 {
     const auto* i = boost::any_cast<std::int32_t>(&value);
-    return i ? NumberText(*i) : std::string();
+    return i ? IntToString(*i) : std::string();
 }
 
 std::string gAnyUnsignedToText(const boost::any& value)
 {
     const auto* u = boost::any_cast<std::uint32_t>(&value);
-    return u ? NumberText(*u) : std::string();
+    return u ? UIntToString(*u) : std::string();
 }
 
 std::string gAnyFloatToText(const boost::any& value)
 {
     const auto* f = boost::any_cast<float>(&value);
-    return f ? NumberText(*f) : std::string();
+    return f ? FloatToString(*f) : std::string();
 }
 
 gAny::gAny(const std::string& value, gAnyConverter converter) : boost::any(value), m_converter(converter) {}

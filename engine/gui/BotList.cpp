@@ -35,6 +35,9 @@ bool VCBotList::Contains(const VNT::VC_BASE* object) const {
 }
 
 void VCBotList::EraseAt(size_t index) {
+    // An entry out of the list may be destroyed by whoever took it: forget it as the current one.
+    if (m_objects[index] == m_current) m_current = nullptr;
+    if (m_objects[index] == m_previous) m_previous = nullptr;
     m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(index));
     for (Cursor* cursor : m_cursors) {
         if (index < cursor->index)

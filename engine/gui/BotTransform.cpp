@@ -37,12 +37,6 @@ void VC_BOT_TRANSFORM::Finish() {
     m_elapsed = m_duration + 1.0f;
 }
 
-static void Lerp3(VS_VECTOR3f& out, const VS_VECTOR3f& a, const VS_VECTOR3f& b, float t) {
-    out.x = LerpFloat(a.x, b.x, t);
-    out.y = LerpFloat(a.y, b.y, t);
-    out.z = LerpFloat(a.z, b.z, t);
-}
-
 int32_t VC_BOT_TRANSFORM::Message(int32_t id, float, float, float, void* data) {
     switch (id) {
         case MSG_TICK: {
@@ -59,10 +53,10 @@ int32_t VC_BOT_TRANSFORM::Message(int32_t id, float, float, float, void* data) {
             }
             if (m_target) {
                 const float t = m_elapsed / m_duration;
-                Lerp3(m_target->position, m_start.position, m_goal.position, t);
-                Lerp3(m_target->scale, m_start.scale, m_goal.scale, t);
-                Lerp3(m_target->rotation, m_start.rotation, m_goal.rotation, t);
-                Lerp3(m_target->pivot, m_start.pivot, m_goal.pivot, t);
+                LerpVector3(m_target->position, m_start.position, m_goal.position, t);
+                LerpVector3(m_target->scale, m_start.scale, m_goal.scale, t);
+                LerpVector3(m_target->rotation, m_start.rotation, m_goal.rotation, t);
+                LerpVector3(m_target->pivot, m_start.pivot, m_goal.pivot, t);
             }
             return 0;
         }

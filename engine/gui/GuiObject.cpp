@@ -142,16 +142,10 @@ VC_GUI_OBJECT* VC_GUI_OBJECT::FindById(int32_t id) {
     return nullptr;
 }
 
-static void Replace(VCCallback*& slot, VCCallback* callback) {
-    if (slot == callback) return;
-    delete slot;
-    slot = callback;
-}
-
-void VC_GUI_OBJECT::SetEnterCallback(VCCallback* callback) { Replace(m_enter, callback); }
-void VC_GUI_OBJECT::SetLeaveCallback(VCCallback* callback) { Replace(m_leave, callback); }
-void VC_GUI_OBJECT::SetPressCallback(VCCallback* callback) { Replace(m_press, callback); }
-void VC_GUI_OBJECT::SetClickCallback(VCCallback* callback) { Replace(m_click, callback); }
+void VC_GUI_OBJECT::SetEnterCallback(VCCallback* callback) { VCCallback::Assign(m_enter, callback); }
+void VC_GUI_OBJECT::SetLeaveCallback(VCCallback* callback) { VCCallback::Assign(m_leave, callback); }
+void VC_GUI_OBJECT::SetPressCallback(VCCallback* callback) { VCCallback::Assign(m_press, callback); }
+void VC_GUI_OBJECT::SetClickCallback(VCCallback* callback) { VCCallback::Assign(m_click, callback); }
 
 int32_t VC_GUI_OBJECT::Fire(VCCallback* callback, void* argument) {
     return VCCallback::Invoke(callback, argument);

@@ -72,11 +72,7 @@ VC_GUI_PANEL::~VC_GUI_PANEL() {
     delete m_drag;
 }
 
-void VC_GUI_PANEL::SetDragCallback(VCCallback* callback) {
-    if (callback == m_drag) return;
-    delete m_drag;
-    m_drag = callback;
-}
+void VC_GUI_PANEL::SetDragCallback(VCCallback* callback) { VCCallback::Assign(m_drag, callback); }
 
 void VC_GUI_PANEL::CreateQuad(VS_TEXTUREINFO* texture) {
     m_width = texture ? float(texture->width) : 0.0f;

@@ -31,11 +31,7 @@ VC_GUI_PANEL9::~VC_GUI_PANEL9() {
     delete m_drag;
 }
 
-void VC_GUI_PANEL9::SetDragCallback(VCCallback* callback) {
-    if (callback == m_drag) return;
-    delete m_drag;
-    m_drag = callback;
-}
+void VC_GUI_PANEL9::SetDragCallback(VCCallback* callback) { VCCallback::Assign(m_drag, callback); }
 
 void VC_GUI_PANEL9::Restore() {
     for (VCWidgetTexture& t : m_textures) t.Take();

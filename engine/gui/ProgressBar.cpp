@@ -29,11 +29,7 @@ bool VC_GUI_PROGRESS_BAR::LoadXml(const pugi::xml_node& element) {
     return true;
 }
 
-void VC_GUI_PROGRESS_BAR::SetFullCallback(VCCallback* callback) {
-    if (callback == m_fullCallback) return;
-    delete m_fullCallback;
-    m_fullCallback = callback;
-}
+void VC_GUI_PROGRESS_BAR::SetFullCallback(VCCallback* callback) { VCCallback::Assign(m_fullCallback, callback); }
 
 void VC_GUI_PROGRESS_BAR::Restore() {
     m_background.Restore();

@@ -61,11 +61,7 @@ VC_BASESLIDER::VC_BASESLIDER(int32_t id, float startX, float startY, float endX,
 
 VC_BASESLIDER::~VC_BASESLIDER() { delete m_valueChanged; }
 
-void VC_BASESLIDER::SetValueChangedCallback(VCCallback* callback) {
-    if (callback == m_valueChanged) return;
-    delete m_valueChanged;
-    m_valueChanged = callback;
-}
+void VC_BASESLIDER::SetValueChangedCallback(VCCallback* callback) { VCCallback::Assign(m_valueChanged, callback); }
 
 void VC_BASESLIDER::PlaceEndPoints(VS_POINTf start, VS_POINTf end, float knobSize) {
     const VS_POINTf dir = Normalized(end - start);

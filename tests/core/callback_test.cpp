@@ -106,4 +106,19 @@ TEST(Callback, ReplaceDeletesTheOldCallback)
     VCCallback::Destroy(slot);
 }
 
+TEST(Callback, AssignTakesOwnershipAndKeepsTheSameObject)
+{
+    VCCallback* slot = nullptr;
+    VCCallback* first = VCCallback::Create(&Record, "first");
+    VCCallback::Assign(slot, first);
+    VCCallback::Assign(slot, first); // same object: kept, not deleted
+    ASSERT_EQ(slot, first);
+    EXPECT_EQ(slot->name, "first");
+    VCCallback* second = VCCallback::Create(&Record, "second");
+    VCCallback::Assign(slot, second);
+    EXPECT_EQ(slot, second);
+    VCCallback::Assign(slot, nullptr);
+    EXPECT_EQ(slot, nullptr);
+}
+
 } // namespace

@@ -237,6 +237,34 @@ TEST(BotListTest, FinishingObjectRemovedByItsOwnHandlerIsNotDeletedTwice) {
     EXPECT_EQ(list.Size(), 1u);
 }
 
+// Takes itself out of its list and destroys itself while being ticked.
+class SelfDestroying : public VNT::VC_BASE {
+public:
+    SelfDestroying(VCBotList& list, float prio) : m_list(list) { priority = prio; }
+    int32_t Message(int32_t id, float, float, float, void*) override {
+        if (id != VNT::MSG_TICK) return 0;
+        m_list.Remove(this);
+        delete this;
+        return 0;
+    }
+
+private:
+    VCBotList& m_list;
+};
+
+// The pass must not look at an object its own handler took out and destroyed.
+TEST(BotListTest, ObjectTakenOutAndDestroyedByItsOwnHandler) {
+    Log log;
+    VCBotList list;
+    list.Add(new SelfDestroying(list, 5.0f));
+    auto* b = new Probe("b", &log, 9.0f);
+    list.Add(b);
+    list.Tick();
+    EXPECT_EQ(log, (Log{"b:1"}));
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(list.At(0), b);
+}
+
 TEST(BotListTest, HandlerClearingDuringDrawAndSend) {
     int deaths = 0;
     VCBotList list;

@@ -1,7 +1,9 @@
 #pragma once
 // Textures and a letter font for the panel, line box, list box, slider and paged-list tests, on
 // top of the shared widget environment.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "widget_fixture.h"
 
@@ -21,6 +23,13 @@ inline void WriteLetterFont(const std::filesystem::path& folder) {
 }
 
 inline uint32_t Solid(int, int) { return 0xff808080u; }
+
+// Widgets pass their closure's argument (usually themselves); every call is recorded here.
+inline std::vector<void*> gFired;
+inline int32_t Record(void* argument) {
+    gFired.push_back(argument);
+    return 0;
+}
 
 class Environment : public widgettest::WidgetEnvironment {
 public:

@@ -19,12 +19,8 @@ using VNT::VC_GUI_PANEL;
 using VNT::VC_GUI_PANEL9;
 using widgettest::Xml;
 
-// Panels pass themselves to their closures; every call is recorded here.
-std::vector<void*> gFired;
-int32_t Record(void* argument) {
-    gFired.push_back(argument);
-    return 0;
-}
+using inputwidgets::gFired;
+using inputwidgets::Record;
 
 class PanelTest : public ::testing::Test {
 protected:

@@ -18,11 +18,8 @@ using VNT::VC_GUI_SIMPLE_SLIDER;
 using VNT::VC_GUI_SLIDER13;
 using widgettest::Xml;
 
-std::vector<void*> gFired;
-int32_t Record(void* argument) {
-    gFired.push_back(argument);
-    return 0;
-}
+using inputwidgets::gFired;
+using inputwidgets::Record;
 
 // The strip's frames are 10 pixels, so a track given from x 100 to 300 at y 300 ends up with its
 // button centres at x 105 and 295, the knob 15 pixels inside them and 1.6 pixels per unit from 0

@@ -252,7 +252,9 @@ TEST_F(EditboxTest, OkAndCancelReportToOnDoneAndHide) {
         edit->OnControlClick(c.id);
         EXPECT_EQ(done.calls, c.calls);
         EXPECT_EQ(done.ok, c.ok);
-        if (c.calls) EXPECT_EQ(done.text, u"name");
+        if (c.calls) {
+            EXPECT_EQ(done.text, u"name");
+        }
         EXPECT_EQ(edit->IsHiding(), c.hides);
         manager.HideAll(true);
         manager.Update();

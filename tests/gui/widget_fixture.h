@@ -20,30 +20,11 @@
 #include "core/ResourceRepository.h"
 #include "platform/FakeGpuDevice.h"
 #include "render/RenderDevice.h"
+#include "support/TgaFile.h"
 
 namespace widgettest {
 
-// Uncompressed 32-bit TGA, top row first; the colour of each pixel from argb(x, y).
-inline void WriteTga(const std::filesystem::path& path, int w, int h,
-                     const std::function<uint32_t(int, int)>& argb) {
-    std::vector<uint8_t> out(18, 0);
-    out[2] = 2;
-    out[12] = uint8_t(w);
-    out[13] = uint8_t(w >> 8);
-    out[14] = uint8_t(h);
-    out[15] = uint8_t(h >> 8);
-    out[16] = 32;
-    out[17] = 0x28;  // top-left origin, 8 alpha bits
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = argb(x, y);
-            out.push_back(uint8_t(c));
-            out.push_back(uint8_t(c >> 8));
-            out.push_back(uint8_t(c >> 16));
-            out.push_back(uint8_t(c >> 24));
-        }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-}
+using testsupport::WriteTga;
 
 // Colour of frame n of the strips: the frame number shows in the red channel.
 inline uint32_t FrameColour(int n) { return 0xff000000u | uint32_t(40 * (n + 1)) << 16 | 0x0000ff00u; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "TestSupport.h"
 #include "render/FontRegistry.h"
 #include "render/TextStyle.h"
@@ -201,6 +203,12 @@ TEST(FontRegistryTest, LoadsGeneratedFontsAndSkipsRepeats) {
     EXPECT_NE(c->GetTexture(), env.device.GetDefaultTextureInfo());
     // Latin-1, Cyrillic, '?' and '|' are all there.
     for (char16_t ch : {u'A', u'z', u'?', u'|', u'\u00e9', u'\u0416', u'\u044f'}) EXPECT_NE(c->FindGlyph(ch), nullptr);
+    // The tool keeps the face's negative kerning: "To" and "AV" close up.
+    for (auto [first, second] : {std::pair{u'T', u'o'}, std::pair{u'A', u'V'}}) {
+        const VCFontGlyph* g = c->FindGlyph(second);
+        ASSERT_NE(g, nullptr);
+        EXPECT_LT(g->GetKerning(first), 0) << char(first) << char(second);
+    }
     EXPECT_EQ(env.repository.GetEntry("font bold_32.png")->GetUseCount(), 1);
     registry.ReleaseTextures();
     EXPECT_EQ(env.repository.GetEntry("font bold_32.png")->GetUseCount(), 0);

@@ -261,4 +261,21 @@ TEST_F(RenderDeviceTest, DisplayModeResetsOnlyOnChange) {
     VCCallback::Destroy(HookDeviceReset);
 }
 
+// Without a device or a default texture the device refuses to start, so the application's init fails.
+TEST(RenderDeviceInitTest, FailsWithoutADeviceOrDefaultTexture) {
+    {
+        VCRenderDevice device;
+        EXPECT_EQ(device.Init(std::unique_ptr<VNT::VIGpuDevice>(), 0.1f, 0.0f), -1);
+        EXPECT_EQ(device.BeginFrame(), -1);
+    }
+    {
+        auto fake = std::make_unique<VNT::VCFakeGpuDevice>();
+        fake->FailNextTextureCreation();
+        VCRenderDevice device;
+        EXPECT_EQ(device.Init(std::move(fake), 0.1f, 0.0f), -1);
+        EXPECT_EQ(device.GetDefaultTextureInfo(), nullptr);
+    }
+    EXPECT_EQ(VCRenderDevice::Instance(), nullptr);
+}
+
 }  // namespace

@@ -81,6 +81,10 @@ void MakeScreens(const Fonts& fonts, Catalog& out);
 void MakeIcons(const Fonts& fonts, Catalog& out);
 void MakeAll(const Fonts& fonts, Catalog& out);
 
+// The joker's jester star: six points alternating red and black around a gold hub, turned by
+// `turn` radians; tip and inner are the point and notch radii, dot the tips' gold dots.
+void DrawJesterStar(Image& img, float cx, float cy, float tip, float inner, float dot, float hub, float turn);
+
 // One overview picture of every image in the catalog, each labelled with its path.
 Image MakeContactSheet(const Fonts& fonts, const Catalog& catalog);
 

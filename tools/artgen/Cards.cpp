@@ -260,19 +260,26 @@ void DrawHighlight(Image& img, float ox, float oy) {
     Fill(img, Outline(body, 1.2f), Hex(0xFFE98A));
 }
 
+}  // namespace
+
+void DrawJesterStar(Image& img, float cx, float cy, float tip, float inner, float dot, float hub, float turn) {
+    for (int i = 0; i < 6; ++i) {
+        float a = static_cast<float>(M_PI) * i / 3.f - static_cast<float>(M_PI) / 2 - turn;
+        float tx = cx + tip * std::cos(a), ty = cy + tip * std::sin(a);
+        float lx = cx + inner * std::cos(a - 0.55f), ly = cy + inner * std::sin(a - 0.55f);
+        float rx = cx + inner * std::cos(a + 0.55f), ry = cy + inner * std::sin(a + 0.55f);
+        Fill(img, Polygon({{lx, ly}, {tx, ty}, {rx, ry}, {cx, cy}}), i % 2 ? pal::kBlack : pal::kRed);
+        Fill(img, Circle(tx, ty, dot), pal::kGold);
+    }
+    Fill(img, Circle(cx, cy, hub), Radial(cx, cy - 2, hub + 1.f, pal::kGoldLight, pal::kGoldDark));
+}
+
+namespace {
+
 void DrawJokerFace(Image& img, const Fonts& fonts, float ox, float oy, FaceStyle style) {
     const float x0 = ox + kCardMargin, y0 = oy + kCardMargin, cx = x0 + kCardW * 0.5f, cy = y0 + kCardH * 0.5f;
     const bool large = style == FaceStyle::LargePrint;
-    // Jester star: points alternate red and black around a gold centre.
-    for (int i = 0; i < 6; ++i) {
-        float a = static_cast<float>(M_PI) * i / 3.f - static_cast<float>(M_PI) / 2;
-        float tx = cx + 24.f * std::cos(a), ty = cy + 24.f * std::sin(a);
-        float lx = cx + 8.f * std::cos(a - 0.55f), ly = cy + 8.f * std::sin(a - 0.55f);
-        float rx = cx + 8.f * std::cos(a + 0.55f), ry = cy + 8.f * std::sin(a + 0.55f);
-        Fill(img, Polygon({{lx, ly}, {tx, ty}, {rx, ry}, {cx, cy}}), i % 2 ? pal::kBlack : pal::kRed);
-        Fill(img, Circle(tx, ty, 2.6f), pal::kGold);
-    }
-    Fill(img, Circle(cx, cy, 8.f), Radial(cx, cy - 2, 9.f, pal::kGoldLight, pal::kGoldDark));
+    DrawJesterStar(img, cx, cy, 24.f, 8.f, 2.6f, 8.f, 0.f);
     Mask word = fonts.sansBold.Render("JOKER", large ? 13.f : 11.f, 0.5f);
     DrawMaskCentred(img, word, cx, y0 + 11 + (large ? 1 : 0), pal::kRed);
     DrawMaskCentred(img, Rotate180(word), cx, y0 + kCardH - 11 - (large ? 1 : 0), pal::kBlack);

@@ -116,15 +116,7 @@ Image ShopJoker(const Fonts& fonts) {
     DropShadow(img, card, 1.f);
     Fill(img, card, pal::kIvory);
     Fill(img, Outline(Grow(card, -0.5f), 0.7f), pal::kCardEdge);
-    for (int i = 0; i < 6; ++i) {
-        float a = static_cast<float>(M_PI) * i / 3.f - static_cast<float>(M_PI) / 2 - 0.15f;
-        float tx = cx + 22.f * std::cos(a), ty = cy + 22.f * std::sin(a);
-        float lx = cx + 7.f * std::cos(a - 0.55f), ly = cy + 7.f * std::sin(a - 0.55f);
-        float rx = cx + 7.f * std::cos(a + 0.55f), ry = cy + 7.f * std::sin(a + 0.55f);
-        Fill(img, Polygon({{lx, ly}, {tx, ty}, {rx, ry}, {cx, cy}}), i % 2 ? pal::kBlack : pal::kRed);
-        Fill(img, Circle(tx, ty, 2.5f), pal::kGold);
-    }
-    Fill(img, Circle(cx, cy, 7.f), Radial(cx, cy - 2, 8.f, pal::kGoldLight, pal::kGoldDark));
+    DrawJesterStar(img, cx, cy, 22.f, 7.f, 2.5f, 7.f, 0.15f);
     return img;
 }
 
