@@ -30,29 +30,22 @@ namespace {
 
 struct Lcg {
     std::uint32_t state = 12345;
-    std::uint32_t Next()
-    {
+    std::uint32_t Next() {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     }
-    std::string Word(std::size_t minLen, std::size_t maxLen)
-    {
+    std::string Word(std::size_t minLen, std::size_t maxLen) {
         std::size_t n = minLen + Next() % (maxLen - minLen + 1);
         std::string s(n, 'a');
-        for (char& c : s)
-            c = static_cast<char>('a' + Next() % 26);
+        for (char& c : s) c = static_cast<char>('a' + Next() % 26);
         return s;
     }
 };
 
-gAny Int(std::int32_t v)
-{
-    return gAny(v, VNT::gAnyIntToText);
-}
+gAny Int(std::int32_t v) { return gAny(v, VNT::gAnyIntToText); }
 
 // A settings-and-progress shaped tree whose binary form is about 1 MB: packs of levels.
-gAnyDict MakeTree()
-{
+gAnyDict MakeTree() {
     Lcg rng;
     gAnyArray packs;
     gAnyArray levels;
@@ -63,8 +56,7 @@ gAnyDict MakeTree()
         level["ratio"] = gAny(rng.Next() / 16777216.0);
         level["open"] = gAny(rng.Next() % 2 == 0);
         gAnyArray tags;
-        for (int t = 0; t < 3; ++t)
-            tags.push_back(gAny(rng.Word(3, 10)));
+        for (int t = 0; t < 3; ++t) tags.push_back(gAny(rng.Word(3, 10)));
         level["tags"] = gAny(std::move(tags));
         gAnyDict stats;
         stats["moves"] = Int(static_cast<std::int32_t>(rng.Next() % 300));
@@ -74,8 +66,7 @@ gAnyDict MakeTree()
         level["stats"] = gAny(std::move(stats));
         if (i % 4 == 0) {
             gAnyData blob(24);
-            for (auto& b : blob)
-                b = static_cast<std::uint8_t>(rng.Next());
+            for (auto& b : blob) b = static_cast<std::uint8_t>(rng.Next());
             level["blob"] = gAny(std::move(blob));
         }
         char key[32];
@@ -108,8 +99,7 @@ struct Fixture {
     ~Fixture() { plist_free(theirs); }
 #endif
 
-    static std::string MakeXml(const gAnyDict& tree)
-    {
+    static std::string MakeXml(const gAnyDict& tree) {
         pugi::xml_document doc;
         pugi::xml_node root = doc.append_child("plist");
         root.append_attribute("version") = "1.0";
@@ -120,19 +110,16 @@ struct Fixture {
     }
 };
 
-Fixture& Data()
-{
+Fixture& Data() {
     static Fixture fixture;
     return fixture;
 }
 
-void SetBytes(benchmark::State& state, std::size_t bytes)
-{
+void SetBytes(benchmark::State& state, std::size_t bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-void BM_BinaryRead_Ours(benchmark::State& state)
-{
+void BM_BinaryRead_Ours(benchmark::State& state) {
     Fixture& f = Data();
     for (auto _ : state) {
         gAnyDict out;
@@ -142,8 +129,7 @@ void BM_BinaryRead_Ours(benchmark::State& state)
     SetBytes(state, f.binary.size());
 }
 
-void BM_BinaryWrite_Ours(benchmark::State& state)
-{
+void BM_BinaryWrite_Ours(benchmark::State& state) {
     Fixture& f = Data();
     for (auto _ : state) {
         std::vector<std::uint8_t> out = Plist::writePlistToVector(f.tree);
@@ -152,8 +138,7 @@ void BM_BinaryWrite_Ours(benchmark::State& state)
     SetBytes(state, f.binary.size());
 }
 
-void BM_XmlRead_Ours(benchmark::State& state)
-{
+void BM_XmlRead_Ours(benchmark::State& state) {
     Fixture& f = Data();
     for (auto _ : state) {
         gAnyDict out;
@@ -163,8 +148,7 @@ void BM_XmlRead_Ours(benchmark::State& state)
     SetBytes(state, f.xml.size());
 }
 
-void BM_XmlWrite_Ours(benchmark::State& state)
-{
+void BM_XmlWrite_Ours(benchmark::State& state) {
     Fixture& f = Data();
     for (auto _ : state) {
         std::string text = Fixture::MakeXml(f.tree);
@@ -179,8 +163,7 @@ BENCHMARK(BM_XmlRead_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlWrite_Ours)->Unit(benchmark::kMillisecond);
 
 #ifdef HAVE_LIBPLIST
-void BM_BinaryRead_Libplist(benchmark::State& state)
-{
+void BM_BinaryRead_Libplist(benchmark::State& state) {
     Fixture& f = Data();
     for (auto _ : state) {
         plist_t p = nullptr;
@@ -191,8 +174,7 @@ void BM_BinaryRead_Libplist(benchmark::State& state)
     SetBytes(state, f.binary.size());
 }
 
-void BM_BinaryWrite_Libplist(benchmark::State& state)
-{
+void BM_BinaryWrite_Libplist(benchmark::State& state) {
     Fixture& f = Data();
     for (auto _ : state) {
         char* out = nullptr;
@@ -204,8 +186,7 @@ void BM_BinaryWrite_Libplist(benchmark::State& state)
     SetBytes(state, f.binary.size());
 }
 
-void BM_XmlRead_Libplist(benchmark::State& state)
-{
+void BM_XmlRead_Libplist(benchmark::State& state) {
     Fixture& f = Data();
     for (auto _ : state) {
         plist_t p = nullptr;
@@ -216,8 +197,7 @@ void BM_XmlRead_Libplist(benchmark::State& state)
     SetBytes(state, f.xml.size());
 }
 
-void BM_XmlWrite_Libplist(benchmark::State& state)
-{
+void BM_XmlWrite_Libplist(benchmark::State& state) {
     Fixture& f = Data();
     for (auto _ : state) {
         char* out = nullptr;
@@ -238,33 +218,28 @@ BENCHMARK(BM_XmlWrite_Libplist)->Unit(benchmark::kMillisecond);
 // Console output plus the ratios of each pair at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         // The fastest repetition (or the median when only aggregates are reported) of each benchmark,
         // in CPU time, which other load disturbs least.
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && (run.run_type != Run::RT_Iteration || run.iterations == 0))
-                continue;
+            if (!median && (run.run_type != Run::RT_Iteration || run.iterations == 0)) continue;
             const std::string name = run.run_name.function_name;
             const double t = run.GetAdjustedCPUTime();
             auto it = m_times.find(name);
-            if (it == m_times.end() || t < it->second)
-                m_times[name] = t;
+            if (it == m_times.end() || t < it->second) m_times[name] = t;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void Finalize() override
-    {
+    void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nsizes: binary %zu bytes, xml %zu bytes\n", Data().binary.size(), Data().xml.size());
         std::printf("ratio libplist/ours (above 1: ours faster)\n");
         for (const char* what : {"BinaryRead", "BinaryWrite", "XmlRead", "XmlWrite"}) {
             auto ours = m_times.find(std::string("BM_") + what + "_Ours");
             auto theirs = m_times.find(std::string("BM_") + what + "_Libplist");
-            if (ours == m_times.end() || theirs == m_times.end() || ours->second <= 0)
-                continue;
+            if (ours == m_times.end() || theirs == m_times.end() || ours->second <= 0) continue;
             std::printf("  %-12s %.2f\n", what, theirs->second / ours->second);
         }
     }
@@ -273,13 +248,11 @@ private:
     std::map<std::string, double> m_times;
 };
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Data();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

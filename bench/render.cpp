@@ -30,8 +30,8 @@ std::vector<QuadSpec> Scene() {
     std::vector<QuadSpec> quads;
     for (int i = 0; i < kQuads; ++i) {
         const int run = i * kRuns / kQuads;
-        quads.push_back({float((i * 37) % 1000), float((i * 53) % 740), float(i % 360) * 0.0174533f,
-                         run % kTextures, (run / kTextures) % 2 == 1});
+        quads.push_back({float((i * 37) % 1000), float((i * 53) % 740), float(i % 360) * 0.0174533f, run % kTextures,
+                         (run / kTextures) % 2 == 1});
     }
     return quads;
 }
@@ -95,7 +95,8 @@ void BM_SdlRenderGeometry(benchmark::State& state) {
     state.SetLabel(info.name);
     std::vector<SDL_Texture*> textures;
     for (int t = 0; t < kTextures; ++t) {
-        SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
+        SDL_Texture* tex =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
         const auto px = Pixels(t);
         SDL_UpdateTexture(tex, nullptr, px.data(), kSize * 4);
         textures.push_back(tex);

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Most inputs get the header so the fuzzer spends its time past the form check.
     std::vector<std::uint8_t> bytes;
     if (size >= 8 && std::memcmp(data, "bplist00", 8) == 0) {
@@ -26,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> written = Plist::writePlistToVector(dict);
     VNT::gAnyDict again;
     Plist::readPlist(written.data(), written.size(), again);
-    if (Plist::writePlistToVector(again) != written)
-        std::abort();
+    if (Plist::writePlistToVector(again) != written) std::abort();
     return 0;
 }

@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The binary form has its own target.
-    if (size >= 8 && std::memcmp(data, "bplist00", 8) == 0)
-        return 0;
+    if (size >= 8 && std::memcmp(data, "bplist00", 8) == 0) return 0;
     VNT::gAnyDict dict;
     try {
         Plist::readPlist(data, size, dict);

@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     VCZipArchive zip;
-    if (!zip.OpenMemory(data, size))
-        return 0;
+    if (!zip.OpenMemory(data, size)) return 0;
     std::vector<VS_ZIP_ENTRY_INFO> list;
     zip.List(list);
-    if (list.size() > 64)
-        list.resize(64);
+    if (list.size() > 64) list.resize(64);
     for (const VS_ZIP_ENTRY_INFO& item : list) {
         for (const char* password : {"", "CardHallKeeperMorn"}) {
             std::vector<std::uint8_t> bytes;

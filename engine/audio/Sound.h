@@ -2,8 +2,8 @@
 // One Ogg Vorbis sound over bytes held in memory: decoded whole into one OpenAL buffer when it is
 // opened, or streamed through a PCM buffer and two OpenAL buffers refilled while it plays.
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>

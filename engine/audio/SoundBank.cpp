@@ -10,34 +10,25 @@
 
 namespace {
 
-float ClampVolume(float volume)
-{
-    if (std::isnan(volume))
-        return 0.0f;
+float ClampVolume(float volume) {
+    if (std::isnan(volume)) return 0.0f;
     return std::clamp(volume, 0.0f, 1.0f);
 }
 
-void ReleaseEntrySound(VCSoundEntry& entry, VCResourceRepository* repository)
-{
-    if (entry.sound && repository)
-        repository->ReleaseData(entry.sound);
+void ReleaseEntrySound(VCSoundEntry& entry, VCResourceRepository* repository) {
+    if (entry.sound && repository) repository->ReleaseData(entry.sound);
     entry.sound = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // ---- VCSoundGroup ----
 
-VCSoundGroup::~VCSoundGroup()
-{
-    Clear();
-}
+VCSoundGroup::~VCSoundGroup() { Clear(); }
 
-void VCSoundGroup::LoadXml(const pugi::xml_node& group, VCResourceRepository* repository)
-{
+void VCSoundGroup::LoadXml(const pugi::xml_node& group, VCResourceRepository* repository) {
     for (pugi::xml_node item = group.first_child(); item; item = item.next_sibling()) {
-        if (item.type() != pugi::node_element)
-            continue;
+        if (item.type() != pugi::node_element) continue;
         auto entry = std::make_unique<VCSoundEntry>();
         entry->name = item.attribute("name").as_string();
         entry->path = item.attribute("path").as_string();
@@ -55,44 +46,33 @@ void VCSoundGroup::LoadXml(const pugi::xml_node& group, VCResourceRepository* re
     }
 }
 
-void VCSoundGroup::LoadSounds(VCResourceRepository* repository)
-{
-    if (!repository)
-        return;
+void VCSoundGroup::LoadSounds(VCResourceRepository* repository) {
+    if (!repository) return;
     for (auto& [name, entry] : m_entries) {
-        if (!entry->sound)
-            entry->sound = repository->GetSound(entry->path, entry->bufferCount, entry->streamed);
+        if (!entry->sound) entry->sound = repository->GetSound(entry->path, entry->bufferCount, entry->streamed);
     }
 }
 
-void VCSoundGroup::ReleaseSounds(VCResourceRepository* repository)
-{
-    for (auto& [name, entry] : m_entries)
-        ReleaseEntrySound(*entry, repository);
+void VCSoundGroup::ReleaseSounds(VCResourceRepository* repository) {
+    for (auto& [name, entry] : m_entries) ReleaseEntrySound(*entry, repository);
 }
 
-void VCSoundGroup::Start(VCSoundEntry& entry)
-{
-    if (!entry.sound || m_volume <= 0.0f)
-        return;
+void VCSoundGroup::Start(VCSoundEntry& entry) {
+    if (!entry.sound || m_volume <= 0.0f) return;
     // The gain is set before the sound starts, so it never plays a moment too loud.
     entry.sound->SetGain(m_volume);
     entry.sound->Restart();
 }
 
-int VCSoundGroup::Play(std::string_view name)
-{
+int VCSoundGroup::Play(std::string_view name) {
     VCSoundEntry* entry = FindEntry(name);
-    if (!entry || !entry->sound)
-        return -1;
+    if (!entry || !entry->sound) return -1;
     Start(*entry);
     return 1;
 }
 
-int VCSoundGroup::PlayFirst()
-{
-    if (m_entries.empty())
-        return -1;
+int VCSoundGroup::PlayFirst() {
+    if (m_entries.empty()) return -1;
     VCSoundEntry& first = *m_entries.begin()->second;
     m_current = m_entries.begin()->first;
     Start(first);
@@ -100,37 +80,29 @@ int VCSoundGroup::PlayFirst()
     return 1;
 }
 
-void VCSoundGroup::Advance()
-{
-    if (m_entries.empty())
-        return;
+void VCSoundGroup::Advance() {
+    if (m_entries.empty()) return;
     VCSoundEntry* current = FindEntry(m_current);
-    if (current && current->sound && current->sound->IsMarkedPlaying())
-        return;
+    if (current && current->sound && current->sound->IsMarkedPlaying()) return;
     auto next = m_entries.upper_bound(m_current);
-    if (next == m_entries.end())
-        next = m_entries.begin();
+    if (next == m_entries.end()) next = m_entries.begin();
     m_current = next->first;
     Start(*next->second);
 }
 
-void VCSoundGroup::SetVolume(float volume)
-{
+void VCSoundGroup::SetVolume(float volume) {
     m_volume = ClampVolume(volume);
     for (auto& [name, entry] : m_entries) {
-        if (entry->sound)
-            entry->sound->SetGain(m_volume);
+        if (entry->sound) entry->sound->SetGain(m_volume);
     }
 }
 
-VCSoundEntry* VCSoundGroup::FindEntry(std::string_view name)
-{
+VCSoundEntry* VCSoundGroup::FindEntry(std::string_view name) {
     auto it = m_entries.find(name);
     return it == m_entries.end() ? nullptr : it->second.get();
 }
 
-void VCSoundGroup::Clear()
-{
+void VCSoundGroup::Clear() {
     m_entries.clear();
     m_current.clear();
 }
@@ -139,21 +111,13 @@ void VCSoundGroup::Clear()
 
 VCSoundBank::VCSoundBank(VCResourceRepository* repository) : m_repository(repository) {}
 
-VCSoundBank::~VCSoundBank()
-{
-    Clear();
-}
+VCSoundBank::~VCSoundBank() { Clear(); }
 
-VCResourceRepository* VCSoundBank::Repository() const
-{
-    return m_repository ? m_repository : AppRepository;
-}
+VCResourceRepository* VCSoundBank::Repository() const { return m_repository ? m_repository : AppRepository; }
 
-void VCSoundBank::LoadXml(const pugi::xml_node& sound)
-{
+void VCSoundBank::LoadXml(const pugi::xml_node& sound) {
     for (pugi::xml_node groupNode = sound.first_child(); groupNode; groupNode = groupNode.next_sibling()) {
-        if (groupNode.type() != pugi::node_element)
-            continue;
+        if (groupNode.type() != pugi::node_element) continue;
         std::string name = groupNode.attribute("name").as_string();
         auto group = std::make_unique<VCSoundGroup>();
         group->LoadXml(groupNode, Repository());
@@ -167,29 +131,23 @@ void VCSoundBank::LoadXml(const pugi::xml_node& sound)
     }
 }
 
-void VCSoundBank::LoadGroup(std::string_view group)
-{
-    if (VCSoundGroup* found = FindGroup(group))
-        found->LoadSounds(Repository());
+void VCSoundBank::LoadGroup(std::string_view group) {
+    if (VCSoundGroup* found = FindGroup(group)) found->LoadSounds(Repository());
 }
 
-int VCSoundBank::UnloadGroup(std::string_view group)
-{
+int VCSoundBank::UnloadGroup(std::string_view group) {
     VCSoundGroup* found = FindGroup(group);
-    if (!found)
-        return 0;
+    if (!found) return 0;
     found->ReleaseSounds(Repository());
     return 1;
 }
 
-int VCSoundBank::Play(std::string_view group, std::string_view name)
-{
+int VCSoundBank::Play(std::string_view group, std::string_view name) {
     VCSoundGroup* found = FindGroup(group);
     return found ? found->Play(name) : -1;
 }
 
-int VCSoundBank::PlayPlaylist(std::string_view group, float interval)
-{
+int VCSoundBank::PlayPlaylist(std::string_view group, float interval) {
     m_playlistRunning = true;
     m_playlistInterval = interval;
     m_playlistTimer = 0.0f;
@@ -197,41 +155,28 @@ int VCSoundBank::PlayPlaylist(std::string_view group, float interval)
     return found ? found->PlayFirst() : -1;
 }
 
-int VCSoundBank::SetGroupVolume(std::string_view group, float volume)
-{
+int VCSoundBank::SetGroupVolume(std::string_view group, float volume) {
     VCSoundGroup* found = FindGroup(group);
-    if (!found)
-        return -1;
+    if (!found) return -1;
     found->SetVolume(volume);
     return 1;
 }
 
-void VCSoundBank::Update()
-{
-    Update(FrameDeltaSeconds);
-}
+void VCSoundBank::Update() { Update(FrameDeltaSeconds); }
 
-void VCSoundBank::Update(float deltaSeconds)
-{
-    if (!m_playlistRunning)
-        return;
+void VCSoundBank::Update(float deltaSeconds) {
+    if (!m_playlistRunning) return;
     m_playlistTimer += deltaSeconds;
-    if (m_playlistTimer < m_playlistInterval)
-        return;
+    if (m_playlistTimer < m_playlistInterval) return;
     m_playlistTimer = 0.0f;
     for (auto& [name, group] : m_groups) {
-        if (group->IsPlaylist())
-            group->Advance();
+        if (group->IsPlaylist()) group->Advance();
     }
 }
 
-VCSoundGroup* VCSoundBank::FindGroup(std::string_view name)
-{
+VCSoundGroup* VCSoundBank::FindGroup(std::string_view name) {
     auto it = m_groups.find(name);
     return it == m_groups.end() ? nullptr : it->second.get();
 }
 
-void VCSoundBank::Clear()
-{
-    m_groups.clear();
-}
+void VCSoundBank::Clear() { m_groups.clear(); }

@@ -15,11 +15,11 @@ class VCResourceRepository;
 // One named sound of a group.
 struct VCSoundEntry {
     std::string name;
-    std::string path;       // resource name of the Ogg Vorbis file
-    bool looped = false;    // stored only
-    bool streamed = false;  // handed to the sound as its whole-decode flag
-    int bufferCount = 0;    // handed to the sound
-    VCSound* sound = nullptr; // from the repository; null until loaded
+    std::string path;          // resource name of the Ogg Vorbis file
+    bool looped = false;       // stored only
+    bool streamed = false;     // handed to the sound as its whole-decode flag
+    int bufferCount = 0;       // handed to the sound
+    VCSound* sound = nullptr;  // from the repository; null until loaded
 };
 
 class VCSoundGroup {
@@ -51,10 +51,7 @@ public:
     bool IsPlaylist() const { return m_playlist; }
     // Name of the playlist's current entry (empty before PlayFirst).
     const std::string& GetCurrentName() const { return m_current; }
-    const std::map<std::string, std::unique_ptr<VCSoundEntry>, std::less<>>& GetEntries() const
-    {
-        return m_entries;
-    }
+    const std::map<std::string, std::unique_ptr<VCSoundEntry>, std::less<>>& GetEntries() const { return m_entries; }
 
 private:
     void Start(VCSoundEntry& entry);

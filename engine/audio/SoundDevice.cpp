@@ -19,73 +19,57 @@ VCSoundDevice* g_soundDevice = nullptr;
 // sound after the device has gone can free it safely.
 class SoundFactory final : public VISoundFactory {
 public:
-    VCSound* CreateSoundFromMemory(std::vector<std::uint8_t> bytes, int bufferCount,
-                                   bool streamed) override
-    {
+    VCSound* CreateSoundFromMemory(std::vector<std::uint8_t> bytes, int bufferCount, bool streamed) override {
         VCSoundDevice* device = VCSoundDevice::Instance();
-        if (!device)
-            return nullptr;
+        if (!device) return nullptr;
         // The "streamed" value of the data asks for a whole decode when set.
         return device->CreateSound(std::move(bytes), bufferCount, streamed);
     }
 
-    void DestroySound(VCSound* sound) override
-    {
-        if (!sound)
-            return;
+    void DestroySound(VCSound* sound) override {
+        if (!sound) return;
         VCSoundDevice* device = VCSoundDevice::Instance();
-        if (device && device->DestroySound(sound) == 1)
-            return;
-        delete sound; // not listed (its device is gone): it was detached from OpenAL already
+        if (device && device->DestroySound(sound) == 1) return;
+        delete sound;  // not listed (its device is gone): it was detached from OpenAL already
     }
 };
 
-SoundFactory& Factory()
-{
+SoundFactory& Factory() {
     static SoundFactory factory;
     return factory;
 }
 
-} // namespace
+}  // namespace
 
 int VCSoundDevice::s_sourceCount = 0;
 
-std::recursive_mutex& VCSoundDevice::Lock()
-{
+std::recursive_mutex& VCSoundDevice::Lock() {
     static std::recursive_mutex lock;
     return lock;
 }
 
-VCSoundDevice* VCSoundDevice::Instance()
-{
-    return g_soundDevice;
-}
+VCSoundDevice* VCSoundDevice::Instance() { return g_soundDevice; }
 
-int VCSoundDevice::GetSourceCount()
-{
+int VCSoundDevice::GetSourceCount() {
     Guard lock(Lock());
     return s_sourceCount;
 }
 
-VCSoundDevice::VCSoundDevice()
-{
-    Lock(); // the lock exists before any sound or worker uses it
+VCSoundDevice::VCSoundDevice() {
+    Lock();  // the lock exists before any sound or worker uses it
     g_soundDevice = this;
     SetDefaultSoundFactory(&Factory());
 }
 
-VCSoundDevice::~VCSoundDevice()
-{
+VCSoundDevice::~VCSoundDevice() {
     {
         Guard lock(Lock());
-        for (VCSound* sound : m_sounds)
-            sound->DetachFromDevice();
+        for (VCSound* sound : m_sounds) sound->DetachFromDevice();
         m_sounds.clear();
         m_sounds.shrink_to_fit();
         if (m_device) {
             alcMakeContextCurrent(nullptr);
-            if (m_context)
-                alcDestroyContext(m_context);
+            if (m_context) alcDestroyContext(m_context);
             alcCloseDevice(m_device);
         }
         m_context = nullptr;
@@ -93,22 +77,17 @@ VCSoundDevice::~VCSoundDevice()
     }
     // The factory stays registered: it outlives every device and frees the sounds that
     // repository entries still hold after the device has gone.
-    if (g_soundDevice == this)
-        g_soundDevice = nullptr;
+    if (g_soundDevice == this) g_soundDevice = nullptr;
 }
 
-int VCSoundDevice::Init()
-{
+int VCSoundDevice::Init() {
     Guard lock(Lock());
-    if (m_device)
-        return 1;
+    if (m_device) return 1;
     m_device = alcOpenDevice(nullptr);
-    if (!m_device)
-        return -1;
+    if (!m_device) return -1;
     m_context = alcCreateContext(m_device, nullptr);
     if (!m_context || !alcMakeContextCurrent(m_context)) {
-        if (m_context)
-            alcDestroyContext(m_context);
+        if (m_context) alcDestroyContext(m_context);
         alcCloseDevice(m_device);
         m_context = nullptr;
         m_device = nullptr;
@@ -128,9 +107,7 @@ int VCSoundDevice::Init()
     return 1;
 }
 
-VCSound* VCSoundDevice::CreateSound(const void* data, std::size_t size, int bufferCount,
-                                    bool wholeDecode)
-{
+VCSound* VCSoundDevice::CreateSound(const void* data, std::size_t size, int bufferCount, bool wholeDecode) {
     auto* sound = new VCSound();
     if (sound->Open(data, size, bufferCount, wholeDecode) != 1) {
         delete sound;
@@ -141,9 +118,7 @@ VCSound* VCSoundDevice::CreateSound(const void* data, std::size_t size, int buff
     return sound;
 }
 
-VCSound* VCSoundDevice::CreateSound(std::vector<std::uint8_t> bytes, int bufferCount,
-                                    bool wholeDecode)
-{
+VCSound* VCSoundDevice::CreateSound(std::vector<std::uint8_t> bytes, int bufferCount, bool wholeDecode) {
     auto* sound = new VCSound();
     if (sound->Open(std::move(bytes), bufferCount, wholeDecode) != 1) {
         delete sound;
@@ -154,39 +129,29 @@ VCSound* VCSoundDevice::CreateSound(std::vector<std::uint8_t> bytes, int bufferC
     return sound;
 }
 
-int VCSoundDevice::DestroySound(VCSound* sound)
-{
+int VCSoundDevice::DestroySound(VCSound* sound) {
     Guard lock(Lock());
     auto it = std::find(m_sounds.begin(), m_sounds.end(), sound);
-    if (it == m_sounds.end())
-        return -1;
+    if (it == m_sounds.end()) return -1;
     m_sounds.erase(it);
     delete sound;
     return 1;
 }
 
-void VCSoundDevice::UpdateAll()
-{
-    UpdateAll(FrameDeltaSeconds);
-}
+void VCSoundDevice::UpdateAll() { UpdateAll(FrameDeltaSeconds); }
 
-void VCSoundDevice::UpdateAll(float deltaSeconds)
-{
-    if (!m_device)
-        return;
+void VCSoundDevice::UpdateAll(float deltaSeconds) {
+    if (!m_device) return;
     Guard lock(Lock());
-    for (VCSound* sound : m_sounds)
-        sound->Update(deltaSeconds);
+    for (VCSound* sound : m_sounds) sound->Update(deltaSeconds);
 }
 
-std::size_t VCSoundDevice::GetSoundCount() const
-{
+std::size_t VCSoundDevice::GetSoundCount() const {
     Guard lock(Lock());
     return m_sounds.size();
 }
 
-VS_SOUND_DEVICE_SLOT VCSoundDevice::MakeApplicationSlot()
-{
+VS_SOUND_DEVICE_SLOT VCSoundDevice::MakeApplicationSlot() {
     VS_SOUND_DEVICE_SLOT slot;
     slot.create = [] { return new VCSoundDevice(); };
     slot.init = [](VCSoundDevice* device) { return device->Init(); };

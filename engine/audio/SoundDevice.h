@@ -64,6 +64,6 @@ private:
     ALCcontext* m_context = nullptr;
     float m_listenerPosition[3] = {};
     float m_listenerVelocity[3] = {};
-    float m_listenerOrientation[6] = {}; // "at" then "up"
-    std::vector<VCSound*> m_sounds;      // not owned by the list
+    float m_listenerOrientation[6] = {};  // "at" then "up"
+    std::vector<VCSound*> m_sounds;       // not owned by the list
 };

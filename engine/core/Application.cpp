@@ -19,17 +19,14 @@ VCSoundDevice* AppSoundDevice = nullptr;
 VCResourceRepository* AppRepository = nullptr;
 VCPropertyMap* CommandLineMap = nullptr;
 
-void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map)
-{
+void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map) {
     std::string pending;
     bool hasPending = false;
     for (int i = 0; i < argc; ++i) {
         const char* arg = argv[i];
-        if (!arg)
-            continue;
+        if (!arg) continue;
         if (arg[0] == '-') {
-            if (hasPending)
-                map.SetBool(pending, true);
+            if (hasPending) map.SetBool(pending, true);
             pending = arg + 1;
             hasPending = true;
         } else if (hasPending) {
@@ -39,8 +36,7 @@ void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map)
     }
 }
 
-VCApplication& VCApplication::Instance()
-{
+VCApplication& VCApplication::Instance() {
     static VCApplication application;
     return application;
 }
@@ -49,28 +45,24 @@ VCApplication::VCApplication() = default;
 
 VCApplication::~VCApplication() { VCThread::Terminate(soundThread); }
 
-void VCApplication::SetEntryHook(VCCallback::Function entry)
-{
+void VCApplication::SetEntryHook(VCCallback::Function entry) {
     VCCallback::Replace(HookMain, entry);
     VCCallback::Replace(HookCloseRequested, &VCApplication::DefaultCloseHook);
 }
 
-int32_t VCApplication::DefaultCloseHook(void*)
-{
+int32_t VCApplication::DefaultCloseHook(void*) {
     std::fflush(nullptr);
     std::_Exit(-100500);
 }
 
-int32_t VCApplication::Init(const std::string& titleText)
-{
+int32_t VCApplication::Init(const std::string& titleText) {
     title = titleText;
     AppInput = new VCInput;
 
     AppWindow = new VCPlatformWindow;
     AppWindow->width = width;
     AppWindow->height = height;
-    if (AppWindow->Create(title) != 1 || !AppWindow->GetHandle())
-        return -1;
+    if (AppWindow->Create(title) != 1 || !AppWindow->GetHandle()) return -1;
     desktopSize = StoreScreenSize();
 
     if (m_renderSlot.create) {
@@ -88,8 +80,7 @@ int32_t VCApplication::Init(const std::string& titleText)
     if (m_soundSlot.create) {
         AppSoundDevice = m_soundSlot.create();
         int32_t result = AppSoundDevice && m_soundSlot.init ? m_soundSlot.init(AppSoundDevice) : -1;
-        if (result != 1)
-            AppWindow->ShowMessageBox(kNoSoundCaption, kNoSoundText);
+        if (result != 1) AppWindow->ShowMessageBox(kNoSoundCaption, kNoSoundText);
     }
 
     AppRepository = new VCResourceRepository;
@@ -99,21 +90,16 @@ int32_t VCApplication::Init(const std::string& titleText)
     return VCCallback::Invoke(HookInit);
 }
 
-void VCApplication::Run()
-{
-    if (!AppInput || !AppRenderDevice)
-        return;
-    if (!soundThread)
-        soundThread = VCThread::Start(&VCApplication::SoundThreadProc, this);
+void VCApplication::Run() {
+    if (!AppInput || !AppRenderDevice) return;
+    if (!soundThread) soundThread = VCThread::Start(&VCApplication::SoundThreadProc, this);
     running = true;
     VCCallback::Invoke(HookBeforeLoop);
     while (running) {
         // A turn whose update is skipped draws nothing: drawing again would hand the game the
         // same frame time twice.
-        if (!UpdateStep())
-            continue;
-        if (!running)
-            break;
+        if (!UpdateStep()) continue;
+        if (!running) break;
         DrawStep();
     }
     // The worker stops with the loop, whether or not the game shuts the application down.
@@ -121,11 +107,9 @@ void VCApplication::Run()
     VCCallback::Invoke(HookAfterLoop);
 }
 
-bool VCApplication::LimitUpdateRate()
-{
+bool VCApplication::LimitUpdateRate() {
     updateAccumulator += limiterClock.Tick();
-    if (updateRate == 0)
-        return false;
+    if (updateRate == 0) return false;
     float target = static_cast<float>(updateCount + 1) * (1.0f / static_cast<float>(updateRate));
     if (target > updateAccumulator) {
         SleepMs(static_cast<uint32_t>((target - updateAccumulator) * 1000.0f));
@@ -134,18 +118,15 @@ bool VCApplication::LimitUpdateRate()
     return false;
 }
 
-bool VCApplication::UpdateStep()
-{
-    if (LimitUpdateRate())
-        return false;
+bool VCApplication::UpdateStep() {
+    if (LimitUpdateRate()) return false;
     ++updateCount;
     if (updateAccumulator >= 1.0f) {
         updatesPerSecond = updateCount;
         updateAccumulator = 0.0f;
         updateCount = 0;
     }
-    if (AppFrameTimer)
-        m_undrawnSeconds += AppFrameTimer->Tick();
+    if (AppFrameTimer) m_undrawnSeconds += AppFrameTimer->Tick();
     VCCallback::Invoke(HookUpdate);
     if (AppInput) {
         AppInput->BeginFrame();
@@ -154,12 +135,10 @@ bool VCApplication::UpdateStep()
     return true;
 }
 
-void VCApplication::DrawStep()
-{
+void VCApplication::DrawStep() {
     drawAccumulator += FrameDeltaSeconds;
-    if (drawRate != 0 &&
-        static_cast<float>(drawCount + 1) * (1.0f / static_cast<float>(drawRate)) > drawAccumulator)
-        return; // the frame time waits for the next draw
+    if (drawRate != 0 && static_cast<float>(drawCount + 1) * (1.0f / static_cast<float>(drawRate)) > drawAccumulator)
+        return;  // the frame time waits for the next draw
     if (AppRenderDevice && m_renderSlot.beginFrame && m_renderSlot.beginFrame(AppRenderDevice) != 1) {
         // The game pauses while the device cannot draw; that time is not handed on.
         m_undrawnSeconds = 0.0f;
@@ -175,36 +154,29 @@ void VCApplication::DrawStep()
     FrameDeltaSeconds = m_undrawnSeconds;
     m_undrawnSeconds = 0.0f;
     VCCallback::Invoke(HookDraw);
-    if (AppRenderDevice && m_renderSlot.endFrame)
-        m_renderSlot.endFrame(AppRenderDevice);
+    if (AppRenderDevice && m_renderSlot.endFrame) m_renderSlot.endFrame(AppRenderDevice);
 }
 
-void VCApplication::SetVideoMode(int32_t w, int32_t h, bool fs, bool desktop)
-{
+void VCApplication::SetVideoMode(int32_t w, int32_t h, bool fs, bool desktop) {
     if (AppWindow && !AppWindow->IsMainThread()) {
         AppWindow->Post([this, w, h, fs, desktop] { SetVideoMode(w, h, fs, desktop); });
         return;
     }
-    if (w == width && h == height && fs == fullscreen && desktop == desktopResolution)
-        return;
+    if (w == width && h == height && fs == fullscreen && desktop == desktopResolution) return;
     width = w;
     height = h;
     fullscreen = fs;
     desktopResolution = desktop;
-    if (AppWindow)
-        AppWindow->SetMode(w, h, fs, desktop);
-    if (AppRenderDevice && m_renderSlot.setDisplayMode)
-        m_renderSlot.setDisplayMode(AppRenderDevice, w, h, fs, desktop);
+    if (AppWindow) AppWindow->SetMode(w, h, fs, desktop);
+    if (AppRenderDevice && m_renderSlot.setDisplayMode) m_renderSlot.setDisplayMode(AppRenderDevice, w, h, fs, desktop);
 }
 
-int32_t VCApplication::Shutdown()
-{
+int32_t VCApplication::Shutdown() {
     VCThread::Terminate(soundThread);
     delete AppInput;
     AppInput = nullptr;
     if (AppRenderDevice) {
-        if (m_renderSlot.destroy)
-            m_renderSlot.destroy(AppRenderDevice);
+        if (m_renderSlot.destroy) m_renderSlot.destroy(AppRenderDevice);
         AppRenderDevice = nullptr;
     }
     delete AppWindow;
@@ -212,8 +184,7 @@ int32_t VCApplication::Shutdown()
     delete AppFrameTimer;
     AppFrameTimer = nullptr;
     if (AppSoundDevice) {
-        if (m_soundSlot.destroy)
-            m_soundSlot.destroy(AppSoundDevice);
+        if (m_soundSlot.destroy) m_soundSlot.destroy(AppSoundDevice);
         AppSoundDevice = nullptr;
     }
     delete AppRepository;
@@ -225,49 +196,40 @@ int32_t VCApplication::Shutdown()
     return 1;
 }
 
-int32_t VCApplication::RunOneFrame(void* application)
-{
+int32_t VCApplication::RunOneFrame(void* application) {
     VCApplication& app = application ? *static_cast<VCApplication*>(application) : Instance();
-    if (!app.running)
-        return -109;
+    if (!app.running) return -109;
     if (app.UpdateStep()) {
-        if (!app.running)
-            return -109;
+        if (!app.running) return -109;
         app.DrawStep();
     }
     return 1;
 }
 
-int32_t VCApplication::ReleaseResourceCallback(void* object)
-{
-    if (!AppRepository || !object)
-        return 0;
+int32_t VCApplication::ReleaseResourceCallback(void* object) {
+    if (!AppRepository || !object) return 0;
     std::lock_guard<std::recursive_mutex> lock(AppRepository->GetMutex());
     VCResourceEntry* entry = AppRepository->FindEntryByData(object);
-    if (!entry)
-        return 0;
+    if (!entry) return 0;
     switch (entry->GetKind()) {
-    case RESOURCE_KIND_TEXTURE:
-        AppRepository->ReleaseTexture(static_cast<VS_TEXTUREINFO*>(object));
-        break;
-    case RESOURCE_KIND_XML:
-    case RESOURCE_KIND_DATA:
-        AppRepository->ReleaseData(object);
-        break;
-    default:
-        break;
+        case RESOURCE_KIND_TEXTURE:
+            AppRepository->ReleaseTexture(static_cast<VS_TEXTUREINFO*>(object));
+            break;
+        case RESOURCE_KIND_XML:
+        case RESOURCE_KIND_DATA:
+            AppRepository->ReleaseData(object);
+            break;
+        default:
+            break;
     }
     return 0;
 }
 
-uint32_t VCApplication::SoundThreadProc(void* application)
-{
+uint32_t VCApplication::SoundThreadProc(void* application) {
     auto* app = static_cast<VCApplication*>(application);
     while (!VCThread::CurrentStopRequested()) {
-        if (AppSoundDevice && app && app->m_soundSlot.updateAll)
-            app->m_soundSlot.updateAll(AppSoundDevice);
-        if (VCThread::SleepOrStop(10))
-            break;
+        if (AppSoundDevice && app && app->m_soundSlot.updateAll) app->m_soundSlot.updateAll(AppSoundDevice);
+        if (VCThread::SleepOrStop(10)) break;
     }
     return 0;
 }

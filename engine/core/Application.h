@@ -13,9 +13,9 @@
 
 class VCInput;
 class VCPlatformWindow;
-class VCRenderDevice;       // engine/render
-class VCSoundDevice;        // engine/audio
-class VCResourceRepository; // core/ResourceRepository.h
+class VCRenderDevice;        // engine/render
+class VCSoundDevice;         // engine/audio
+class VCResourceRepository;  // core/ResourceRepository.h
 class VCPropertyMap;
 class VCThread;
 
@@ -65,7 +65,8 @@ struct VS_APP_SETTINGS {
 class VCApplication : public VS_APP_SETTINGS {
 public:
     static constexpr const char* kNoSoundCaption = "Warning";
-    static constexpr const char* kNoSoundText = "No sound device has been detected. The game will continue without audio.";
+    static constexpr const char* kNoSoundText =
+        "No sound device has been detected. The game will continue without audio.";
 
     // The one application object.
     static VCApplication& Instance();

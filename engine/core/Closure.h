@@ -21,15 +21,13 @@ struct Closure<void (*)(Args...)> {
 
     // Calls function(context, args...); a closure without a function does nothing.
     void operator()(Args... args) const {
-        if (function)
-            function(context, args...);
+        if (function) function(context, args...);
     }
 
     // A closure that calls a member function of obj.
     template <auto Method, class T>
     static Closure Bind(T* obj) {
-        return Closure(static_cast<void*>(obj), [](void* ctx, Args... args) {
-            (static_cast<T*>(ctx)->*Method)(args...);
-        });
+        return Closure(static_cast<void*>(obj),
+                       [](void* ctx, Args... args) { (static_cast<T*>(ctx)->*Method)(args...); });
     }
 };

@@ -17,7 +17,7 @@ class gcCard;
 namespace VNT {
 class gPlist;
 class G_TROPHY;
-} // namespace VNT
+}  // namespace VNT
 
 namespace VNT {
 
@@ -34,8 +34,7 @@ public:
     // it was inserted.
     template <class... Args>
     bool AddHandler(int32_t id, Closure<void (*)(Args...)> closure) {
-        if (FindHandler(id))
-            return false;
+        if (FindHandler(id)) return false;
         m_handlers.emplace(id, boost::any(closure));
         return true;
     }
@@ -57,11 +56,9 @@ public:
     template <class... Args>
     bool DispatchTyped(int32_t id, Args... args) const {
         const boost::any* entry = FindHandler(id);
-        if (!entry)
-            return false;
+        if (!entry) return false;
         const auto* closure = boost::any_cast<Closure<void (*)(Args...)>>(entry);
-        if (!closure || !closure->function)
-            return false;
+        if (!closure || !closure->function) return false;
         closure->function(closure->context, args...);
         return true;
     }
@@ -83,10 +80,10 @@ private:
     }
 
     std::map<int32_t, boost::any> m_handlers;
-    std::vector<VCEventDispatcher*> m_dispatchers; // where this listener is registered
+    std::vector<VCEventDispatcher*> m_dispatchers;  // where this listener is registered
 };
 
-} // namespace VNT
+}  // namespace VNT
 
 class VCEventDispatcher {
 public:
@@ -124,8 +121,7 @@ public:
     void Fire(int32_t id, Args... args) {
         PassGuard guard(*this);
         for (size_t i = 0; i < m_listeners.size(); ++i) {
-            if (VNT::gListener* l = m_listeners[i])
-                l->DispatchTyped<Args...>(id, args...);
+            if (VNT::gListener* l = m_listeners[i]) l->DispatchTyped<Args...>(id, args...);
         }
     }
 
@@ -146,7 +142,7 @@ private:
 
     void EndPass();
     void DeliverPlain(int32_t id);
-    void Forget(VNT::gListener* listener); // the listener is being destroyed
+    void Forget(VNT::gListener* listener);  // the listener is being destroyed
 
     std::vector<int32_t> m_queue;
     std::vector<VNT::gListener*> m_listeners;    // registration order; null = removed in a pass

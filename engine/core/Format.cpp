@@ -21,12 +21,11 @@ template <class C>
 struct Sink {
     C* buffer = nullptr;
     std::basic_string<C>* str = nullptr;
-    size_t limit = 0; // characters, terminator excluded
+    size_t limit = 0;  // characters, terminator excluded
     size_t count = 0;
 
     bool Put(C c) {
-        if (count >= limit)
-            return false;
+        if (count >= limit) return false;
         if (buffer)
             buffer[count] = c;
         else
@@ -37,22 +36,19 @@ struct Sink {
 
     bool Fill(C c, size_t n) {
         for (size_t k = 0; k < n; ++k)
-            if (!Put(c))
-                return false;
+            if (!Put(c)) return false;
         return true;
     }
 
     bool PutAscii(std::string_view s) {
         for (char c : s)
-            if (!Put(static_cast<C>(static_cast<unsigned char>(c))))
-                return false;
+            if (!Put(static_cast<C>(static_cast<unsigned char>(c)))) return false;
         return true;
     }
 
     bool PutText(std::basic_string_view<C> s) {
         for (C c : s)
-            if (!Put(c))
-                return false;
+            if (!Put(c)) return false;
         return true;
     }
 };
@@ -67,15 +63,12 @@ std::string TextOf(const FormatArg& a, char) {
 }
 
 // Characters as the reader sees them: UTF-16 units, or UTF-8 code points.
-size_t VisibleLength(std::u16string_view s) {
-    return s.size();
-}
+size_t VisibleLength(std::u16string_view s) { return s.size(); }
 
 size_t VisibleLength(std::string_view s) {
     size_t n = 0;
     for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++n;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     return n;
 }
 
@@ -86,12 +79,10 @@ bool PutNumber(Sink<C>& sink, std::string_view text, size_t width, bool zeroPad)
     const size_t pad = width > len ? width - len : 0;
     if (zeroPad) {
         if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-            if (!sink.Put(static_cast<C>(text[0])))
-                return false;
+            if (!sink.Put(static_cast<C>(text[0]))) return false;
             text.remove_prefix(1);
         }
-        if (!sink.Fill(static_cast<C>('0'), pad))
-            return false;
+        if (!sink.Fill(static_cast<C>('0'), pad)) return false;
     } else if (!sink.Fill(static_cast<C>(' '), pad)) {
         return false;
     }
@@ -107,16 +98,13 @@ Outcome FormatCore(Sink<C>& sink, std::basic_string_view<C> fmt, FormatArgs args
     while (i < n) {
         const C c = fmt[i++];
         if (c != C('%')) {
-            if (!sink.Put(c))
-                return Outcome::Full;
+            if (!sink.Put(c)) return Outcome::Full;
             continue;
         }
-        if (i >= n)
-            break;
+        if (i >= n) break;
         if (fmt[i] == C('%')) {
             ++i;
-            if (!sink.Put(C('%')))
-                return Outcome::Full;
+            if (!sink.Put(C('%'))) return Outcome::Full;
             continue;
         }
         bool zeroPad = false;
@@ -133,27 +121,21 @@ Outcome FormatCore(Sink<C>& sink, std::basic_string_view<C> fmt, FormatArgs args
             for (++i; i < n && fmt[i] >= C('0') && fmt[i] <= C('9'); ++i)
                 precision = std::min(kMaxPrecision, precision * 10 + int(fmt[i] - C('0')));
         }
-        while (i < n && (fmt[i] == C('l') || fmt[i] == C('h')))
-            ++i;
-        if (i >= n)
-            break;
+        while (i < n && (fmt[i] == C('l') || fmt[i] == C('h'))) ++i;
+        if (i >= n) break;
         const C letter = fmt[i++];
         bool ok = true;
         if (letter == C('s')) {
             const FormatArg* a = take();
-            if (!a)
-                continue;
-            if (a->GetKind() == FormatArg::Kind::NullText)
-                return Outcome::NullText;
-            if (a->GetKind() != FormatArg::Kind::Text8 && a->GetKind() != FormatArg::Kind::Text16)
-                continue;
+            if (!a) continue;
+            if (a->GetKind() == FormatArg::Kind::NullText) return Outcome::NullText;
+            if (a->GetKind() != FormatArg::Kind::Text8 && a->GetKind() != FormatArg::Kind::Text16) continue;
             const auto text = TextOf(*a, C());
             const size_t len = VisibleLength(text);
             ok = sink.Fill(C(' '), width > len ? width - len : 0) && sink.PutText(text);
         } else if (letter == C('d') || letter == C('i') || letter == C('u')) {
             const FormatArg* a = take();
-            if (!a)
-                continue;
+            if (!a) continue;
             char buf[32];
             std::to_chars_result res;
             if (a->GetKind() == FormatArg::Kind::Signed)
@@ -165,8 +147,7 @@ Outcome FormatCore(Sink<C>& sink, std::basic_string_view<C> fmt, FormatArgs args
             ok = PutNumber(sink, std::string_view(buf, size_t(res.ptr - buf)), width, zeroPad);
         } else if (letter == C('f')) {
             const FormatArg* a = take();
-            if (!a)
-                continue;
+            if (!a) continue;
             double v;
             if (a->GetKind() == FormatArg::Kind::Floating)
                 v = a->GetFloating();
@@ -180,25 +161,21 @@ Outcome FormatCore(Sink<C>& sink, std::basic_string_view<C> fmt, FormatArgs args
             ok = PutNumber(sink, text, width, zeroPad && std::isfinite(v));
         }
         // Any other letter produces nothing.
-        if (!ok)
-            return Outcome::Full;
+        if (!ok) return Outcome::Full;
     }
     return Outcome::Done;
 }
 
 template <class C>
 int FormatIntoBuffer(C* buffer, size_t capacity, std::basic_string_view<C> format, FormatArgs args) {
-    if (!buffer || capacity == 0)
-        return 0;
+    if (!buffer || capacity == 0) return 0;
     Sink<C> sink;
     sink.buffer = buffer;
     sink.limit = capacity - 1;
     const Outcome outcome = FormatCore(sink, format, args);
     buffer[sink.count] = C(0);
-    if (outcome == Outcome::Full)
-        return -1;
-    if (outcome == Outcome::NullText)
-        return 0;
+    if (outcome == Outcome::Full) return -1;
+    if (outcome == Outcome::NullText) return 0;
     return static_cast<int>(sink.count);
 }
 
@@ -210,14 +187,12 @@ int FormatIntoString(std::basic_string<C>& out, std::basic_string_view<C> format
     sink.limit = VNT::kFormatMaxLength - 1;
     const Outcome outcome = FormatCore(sink, format, args);
     out = std::move(result);
-    if (outcome == Outcome::Full)
-        return -1;
-    if (outcome == Outcome::NullText)
-        return 0;
+    if (outcome == Outcome::Full) return -1;
+    if (outcome == Outcome::NullText) return 0;
     return static_cast<int>(sink.count);
 }
 
-} // namespace
+}  // namespace
 
 int VFormatWBuffer(char16_t* buffer, size_t capacity, std::u16string_view format, VNT::FormatArgs args) {
     return FormatIntoBuffer(buffer, capacity, format, args);

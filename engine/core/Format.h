@@ -31,11 +31,10 @@ public:
     enum class Kind : uint8_t { Signed, Unsigned, Floating, Text8, Text16, NullText };
 
     template <class T>
-        requires(std::is_integral_v<T> && std::is_signed_v<T>)
-    FormatArg(T v) : m_kind(Kind::Signed), m_signed(v) {}
+    requires(std::is_integral_v<T>&& std::is_signed_v<T>) FormatArg(T v) : m_kind(Kind::Signed), m_signed(v) {}
     template <class T>
-        requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
-    FormatArg(T v) : m_kind(Kind::Unsigned), m_unsigned(v) {}
+    requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, bool>) FormatArg(T v)
+        : m_kind(Kind::Unsigned), m_unsigned(v) {}
     FormatArg(bool v) : m_kind(Kind::Signed), m_signed(v ? 1 : 0) {}
     FormatArg(float v) : m_kind(Kind::Floating), m_floating(v) {}
     FormatArg(double v) : m_kind(Kind::Floating), m_floating(v) {}
@@ -73,7 +72,7 @@ using FormatArgs = std::span<const FormatArg>;
 // Longest result FormatWString / FormatString produce (in characters); longer output is cut.
 inline constexpr size_t kFormatMaxLength = size_t(1) << 20;
 
-} // namespace VNT
+}  // namespace VNT
 
 // Formats into buffer (capacity in characters, terminator included). Returns the number of
 // characters written (terminator not counted), -1 when the output did not fit (the buffer then
@@ -121,4 +120,4 @@ std::string Format(std::string_view format, const A&... args) {
     return out;
 }
 
-} // namespace VNT
+}  // namespace VNT

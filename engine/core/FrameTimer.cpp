@@ -4,23 +4,17 @@
 
 float FrameDeltaSeconds = 0.0f;
 
-VCFrameTimer::VCFrameTimer(float* out) : output(out)
-{
-    startMs = lastTickMs = previousMs = GetTimeMs();
-}
+VCFrameTimer::VCFrameTimer(float* out) : output(out) { startMs = lastTickMs = previousMs = GetTimeMs(); }
 
-float VCFrameTimer::Tick()
-{
+float VCFrameTimer::Tick() {
     uint32_t now = GetTimeMs();
     uint32_t elapsed = now - previousMs;
     float seconds = static_cast<float>(elapsed) / 1000.0f;
-    if (maxDelta != 0.0f && seconds > maxDelta)
-        seconds = maxDelta;
+    if (maxDelta != 0.0f && seconds > maxDelta) seconds = maxDelta;
     delta = seconds;
     deltaMs = static_cast<int32_t>(elapsed);
     lastTickMs = previousMs = now;
-    if (output)
-        *output = seconds;
+    if (output) *output = seconds;
     total += seconds;
     return seconds;
 }

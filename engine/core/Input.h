@@ -39,8 +39,7 @@ public:
     bool IsKeyPressed(uint32_t code) const { return GetState(code) == kPressed; }
     bool IsKeyReleased(uint32_t code) const { return GetState(code) == kReleased; }
     // Pressed this frame or held.
-    bool IsKeyDown(uint32_t code) const
-    {
+    bool IsKeyDown(uint32_t code) const {
         uint8_t s = GetState(code);
         return s != kUp && s != kReleased;
     }

@@ -46,4 +46,4 @@ private:
     VCThread* m_thread = nullptr;
 };
 
-} // namespace VNT
+}  // namespace VNT

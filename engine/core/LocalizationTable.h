@@ -11,7 +11,7 @@ class xml_document;
 }
 
 struct VS_LOCALIZATION_ROW {
-    std::int32_t number = 0; // from 1 in file order
+    std::int32_t number = 0;  // from 1 in file order
     std::string key = "Value not loaded";
     std::string value = "Value not loaded";
 };
@@ -35,7 +35,7 @@ public:
     const std::vector<VS_LOCALIZATION_ROW*>& GetRows() const { return m_rows; }
 
 private:
-    std::vector<VS_LOCALIZATION_ROW*> m_rows; // owned
+    std::vector<VS_LOCALIZATION_ROW*> m_rows;  // owned
     std::int32_t m_rowCount = 0;
     std::int32_t m_keyColumn = 1;
     std::int32_t m_valueColumn = 2;

@@ -13,29 +13,24 @@
 
 namespace {
 
-std::string CurrentDirectory()
-{
+std::string CurrentDirectory() {
     char buf[PATH_MAX];
-    if (!::getcwd(buf, sizeof buf))
-        return std::string();
+    if (!::getcwd(buf, sizeof buf)) return std::string();
     std::string dir = buf;
     std::replace(dir.begin(), dir.end(), '\\', '/');
     return dir;
 }
 
-} // namespace
+}  // namespace
 
-VCPaths& VCPaths::Instance()
-{
+VCPaths& VCPaths::Instance() {
     static VCPaths instance;
     return instance;
 }
 
-VCPaths::VCPaths()
-{
+VCPaths::VCPaths() {
     std::string cwd = CurrentDirectory();
-    if (cwd == "/")
-        cwd.clear();
+    if (cwd == "/") cwd.clear();
     m_appFolder = cwd + "/";
     m_dataFolder = cwd + "/Resources/";
     if (GetFileKind(m_dataFolder) != FILE_KIND_FOLDER) {
@@ -48,34 +43,26 @@ VCPaths::VCPaths()
         m_currentFolder = m_appFolder;
 }
 
-const std::string& VCPaths::GetCurrentFolder()
-{
+const std::string& VCPaths::GetCurrentFolder() {
     m_currentFolder = CurrentDirectory();
     return m_currentFolder;
 }
 
-std::optional<std::string> VCPaths::GetAppDataFolder()
-{
-    return GetUserAppDataFolder();
-}
+std::optional<std::string> VCPaths::GetAppDataFolder() { return GetUserAppDataFolder(); }
 
-int VCPaths::ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error)
-{
+int VCPaths::ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error) {
     VCLzoFile file;
     if (!file.Open(path.c_str())) {
-        if (error)
-            *error = "cannot open file";
+        if (error) *error = "cannot open file";
         return LOAD_NOT_OPENED;
     }
     if (file.GetSize() > VCLzoFile::kMaxUnpackedSize) {
-        if (error)
-            *error = "file too large";
+        if (error) *error = "file too large";
         return LOAD_READ_FAILED;
     }
     std::vector<std::uint8_t> data(file.GetSize());
     if (!file.Read(data.data(), data.size())) {
-        if (error)
-            *error = file.IsCompressed() ? "bad compressed data" : "read failed";
+        if (error) *error = file.IsCompressed() ? "bad compressed data" : "read failed";
         return LOAD_READ_FAILED;
     }
     bytes = std::move(data);
@@ -83,32 +70,25 @@ int VCPaths::ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes,
 }
 
 int VCPaths::LoadEntryData(VCResourceEntry& entry, const std::string& dataFolder, std::string_view password,
-                           std::string* error)
-{
+                           std::string* error) {
     auto fail = [&](int code, const char* reason) {
-        if (error)
-            *error = reason;
+        if (error) *error = reason;
         return code;
     };
     std::string full = dataFolder + entry.packagePath;
     const int kind = GetFileKind(full.empty() ? std::string(".") : full);
-    if (kind == FILE_KIND_MISSING)
-        return fail(LOAD_MISSING, "package missing");
-    if (entry.fileName.empty())
-        return fail(LOAD_MISSING, "no file name");
+    if (kind == FILE_KIND_MISSING) return fail(LOAD_MISSING, "package missing");
+    if (entry.fileName.empty()) return fail(LOAD_MISSING, "no file name");
 
     std::vector<std::uint8_t> bytes;
     if (kind == FILE_KIND_FOLDER) {
-        if (!full.empty() && full.back() != '/')
-            full += '/';
+        if (!full.empty() && full.back() != '/') full += '/';
         full += entry.fileName;
         const int rc = ReadFile(full, bytes, error);
-        if (rc != LOAD_OK)
-            return rc;
+        if (rc != LOAD_OK) return rc;
     } else {
         VCZipArchive zip;
-        if (!zip.Open(full))
-            return fail(LOAD_MISSING, "package is not a readable zip");
+        if (!zip.Open(full)) return fail(LOAD_MISSING, "package is not a readable zip");
         VS_ZIP_ENTRY_INFO pos;
         pos.name = entry.fileName;
         pos.posInCentralDir = entry.zipPosInCentralDir;
@@ -116,13 +96,11 @@ int VCPaths::LoadEntryData(VCResourceEntry& entry, const std::string& dataFolder
         std::string reason;
         if (!zip.Read(entry.fileName, entry.hasZipPosition ? &pos : nullptr,
                       entry.usesPassword ? password : std::string_view(), bytes, reason)) {
-            if (error)
-                *error = reason;
+            if (error) *error = reason;
             return LOAD_READ_FAILED;
         }
     }
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX - 1))
-        return fail(LOAD_READ_FAILED, "file too large");
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX - 1)) return fail(LOAD_READ_FAILED, "file too large");
     FreeEntryData(entry);
     entry.size = static_cast<std::int32_t>(bytes.size());
     bytes.push_back(0);
@@ -132,8 +110,7 @@ int VCPaths::LoadEntryData(VCResourceEntry& entry, const std::string& dataFolder
     return LOAD_OK;
 }
 
-void VCPaths::FreeEntryData(VCResourceEntry& entry)
-{
+void VCPaths::FreeEntryData(VCResourceEntry& entry) {
     if (entry.kind == RESOURCE_KIND_BYTES || entry.kind == RESOURCE_KIND_DATA) {
         std::vector<std::uint8_t>().swap(entry.bytes);
         entry.data = nullptr;

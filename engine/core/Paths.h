@@ -1,11 +1,11 @@
 #pragma once
 // The process's folders and the loader of resource bytes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <cstdint>
 
 #include "core/FileSystem.h"
 
@@ -14,9 +14,9 @@ class VCResourceEntry;
 // LoadEntryData results.
 enum : int {
     LOAD_OK = 1,
-    LOAD_MISSING = -1,    // package path missing, archive not a zip or empty
+    LOAD_MISSING = -1,  // package path missing, archive not a zip or empty
     LOAD_NOT_OPENED = -108,
-    LOAD_READ_FAILED = -109, // read, unpack, decrypt or CRC failure
+    LOAD_READ_FAILED = -109,  // read, unpack, decrypt or CRC failure
 };
 
 class VCPaths {
@@ -33,8 +33,7 @@ public:
     static std::optional<std::string> GetAppDataFolder();
 
     static int GetFileKind(const std::string& path) { return ::GetFileKind(path); }
-    static bool CreateDirectories(const std::string& path, std::string* error = nullptr)
-    {
+    static bool CreateDirectories(const std::string& path, std::string* error = nullptr) {
         return ::CreateDirectories(path, error);
     }
 

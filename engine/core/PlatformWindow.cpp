@@ -15,8 +15,7 @@ int32_t ScreenHeight = 0;
 VS_POINTi GetScreenSize() { return VS_POINTi(ScreenWidth, ScreenHeight); }
 VS_POINTi StoreScreenSize() { return GetScreenSize(); }
 
-VS_LETTERBOX ComputeLetterbox(int32_t width, int32_t height, int32_t screenWidth, int32_t screenHeight)
-{
+VS_LETTERBOX ComputeLetterbox(int32_t width, int32_t height, int32_t screenWidth, int32_t screenHeight) {
     VS_LETTERBOX box;
     if ((width == screenWidth && height == screenHeight) || width <= 0 || height <= 0 || screenWidth <= 0 ||
         screenHeight <= 0)
@@ -29,8 +28,7 @@ VS_LETTERBOX ComputeLetterbox(int32_t width, int32_t height, int32_t screenWidth
     return box;
 }
 
-VCPlatformWindow::VCPlatformWindow() : m_mainThread(std::this_thread::get_id())
-{
+VCPlatformWindow::VCPlatformWindow() : m_mainThread(std::this_thread::get_id()) {
     std::string error;
     m_videoReady = AcquireVideo(&error);
     if (!m_videoReady) {
@@ -44,21 +42,15 @@ VCPlatformWindow::VCPlatformWindow() : m_mainThread(std::this_thread::get_id())
     }
 }
 
-VCPlatformWindow::~VCPlatformWindow()
-{
-    if (m_window)
-        SDL_DestroyWindow(m_window);
+VCPlatformWindow::~VCPlatformWindow() {
+    if (m_window) SDL_DestroyWindow(m_window);
     m_window = nullptr;
-    if (m_videoReady)
-        ReleaseVideo();
+    if (m_videoReady) ReleaseVideo();
 }
 
-int VCPlatformWindow::Create(const std::string& title)
-{
-    if (!m_videoReady)
-        return -1;
-    if (m_window)
-        return 1;
+int VCPlatformWindow::Create(const std::string& title) {
+    if (!m_videoReady) return -1;
+    if (m_window) return 1;
     SetOpenGlWindowAttributes();
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -73,16 +65,13 @@ int VCPlatformWindow::Create(const std::string& title)
     return 1;
 }
 
-void VCPlatformWindow::ApplyWindowStyle()
-{
-    if (fullscreen || !m_window)
-        return;
+void VCPlatformWindow::ApplyWindowStyle() {
+    if (fullscreen || !m_window) return;
     SDL_SetWindowBordered(m_window, caption ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(m_window, caption && resizable ? SDL_TRUE : SDL_FALSE);
 }
 
-void VCPlatformWindow::SetMode(int32_t w, int32_t h, bool fs, bool desktop)
-{
+void VCPlatformWindow::SetMode(int32_t w, int32_t h, bool fs, bool desktop) {
     if (!IsMainThread()) {
         Post([this, w, h, fs, desktop] { SetMode(w, h, fs, desktop); });
         return;
@@ -99,8 +88,7 @@ void VCPlatformWindow::SetMode(int32_t w, int32_t h, bool fs, bool desktop)
             ApplyWindowStyle();
             SDL_SetWindowSize(m_window, width, height);
             int top = 0, left = 0, bottom = 0, right = 0;
-            if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
-                top = left = bottom = right = 0;
+            if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
             int outerWidth = width + left + right;
             int outerHeight = height + top + bottom;
             int x = ScreenWidth / 2 - outerWidth / 2;
@@ -112,28 +100,23 @@ void VCPlatformWindow::SetMode(int32_t w, int32_t h, bool fs, bool desktop)
     UpdateLetterbox();
 }
 
-void VCPlatformWindow::UpdateLetterbox()
-{
+void VCPlatformWindow::UpdateLetterbox() {
     VS_LETTERBOX box;
-    if (fullscreen)
-        box = ComputeLetterbox(width, height, ScreenWidth, ScreenHeight);
+    if (fullscreen) box = ComputeLetterbox(width, height, ScreenWidth, ScreenHeight);
     letterboxScale = box.scale;
     letterboxOffsetX = box.offsetX;
     letterboxOffsetY = box.offsetY;
 }
 
-void VCPlatformWindow::SetTitle(const std::string& utf8)
-{
+void VCPlatformWindow::SetTitle(const std::string& utf8) {
     if (!IsMainThread()) {
         Post([this, utf8] { SetTitle(utf8); });
         return;
     }
-    if (m_window)
-        SDL_SetWindowTitle(m_window, utf8.c_str());
+    if (m_window) SDL_SetWindowTitle(m_window, utf8.c_str());
 }
 
-int VCPlatformWindow::ShowMessageBox(const std::string& captionText, const std::string& text)
-{
+int VCPlatformWindow::ShowMessageBox(const std::string& captionText, const std::string& text) {
     if (!IsMainThread()) {
         Post([this, captionText, text] { ShowMessageBox(captionText, text); });
         return 1;
@@ -141,82 +124,67 @@ int VCPlatformWindow::ShowMessageBox(const std::string& captionText, const std::
     return ShowMessage(captionText, text, m_window);
 }
 
-void VCPlatformWindow::ShowCursor(bool visible)
-{
+void VCPlatformWindow::ShowCursor(bool visible) {
     if (!IsMainThread()) {
         Post([this, visible] { ShowCursor(visible); });
         return;
     }
     cursorVisible = visible;
-    if (m_videoReady)
-        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (m_videoReady) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-VS_POINTi VCPlatformWindow::GetDrawableSize() const
-{
+VS_POINTi VCPlatformWindow::GetDrawableSize() const {
     if (m_window) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(m_window, &w, &h);
-        if (w > 0 && h > 0)
-            return VS_POINTi(w, h);
+        if (w > 0 && h > 0) return VS_POINTi(w, h);
     }
-    if (fullscreen && ScreenWidth > 0 && ScreenHeight > 0)
-        return VS_POINTi(ScreenWidth, ScreenHeight);
+    if (fullscreen && ScreenWidth > 0 && ScreenHeight > 0) return VS_POINTi(ScreenWidth, ScreenHeight);
     return VS_POINTi(width, height);
 }
 
-VS_POINTi VCPlatformWindow::ClientToDesign(int32_t x, int32_t y) const
-{
-    if (!fullscreen || letterboxScale <= 0.0f)
-        return VS_POINTi(x, y);
+VS_POINTi VCPlatformWindow::ClientToDesign(int32_t x, int32_t y) const {
+    if (!fullscreen || letterboxScale <= 0.0f) return VS_POINTi(x, y);
     return VS_POINTi(static_cast<int32_t>((static_cast<float>(x) - letterboxOffsetX) / letterboxScale),
                      static_cast<int32_t>((static_cast<float>(y) - letterboxOffsetY) / letterboxScale));
 }
 
-void VCPlatformWindow::HandleEvent(const SDL_Event& event)
-{
+void VCPlatformWindow::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
         FireHook(HookCloseRequested);
         return;
     }
-    if (event.type != SDL_WINDOWEVENT)
-        return;
-    if (event.window.windowID != 0 && m_windowId != 0 && event.window.windowID != m_windowId)
-        return;
+    if (event.type != SDL_WINDOWEVENT) return;
+    if (event.window.windowID != 0 && m_windowId != 0 && event.window.windowID != m_windowId) return;
     bool minimized = m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
     switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        FireHook(HookCloseRequested);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // Activation, then the keyboard focus: the game hears both.
-        if (!minimized)
+        case SDL_WINDOWEVENT_CLOSE:
+            FireHook(HookCloseRequested);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // Activation, then the keyboard focus: the game hears both.
+            if (!minimized) FireHook(HookFocusGained);
             FireHook(HookFocusGained);
-        FireHook(HookFocusGained);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (!minimized)
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (!minimized) FireHook(HookFocusLost);
             FireHook(HookFocusLost);
-        FireHook(HookFocusLost);
-        break;
-    default:
-        break;
+            break;
+        default:
+            break;
     }
 }
 
-void VCPlatformWindow::Post(std::function<void()> call)
-{
+void VCPlatformWindow::Post(std::function<void()> call) {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.push_back(std::move(call));
 }
 
-void VCPlatformWindow::RunQueuedCalls()
-{
+void VCPlatformWindow::RunQueuedCalls() {
     std::vector<std::function<void()>> calls;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         calls.swap(m_queue);
     }
-    for (auto& call : calls)
-        call();
+    for (auto& call : calls) call();
 }

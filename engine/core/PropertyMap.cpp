@@ -72,13 +72,10 @@ VCPropertyMap& VCPropertyMap::operator=(VCPropertyMap&& other) noexcept {
 }
 
 void VCPropertyMap::RepointValues() {
-    for (auto& [key, value] : m_values)
-        value.SetListener(this, &VCPropertyMap::OnValueChanged);
+    for (auto& [key, value] : m_values) value.SetListener(this, &VCPropertyMap::OnValueChanged);
 }
 
-bool VCPropertyMap::Has(std::string_view key) const {
-    return m_values.find(key) != m_values.end();
-}
+bool VCPropertyMap::Has(std::string_view key) const { return m_values.find(key) != m_values.end(); }
 
 const VCPropertyValue* VCPropertyMap::Find(std::string_view key) const {
     const auto it = m_values.find(key);
@@ -125,8 +122,7 @@ void VCPropertyMap::SetBool(const std::string& key, bool b) {
 
 void VCPropertyMap::LoadXml(const pugi::xml_node& element) {
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
+        if (child.type() != pugi::node_element) continue;
         const std::string key = child.attribute("key").value();
         const std::string text = child.attribute("value").value();
         if (text == "true")
@@ -139,13 +135,11 @@ void VCPropertyMap::LoadXml(const pugi::xml_node& element) {
 }
 
 void VCPropertyMap::OnValueChanged(void* map, VCPropertyValue& value) {
-    if (map)
-        static_cast<VCPropertyMap*>(map)->NotifyChanged(value);
+    if (map) static_cast<VCPropertyMap*>(map)->NotifyChanged(value);
 }
 
 void VCPropertyMap::NotifyChanged(VCPropertyValue& value) {
-    if (!listenerFunction)
-        return;
+    if (!listenerFunction) return;
     for (auto& [key, stored] : m_values) {
         if (&stored == &value) {
             listenerFunction(listenerData, key, stored);

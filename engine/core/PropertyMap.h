@@ -53,8 +53,7 @@ public:
 
 private:
     void Notify() {
-        if (m_listenerFunction)
-            m_listenerFunction(m_listenerData, *this);
+        if (m_listenerFunction) m_listenerFunction(m_listenerData, *this);
     }
 
     int32_t m_int = 0;

@@ -6,8 +6,7 @@ VCRandom& VCRandom::Instance() {
 }
 
 uint32_t VCRandom::NextInt(uint32_t a, uint32_t b) {
-    if (a == b)
-        return a;
+    if (a == b) return a;
     Step();
     return a + m_seed % (b - a);
 }

@@ -1,11 +1,11 @@
 #include "core/ResourceRepository.h"
 
-#include "core/Paths.h"
-#include "core/StringUtils.h"
-#include "core/ZipPackage.h"
 #include "core/Application.h"
 #include "core/Callback.h"
+#include "core/Paths.h"
 #include "core/PropertyMap.h"
+#include "core/StringUtils.h"
+#include "core/ZipPackage.h"
 #include "platform/MessageSink.h"
 
 #include <pugixml.hpp>
@@ -22,40 +22,29 @@ std::atomic<VISoundFactory*> g_soundFactory{nullptr};
 std::mutex g_errorMutex;
 std::string g_lastErrorText;
 
-void SetRepositoryErrorText(std::string text)
-{
-    SetLastErrorText(std::move(text));
-}
+void SetRepositoryErrorText(std::string text) { SetLastErrorText(std::move(text)); }
 
-void FireRepositoryErrorHook()
-{
-    VCCallback::Invoke(HookError);
-}
+void FireRepositoryErrorHook() { VCCallback::Invoke(HookError); }
 
-void ReportRepositoryError(std::string text)
-{
+void ReportRepositoryError(std::string text) {
     SetLastErrorText(std::move(text));
     FireRepositoryErrorHook();
 }
 
-} // namespace
+}  // namespace
 
-std::string GetLastErrorText()
-{
+std::string GetLastErrorText() {
     std::lock_guard lock(g_errorMutex);
     return g_lastErrorText;
 }
 
-void SetLastErrorText(std::string text)
-{
+void SetLastErrorText(std::string text) {
     std::lock_guard lock(g_errorMutex);
     g_lastErrorText = std::move(text);
 }
 
-void CheckXmlLoaded(const pugi::xml_document* document, std::string_view path)
-{
-    if (document)
-        return;
+void CheckXmlLoaded(const pugi::xml_document* document, std::string_view path) {
+    if (document) return;
     const std::string file(path);
     ShowMessage(file, "Ошибка загрузки \"" + file +
                           "\".\nФайл не найден или ошибка синтаксиса. Например: не закрыт какой-либо узел");
@@ -64,52 +53,39 @@ void CheckXmlLoaded(const pugi::xml_document* document, std::string_view path)
     std::_Exit(-1);
 }
 
-void SetDefaultTextureFactory(VITextureFactory* factory)
-{
-    g_textureFactory = factory;
-}
+void SetDefaultTextureFactory(VITextureFactory* factory) { g_textureFactory = factory; }
 
-void SetDefaultSoundFactory(VISoundFactory* factory)
-{
-    g_soundFactory = factory;
-}
+void SetDefaultSoundFactory(VISoundFactory* factory) { g_soundFactory = factory; }
 
 // ---------------------------------------------------------------- entry
 
 VCResourceEntry::VCResourceEntry(std::string fileName_, std::string packagePath_, bool encrypted)
-    : fileName(std::move(fileName_)), packagePath(std::move(packagePath_)), usesPassword(encrypted)
-{
-}
+    : fileName(std::move(fileName_)), packagePath(std::move(packagePath_)), usesPassword(encrypted) {}
 
-VCResourceEntry::~VCResourceEntry()
-{
+VCResourceEntry::~VCResourceEntry() {
     // The repository unloads its entries before deleting them; a stray document is still freed.
-    if (kind == RESOURCE_KIND_XML)
-        delete static_cast<pugi::xml_document*>(data);
+    if (kind == RESOURCE_KIND_XML) delete static_cast<pugi::xml_document*>(data);
     data = nullptr;
 }
 
-bool VCResourceEntry::Unload()
-{
-    if (useCount > 0)
-        return false;
+bool VCResourceEntry::Unload() {
+    if (useCount > 0) return false;
     if (loaded || data) {
         switch (kind) {
-        case RESOURCE_KIND_TEXTURE:
-            if (owner)
-                if (VITextureFactory* f = owner->TextureFactory())
-                    f->ReleaseTexture(static_cast<VS_TEXTUREINFO*>(data));
-            break;
-        case RESOURCE_KIND_SOUND:
-            if (owner)
-                if (VISoundFactory* f = owner->SoundFactory())
-                    f->DestroySound(static_cast<VCSound*>(data));
-            break;
-        case RESOURCE_KIND_XML:
-            delete static_cast<pugi::xml_document*>(data);
-            break;
-        default:
-            break;
+            case RESOURCE_KIND_TEXTURE:
+                if (owner)
+                    if (VITextureFactory* f = owner->TextureFactory())
+                        f->ReleaseTexture(static_cast<VS_TEXTUREINFO*>(data));
+                break;
+            case RESOURCE_KIND_SOUND:
+                if (owner)
+                    if (VISoundFactory* f = owner->SoundFactory()) f->DestroySound(static_cast<VCSound*>(data));
+                break;
+            case RESOURCE_KIND_XML:
+                delete static_cast<pugi::xml_document*>(data);
+                break;
+            default:
+                break;
         }
     }
     std::vector<std::uint8_t>().swap(bytes);
@@ -121,29 +97,23 @@ bool VCResourceEntry::Unload()
     return true;
 }
 
-bool VCResourceEntry::MarkForRemoval()
-{
+bool VCResourceEntry::MarkForRemoval() {
     markedForRemoval = true;
     return !loaded;
 }
 
-bool VCResourceEntry::Release()
-{
-    if (useCount > 0)
-        --useCount;
+bool VCResourceEntry::Release() {
+    if (useCount > 0) --useCount;
     return useCount <= 0;
 }
 
 // ---------------------------------------------------------------- group
 
-VCResourceGroup::~VCResourceGroup()
-{
-    for (auto& [name, entry] : entries)
-        delete entry;
+VCResourceGroup::~VCResourceGroup() {
+    for (auto& [name, entry] : entries) delete entry;
 }
 
-VCResourceEntry* VCResourceGroup::Find(std::string_view fileName) const
-{
+VCResourceEntry* VCResourceGroup::Find(std::string_view fileName) const {
     auto it = entries.find(fileName);
     return it == entries.end() ? nullptr : it->second;
 }
@@ -152,8 +122,7 @@ VCResourceEntry* VCResourceGroup::Find(std::string_view fileName) const
 
 VCResourceRepository::VCResourceRepository() = default;
 
-VCResourceRepository::~VCResourceRepository()
-{
+VCResourceRepository::~VCResourceRepository() {
     std::lock_guard lock(m_mutex);
     // Whatever is still loaded goes back through the factories that are still registered; a
     // device that has gone already freed its own objects and unregistered its factory.
@@ -162,91 +131,74 @@ VCResourceRepository::~VCResourceRepository()
         entry->Unload();
         delete entry;
     };
-    for (auto& [name, entry] : m_main)
-        drop(entry);
+    for (auto& [name, entry] : m_main) drop(entry);
     m_main.clear();
     for (VCResourceGroup* g : m_packages) {
-        for (auto& [name, entry] : g->entries)
-            drop(entry);
+        for (auto& [name, entry] : g->entries) drop(entry);
         g->entries.clear();
         delete g;
     }
     m_packages.clear();
 }
 
-void VCResourceRepository::SetName(std::string_view name)
-{
+void VCResourceRepository::SetName(std::string_view name) {
     std::lock_guard lock(m_mutex);
     m_name = name;
 }
 
-void VCResourceRepository::SetArchivePassword(std::string_view password)
-{
+void VCResourceRepository::SetArchivePassword(std::string_view password) {
     std::lock_guard lock(m_mutex);
     m_password = password;
     m_passwordSet = true;
 }
 
-void VCResourceRepository::SetDataFolder(std::string folder)
-{
+void VCResourceRepository::SetDataFolder(std::string folder) {
     std::lock_guard lock(m_mutex);
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
+    if (!folder.empty() && folder.back() != '/') folder += '/';
     m_dataFolder = std::move(folder);
 }
 
-std::string VCResourceRepository::GetDataFolder() const
-{
+std::string VCResourceRepository::GetDataFolder() const {
     std::lock_guard lock(m_mutex);
     return m_dataFolder.empty() ? VCPaths::Instance().GetResourcesFolder() : m_dataFolder;
 }
 
-void VCResourceRepository::SetTextureFactory(VITextureFactory* factory)
-{
+void VCResourceRepository::SetTextureFactory(VITextureFactory* factory) {
     std::lock_guard lock(m_mutex);
     m_textureFactory = factory;
 }
 
-void VCResourceRepository::SetSoundFactory(VISoundFactory* factory)
-{
+void VCResourceRepository::SetSoundFactory(VISoundFactory* factory) {
     std::lock_guard lock(m_mutex);
     m_soundFactory = factory;
 }
 
-VITextureFactory* VCResourceRepository::TextureFactory() const
-{
+VITextureFactory* VCResourceRepository::TextureFactory() const {
     return m_textureFactory ? m_textureFactory : g_textureFactory.load();
 }
 
-VISoundFactory* VCResourceRepository::SoundFactory() const
-{
+VISoundFactory* VCResourceRepository::SoundFactory() const {
     return m_soundFactory ? m_soundFactory : g_soundFactory.load();
 }
 
 VCResourceEntry* VCResourceRepository::NewEntry(const std::string& fileName, const std::string& packagePath,
-                                                bool encrypted)
-{
+                                                bool encrypted) {
     auto* e = new VCResourceEntry(fileName, packagePath, encrypted);
     e->owner = this;
     return e;
 }
 
-int VCResourceRepository::Mount(const char* name)
-{
-    if (!name)
-        return -1;
-    if (!*name)
-        return MountMain() ? 1 : 0;
+int VCResourceRepository::Mount(const char* name) {
+    if (!name) return -1;
+    if (!*name) return MountMain() ? 1 : 0;
     return MountPackage(name);
 }
 
-int VCResourceRepository::MountMain()
-{
+int VCResourceRepository::MountMain() {
     std::lock_guard lock(m_mutex);
     std::deque<std::string> list;
     ListFolder(GetDataFolder(), list, LIST_FILES, "*");
-    if (list.empty())
-        return 0;
+    if (list.empty()) return 0;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         auto known = m_main.find(*it);
         if (known != m_main.end()) {
@@ -254,22 +206,18 @@ int VCResourceRepository::MountMain()
             known->second->markedForRemoval = false;
             continue;
         }
-        if (FindEntryByFileName(*it))
-            continue;
+        if (FindEntryByFileName(*it)) continue;
         m_main.emplace(*it, NewEntry(*it, std::string(), false));
     }
-    if (m_main.empty())
-        ReportRepositoryError("Main repository is empty");
+    if (m_main.empty()) ReportRepositoryError("Main repository is empty");
     return 1;
 }
 
-int VCResourceRepository::MountPackage(std::string_view name)
-{
+int VCResourceRepository::MountPackage(std::string_view name) {
     std::lock_guard lock(m_mutex);
     const std::string full = GetDataFolder() + std::string(name);
     const int kind = GetFileKind(full);
-    if (kind == FILE_KIND_MISSING)
-        return -1;
+    if (kind == FILE_KIND_MISSING) return -1;
 
     std::vector<VS_ZIP_ENTRY_INFO> listing;
     bool zip = false;
@@ -277,22 +225,18 @@ int VCResourceRepository::MountPackage(std::string_view name)
         VCZipArchive archive;
         if (archive.Open(full)) {
             zip = true;
-            if (!archive.List(listing))
-                listing.clear();
+            if (!archive.List(listing)) listing.clear();
         }
     } else {
         std::deque<std::string> names;
         ListFolder(full, names, LIST_FILES, "*");
-        for (auto& n : names)
-            listing.push_back(VS_ZIP_ENTRY_INFO{std::move(n), 0, 0});
+        for (auto& n : names) listing.push_back(VS_ZIP_ENTRY_INFO{std::move(n), 0, 0});
     }
-    if (listing.empty())
-        return -1;
+    if (listing.empty()) return -1;
 
     VCResourceGroup* group = FindPackage(name);
     if (group) {
-        if (listing.size() == group->entries.size())
-            return -110;
+        if (listing.size() == group->entries.size()) return -110;
     } else {
         group = new VCResourceGroup(std::string(name));
         m_packages.push_back(group);
@@ -312,17 +256,13 @@ int VCResourceRepository::MountPackage(std::string_view name)
     return 1;
 }
 
-bool VCResourceRepository::Unmount(const char* name)
-{
-    if (!name)
-        return true;
-    if (!*name)
-        return UnmountMain();
+bool VCResourceRepository::Unmount(const char* name) {
+    if (!name) return true;
+    if (!*name) return UnmountMain();
     return UnmountPackage(name);
 }
 
-bool VCResourceRepository::UnmountMain()
-{
+bool VCResourceRepository::UnmountMain() {
     std::lock_guard lock(m_mutex);
     for (auto it = m_main.begin(); it != m_main.end();) {
         if (it->second->MarkForRemoval()) {
@@ -335,121 +275,92 @@ bool VCResourceRepository::UnmountMain()
     return m_main.empty();
 }
 
-bool VCResourceRepository::UnmountPackage(std::string_view name)
-{
+bool VCResourceRepository::UnmountPackage(std::string_view name) {
     std::lock_guard lock(m_mutex);
     VCResourceGroup* group = FindPackage(name);
-    if (!group)
-        return true;
+    if (!group) return true;
     group->unmountPending = true;
     for (auto& [fileName, entry] : group->entries)
-        if (entry->loaded)
-            return true;
+        if (entry->loaded) return true;
     std::erase(m_packages, group);
     delete group;
     return true;
 }
 
-VCResourceEntry* VCResourceRepository::GetEntry(std::string_view name)
-{
-    if (name.empty())
-        return nullptr;
+VCResourceEntry* VCResourceRepository::GetEntry(std::string_view name) {
+    if (name.empty()) return nullptr;
     std::lock_guard lock(m_mutex);
     std::deque<std::string> pieces = SplitString(std::string(name), ' ', true);
-    if (pieces.size() == 1)
-        return FindEntryByFileName(name);
+    if (pieces.size() == 1) return FindEntryByFileName(name);
     if (pieces.size() == 2) {
-        if (VCResourceGroup* group = FindPackage(pieces[0]))
-            return group->Find(pieces[1]);
+        if (VCResourceGroup* group = FindPackage(pieces[0])) return group->Find(pieces[1]);
         return FindEntryByFileName(name);
     }
     return nullptr;
 }
 
-VCResourceEntry* VCResourceRepository::FindEntryByFileName(std::string_view fileName)
-{
+VCResourceEntry* VCResourceRepository::FindEntryByFileName(std::string_view fileName) {
     std::lock_guard lock(m_mutex);
-    if (auto it = m_main.find(fileName); it != m_main.end())
-        return it->second;
+    if (auto it = m_main.find(fileName); it != m_main.end()) return it->second;
     for (VCResourceGroup* g : m_packages)
-        if (VCResourceEntry* e = g->Find(fileName))
-            return e;
+        if (VCResourceEntry* e = g->Find(fileName)) return e;
     return nullptr;
 }
 
-VCResourceEntry* VCResourceRepository::FindEntryByData(const void* data)
-{
-    if (!data)
-        return nullptr;
+VCResourceEntry* VCResourceRepository::FindEntryByData(const void* data) {
+    if (!data) return nullptr;
     std::lock_guard lock(m_mutex);
     for (auto& [name, entry] : m_main)
-        if (entry->data == data)
-            return entry;
+        if (entry->data == data) return entry;
     for (VCResourceGroup* g : m_packages)
         for (auto& [name, entry] : g->entries)
-            if (entry->data == data)
-                return entry;
+            if (entry->data == data) return entry;
     return nullptr;
 }
 
-VCResourceGroup* VCResourceRepository::FindPackage(std::string_view name)
-{
+VCResourceGroup* VCResourceRepository::FindPackage(std::string_view name) {
     std::lock_guard lock(m_mutex);
     for (VCResourceGroup* g : m_packages)
-        if (g->name == name)
-            return g;
+        if (g->name == name) return g;
     return nullptr;
 }
 
-void VCResourceRepository::SetLoadError(const VCResourceEntry& entry, const std::string& reason)
-{
+void VCResourceRepository::SetLoadError(const VCResourceEntry& entry, const std::string& reason) {
     std::string text = "Cant load res ";
-    if (!entry.packagePath.empty())
-        text += entry.packagePath + " ";
+    if (!entry.packagePath.empty()) text += entry.packagePath + " ";
     text += entry.fileName;
-    if (!reason.empty())
-        text += ": " + reason;
+    if (!reason.empty()) text += ": " + reason;
     SetRepositoryErrorText(text);
 }
 
-int VCResourceRepository::LoadBytes(VCResourceEntry& entry)
-{
+int VCResourceRepository::LoadBytes(VCResourceEntry& entry) {
     std::string reason;
     const std::string password = ArchivePassword();
     const int rc = VCPaths::LoadEntryData(entry, GetDataFolder(), password, &reason);
-    if (rc != LOAD_OK)
-        SetLoadError(entry, reason);
+    if (rc != LOAD_OK) SetLoadError(entry, reason);
     return rc;
 }
 
-std::string VCResourceRepository::ArchivePassword() const
-{
-    if (m_passwordSet)
-        return m_password;
+std::string VCResourceRepository::ArchivePassword() const {
+    if (m_passwordSet) return m_password;
     if (CommandLineMap)
         if (const VCPropertyValue* v = CommandLineMap->Find(kArchivePasswordKey); v && !v->GetText().empty())
             return v->GetText();
     return m_name;
 }
 
-bool VCResourceRepository::ClaimKind(VCResourceEntry& entry, std::int32_t kind)
-{
-    if (!entry.loaded)
-        return true;
-    if (entry.kind == kind)
-        return true;
+bool VCResourceRepository::ClaimKind(VCResourceEntry& entry, std::int32_t kind) {
+    if (!entry.loaded) return true;
+    if (entry.kind == kind) return true;
     // Loaded as something else: only an object nobody holds may be swapped out.
     return entry.Unload();
 }
 
-const std::uint8_t* VCResourceRepository::GetData(std::string_view name, std::size_t* size)
-{
+const std::uint8_t* VCResourceRepository::GetData(std::string_view name, std::size_t* size) {
     std::lock_guard lock(m_mutex);
     VCResourceEntry* entry = GetEntry(name);
-    if (!entry)
-        return nullptr;
-    if (!ClaimKind(*entry, RESOURCE_KIND_DATA))
-        return nullptr;
+    if (!entry) return nullptr;
+    if (!ClaimKind(*entry, RESOURCE_KIND_DATA)) return nullptr;
     if (!entry->loaded) {
         if (LoadBytes(*entry) != LOAD_OK) {
             FireRepositoryErrorHook();
@@ -458,31 +369,25 @@ const std::uint8_t* VCResourceRepository::GetData(std::string_view name, std::si
         entry->kind = RESOURCE_KIND_DATA;
         entry->loaded = true;
     }
-    if (!entry->data)
-        return nullptr;
+    if (!entry->data) return nullptr;
     ++entry->useCount;
-    if (size)
-        *size = static_cast<std::size_t>(entry->size);
+    if (size) *size = static_cast<std::size_t>(entry->size);
     return static_cast<const std::uint8_t*>(entry->data);
 }
 
-VS_TEXTUREINFO* VCResourceRepository::GetTexture(std::string_view name)
-{
+VS_TEXTUREINFO* VCResourceRepository::GetTexture(std::string_view name) {
     std::lock_guard lock(m_mutex);
     VITextureFactory* factory = TextureFactory();
     VS_TEXTUREINFO* fallback = factory ? factory->GetDefaultTexture() : nullptr;
     VCResourceEntry* entry = GetEntry(name);
-    if (!entry || !factory || !ClaimKind(*entry, RESOURCE_KIND_TEXTURE))
-        return fallback;
+    if (!entry || !factory || !ClaimKind(*entry, RESOURCE_KIND_TEXTURE)) return fallback;
     if (!entry->loaded) {
-        if (LoadBytes(*entry) != LOAD_OK)
-            return fallback;
+        if (LoadBytes(*entry) != LOAD_OK) return fallback;
         VS_TEXTUREINFO* texture =
             factory->CreateTextureFromMemory(entry->bytes.data(), static_cast<std::size_t>(entry->size));
         VCPaths::FreeEntryData(*entry);
         entry->size = 0;
-        if (!texture || texture == fallback)
-            return fallback;
+        if (!texture || texture == fallback) return fallback;
         entry->data = texture;
         entry->kind = RESOURCE_KIND_TEXTURE;
         entry->loaded = true;
@@ -491,23 +396,19 @@ VS_TEXTUREINFO* VCResourceRepository::GetTexture(std::string_view name)
     return static_cast<VS_TEXTUREINFO*>(entry->data);
 }
 
-VCSound* VCResourceRepository::GetSound(std::string_view name, int bufferCount, bool streamed)
-{
+VCSound* VCResourceRepository::GetSound(std::string_view name, int bufferCount, bool streamed) {
     std::lock_guard lock(m_mutex);
     VCResourceEntry* entry = GetEntry(name);
     VISoundFactory* factory = SoundFactory();
-    if (!entry || !factory || !ClaimKind(*entry, RESOURCE_KIND_SOUND))
-        return nullptr;
+    if (!entry || !factory || !ClaimKind(*entry, RESOURCE_KIND_SOUND)) return nullptr;
     if (!entry->loaded) {
-        if (LoadBytes(*entry) != LOAD_OK)
-            return nullptr;
+        if (LoadBytes(*entry) != LOAD_OK) return nullptr;
         std::vector<std::uint8_t> bytes = std::move(entry->bytes);
-        bytes.resize(static_cast<std::size_t>(entry->size)); // the sound takes the exact bytes
+        bytes.resize(static_cast<std::size_t>(entry->size));  // the sound takes the exact bytes
         VCPaths::FreeEntryData(*entry);
         entry->size = 0;
         VCSound* sound = factory->CreateSoundFromMemory(std::move(bytes), bufferCount, streamed);
-        if (!sound)
-            return nullptr;
+        if (!sound) return nullptr;
         entry->data = sound;
         entry->kind = RESOURCE_KIND_SOUND;
         entry->loaded = true;
@@ -516,15 +417,12 @@ VCSound* VCResourceRepository::GetSound(std::string_view name, int bufferCount, 
     return static_cast<VCSound*>(entry->data);
 }
 
-pugi::xml_document* VCResourceRepository::GetXml(std::string_view name)
-{
+pugi::xml_document* VCResourceRepository::GetXml(std::string_view name) {
     std::lock_guard lock(m_mutex);
     VCResourceEntry* entry = GetEntry(name);
-    if (!entry || !ClaimKind(*entry, RESOURCE_KIND_XML))
-        return nullptr;
+    if (!entry || !ClaimKind(*entry, RESOURCE_KIND_XML)) return nullptr;
     if (!entry->loaded) {
-        if (LoadBytes(*entry) != LOAD_OK)
-            return nullptr;
+        if (LoadBytes(*entry) != LOAD_OK) return nullptr;
         auto* doc = new pugi::xml_document;
         const pugi::xml_parse_result result =
             doc->load_buffer(entry->bytes.data(), static_cast<std::size_t>(entry->size));
@@ -544,34 +442,27 @@ pugi::xml_document* VCResourceRepository::GetXml(std::string_view name)
     return static_cast<pugi::xml_document*>(entry->data);
 }
 
-void VCResourceRepository::Release(std::string_view name)
-{
+void VCResourceRepository::Release(std::string_view name) {
     std::lock_guard lock(m_mutex);
-    if (VCResourceEntry* entry = GetEntry(name))
-        entry->Release();
+    if (VCResourceEntry* entry = GetEntry(name)) entry->Release();
 }
 
-bool VCResourceRepository::ReleaseTexture(VS_TEXTUREINFO* texture)
-{
-    if (!texture)
-        return false;
+bool VCResourceRepository::ReleaseTexture(VS_TEXTUREINFO* texture) {
+    if (!texture) return false;
     std::lock_guard lock(m_mutex);
     VITextureFactory* factory = TextureFactory();
-    if (factory && texture == factory->GetDefaultTexture())
-        return false;
+    if (factory && texture == factory->GetDefaultTexture()) return false;
     VCResourceEntry* entry = FindEntryByData(texture);
     return entry && entry->kind == RESOURCE_KIND_TEXTURE && entry->Release();
 }
 
-bool VCResourceRepository::ReleaseData(const void* object)
-{
+bool VCResourceRepository::ReleaseData(const void* object) {
     std::lock_guard lock(m_mutex);
     VCResourceEntry* entry = FindEntryByData(object);
     return entry && entry->Release();
 }
 
-int VCResourceRepository::CollectGarbage()
-{
+int VCResourceRepository::CollectGarbage() {
     std::lock_guard lock(m_mutex);
     int count = 0;
     for (auto it = m_packages.begin(); it != m_packages.end();) {

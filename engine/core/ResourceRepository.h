@@ -16,8 +16,8 @@ namespace pugi {
 class xml_document;
 }
 
-struct VS_TEXTUREINFO; // defined by the render device
-class VCSound;         // defined by the sound device
+struct VS_TEXTUREINFO;  // defined by the render device
+class VCSound;          // defined by the sound device
 
 // Creates textures for the repository; implemented by the render layer.
 class VITextureFactory {
@@ -36,8 +36,7 @@ class VISoundFactory {
 public:
     virtual ~VISoundFactory() = default;
     // A sound over the encoded bytes (the sound keeps them), or null.
-    virtual VCSound* CreateSoundFromMemory(std::vector<std::uint8_t> bytes, int bufferCount,
-                                           bool streamed) = 0;
+    virtual VCSound* CreateSoundFromMemory(std::vector<std::uint8_t> bytes, int bufferCount, bool streamed) = 0;
     // Destroys the sound and the bytes it kept.
     virtual void DestroySound(VCSound* sound) = 0;
 };
@@ -50,11 +49,11 @@ void SetDefaultSoundFactory(VISoundFactory* factory);
 // What an entry's data holds.
 enum VE_RESOURCE_KIND : std::int32_t {
     RESOURCE_KIND_NONE = 0,
-    RESOURCE_KIND_BYTES = 1,   // raw bytes straight from the loader (intermediate)
-    RESOURCE_KIND_TEXTURE = 2, // VS_TEXTUREINFO*
-    RESOURCE_KIND_SOUND = 3,   // VCSound*
-    RESOURCE_KIND_XML = 4,     // pugi::xml_document*
-    RESOURCE_KIND_DATA = 5,    // raw bytes kept for the caller
+    RESOURCE_KIND_BYTES = 1,    // raw bytes straight from the loader (intermediate)
+    RESOURCE_KIND_TEXTURE = 2,  // VS_TEXTUREINFO*
+    RESOURCE_KIND_SOUND = 3,    // VCSound*
+    RESOURCE_KIND_XML = 4,      // pugi::xml_document*
+    RESOURCE_KIND_DATA = 5,     // raw bytes kept for the caller
 };
 
 class VCResourceRepository;
@@ -84,9 +83,9 @@ public:
     bool IsLoaded() const { return loaded; }
     bool IsMarkedForRemoval() const { return markedForRemoval; }
 
-    std::string fileName;    // name inside the folder, or the stored name inside the zip
-    std::string packagePath; // package name below the data folder; empty for the main folder
-    bool usesPassword = false; // package entries are read with the archive password
+    std::string fileName;       // name inside the folder, or the stored name inside the zip
+    std::string packagePath;    // package name below the data folder; empty for the main folder
+    bool usesPassword = false;  // package entries are read with the archive password
     std::int32_t size = 0;
     void* data = nullptr;
     std::int32_t useCount = 0;
@@ -115,7 +114,7 @@ public:
     VCResourceEntry* Find(std::string_view fileName) const;
 
     std::string name;
-    std::map<std::string, VCResourceEntry*, std::less<>> entries; // owned
+    std::map<std::string, VCResourceEntry*, std::less<>> entries;  // owned
     bool unmountPending = false;
 };
 
@@ -196,7 +195,7 @@ private:
     std::string m_dataFolder;
     VITextureFactory* m_textureFactory = nullptr;
     VISoundFactory* m_soundFactory = nullptr;
-    std::map<std::string, VCResourceEntry*, std::less<>> m_main; // owned
+    std::map<std::string, VCResourceEntry*, std::less<>> m_main;  // owned
     std::vector<VCResourceGroup*> m_packages;                     // owned, mount order
 };
 

@@ -27,35 +27,29 @@ namespace {
 
 template <class S, class V>
 bool ReplaceAllImpl(S& s, V search, V replacement) {
-    if (search.empty() || replacement.find(search) != V::npos)
-        return false;
+    if (search.empty() || replacement.find(search) != V::npos) return false;
     S result;
     result.reserve(s.size());
     size_t start = 0;
     for (;;) {
         const size_t pos = s.find(search, start);
-        if (pos == S::npos)
-            break;
+        if (pos == S::npos) break;
         result.append(s, start, pos - start);
         result.append(replacement);
         start = pos + search.size();
     }
-    if (start == 0)
-        return true;
+    if (start == 0) return true;
     result.append(s, start, S::npos);
     s = std::move(result);
     return true;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Skips leading blanks and a '+' sign; reports a '-' sign.
 std::string_view Prepare(std::string_view text, bool& negative) {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
+    while (i < text.size() && IsBlank(text[i])) ++i;
     negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -102,13 +96,10 @@ long DecimalExponent(std::string_view t) {
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
         bool neg = false;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            neg = t[i++] == '-';
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
         for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-            if (exp10 < 1000000)
-                exp10 = exp10 * 10 + (t[i] - '0');
-        if (neg)
-            exp10 = -exp10;
+            if (exp10 < 1000000) exp10 = exp10 * 10 + (t[i] - '0');
+        if (neg) exp10 = -exp10;
     }
     return exp10 + (intDigits > 0 ? intDigits : -leadingFractionZeros);
 }
@@ -118,8 +109,7 @@ F ParseFloating(std::string_view text) {
     bool negative = false;
     std::string_view rest = Prepare(text, negative);
     // Only plain decimal forms: digits or a point first (no "inf", "nan" or hex).
-    if (rest.empty() || !((rest[0] >= '0' && rest[0] <= '9') || rest[0] == '.'))
-        return F(0);
+    if (rest.empty() || !((rest[0] >= '0' && rest[0] <= '9') || rest[0] == '.')) return F(0);
     F value = F(0);
     const auto res = std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
@@ -139,7 +129,7 @@ Str ToChars(T v) {
     return Str(buf, res.ptr);
 }
 
-} // namespace
+}  // namespace
 
 bool ReplaceAll(std::string& s, std::string_view search, std::string_view replacement) {
     return ReplaceAllImpl(s, search, replacement);
@@ -153,15 +143,13 @@ int32_t StringToInt(std::string_view text) {
     bool negative = false;
     uint64_t mag = 0;
     bool overflow = false;
-    if (!ParseMagnitude(Prepare(text, negative), mag, overflow))
-        return 0;
+    if (!ParseMagnitude(Prepare(text, negative), mag, overflow)) return 0;
     if (negative) {
         if (overflow || mag > uint64_t(std::numeric_limits<int32_t>::max()) + 1)
             return std::numeric_limits<int32_t>::min();
         return static_cast<int32_t>(-static_cast<int64_t>(mag));
     }
-    if (overflow || mag > uint64_t(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
+    if (overflow || mag > uint64_t(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(mag);
 }
 
@@ -169,54 +157,37 @@ uint32_t StringToUInt(std::string_view text) {
     bool negative = false;
     uint64_t mag = 0;
     bool overflow = false;
-    if (!ParseMagnitude(Prepare(text, negative), mag, overflow))
-        return 0;
-    if (overflow || mag > std::numeric_limits<uint32_t>::max())
-        return std::numeric_limits<uint32_t>::max();
+    if (!ParseMagnitude(Prepare(text, negative), mag, overflow)) return 0;
+    if (overflow || mag > std::numeric_limits<uint32_t>::max()) return std::numeric_limits<uint32_t>::max();
     // Like the C library, a minus sign negates in unsigned arithmetic ("-1" is 4294967295).
     const uint32_t v = static_cast<uint32_t>(mag);
     return negative ? static_cast<uint32_t>(0u - v) : v;
 }
 
-float StringToFloat(std::string_view text) {
-    return ParseFloating<float>(text);
-}
+float StringToFloat(std::string_view text) { return ParseFloating<float>(text); }
 
-double StringToDouble(std::string_view text) {
-    return ParseFloating<double>(text);
-}
+double StringToDouble(std::string_view text) { return ParseFloating<double>(text); }
 
-std::string IntToString(int32_t v) {
-    return ToChars<std::string>(v);
-}
+std::string IntToString(int32_t v) { return ToChars<std::string>(v); }
 
-std::string UIntToString(uint32_t v) {
-    return ToChars<std::string>(v);
-}
+std::string UIntToString(uint32_t v) { return ToChars<std::string>(v); }
 
-std::string ByteToString(uint8_t v) {
-    return ToChars<std::string>(unsigned(v));
-}
+std::string ByteToString(uint8_t v) { return ToChars<std::string>(unsigned(v)); }
 
 std::string FloatToString(float v) {
-    if (std::isnan(v))
-        return std::signbit(v) ? "-nan" : "nan";
+    if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, 6);
     return std::string(buf, res.ptr);
 }
 
 std::string FixedToString(double v, int decimals) {
-    if (decimals < 0)
-        decimals = 0;
-    if (decimals > 100)
-        decimals = 100;
-    if (std::isnan(v))
-        return std::signbit(v) ? "-nan" : "nan";
+    if (decimals < 0) decimals = 0;
+    if (decimals > 100) decimals = 100;
+    if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
     char buf[512];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (res.ec != std::errc())
-        return std::string();
+    if (res.ec != std::errc()) return std::string();
     return std::string(buf, res.ptr);
 }
 
@@ -240,11 +211,17 @@ std::u16string Utf8ToUtf16(std::string_view text) {
             size_t need = 0;
             uint32_t min = 0;
             if ((c & 0xE0) == 0xC0) {
-                need = 1; cp = c & 0x1F; min = 0x80;
+                need = 1;
+                cp = c & 0x1F;
+                min = 0x80;
             } else if ((c & 0xF0) == 0xE0) {
-                need = 2; cp = c & 0x0F; min = 0x800;
+                need = 2;
+                cp = c & 0x0F;
+                min = 0x800;
             } else if ((c & 0xF8) == 0xF0) {
-                need = 3; cp = c & 0x07; min = 0x10000;
+                need = 3;
+                cp = c & 0x07;
+                min = 0x10000;
             }
             if (need == 0) {
                 cp = 0xFFFD;
@@ -256,8 +233,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
                 }
                 // A broken sequence skips the lead byte and the continuation bytes seen.
                 len = k;
-                if (k != need + 1 || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-                    cp = 0xFFFD;
+                if (k != need + 1 || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
             }
         }
         if (cp >= 0x10000) {

@@ -8,10 +8,9 @@ std::vector<VCThread*> ThreadList;
 namespace {
 thread_local VCThread* tCurrent = nullptr;
 std::atomic<uint64_t> gNextId{1};
-} // namespace
+}  // namespace
 
-VCThread* VCThread::Start(Function function, void* argument)
-{
+VCThread* VCThread::Start(Function function, void* argument) {
     VCThread* thread = new VCThread;
     thread->m_function = function;
     thread->m_argument = argument;
@@ -30,10 +29,8 @@ VCThread* VCThread::Start(Function function, void* argument)
     return thread;
 }
 
-bool VCThread::Terminate(VCThread*& thread)
-{
-    if (!thread)
-        return false;
+bool VCThread::Terminate(VCThread*& thread) {
+    if (!thread) return false;
     VCThread* record = thread;
     thread = nullptr;
     record->RequestStop();
@@ -43,8 +40,7 @@ bool VCThread::Terminate(VCThread*& thread)
     return true;
 }
 
-void VCThread::RequestStop()
-{
+void VCThread::RequestStop() {
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
         m_stop.store(true);
@@ -52,30 +48,24 @@ void VCThread::RequestStop()
     m_wake.notify_all();
 }
 
-bool VCThread::WaitForStop(uint32_t ms)
-{
+bool VCThread::WaitForStop(uint32_t ms) {
     std::unique_lock<std::mutex> lock(m_waitMutex);
     return m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
 bool VCThread::CurrentStopRequested() { return tCurrent && tCurrent->StopRequested(); }
 
-bool VCThread::SleepOrStop(uint32_t ms)
-{
-    if (tCurrent)
-        return tCurrent->WaitForStop(ms);
+bool VCThread::SleepOrStop(uint32_t ms) {
+    if (tCurrent) return tCurrent->WaitForStop(ms);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return false;
 }
 
-void VCThread::Join()
-{
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-        m_thread.join();
+void VCThread::Join() {
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
 }
 
-VCThread::~VCThread()
-{
+VCThread::~VCThread() {
     RequestStop();
     if (m_thread.joinable()) {
         if (m_thread.get_id() == std::this_thread::get_id())

@@ -27,12 +27,11 @@ void RotateAbout(float& x, float& y, float cx, float cy, float angle) {
     y = cy + dy * c + dx * s;
 }
 
-} // namespace
+}  // namespace
 
 bool VS_POINTi::Parse(std::string_view text) {
     std::deque<std::string> p;
-    if (!Pieces(text, 2, p))
-        return false;
+    if (!Pieces(text, 2, p)) return false;
     x = StringToInt(p[0]);
     y = StringToInt(p[1]);
     return true;
@@ -45,25 +44,19 @@ void VS_POINTf::FromString(std::string_view text) {
 
 bool VS_POINTf::Parse(std::string_view text) {
     std::deque<std::string> p;
-    if (!Pieces(text, 2, p))
-        return false;
+    if (!Pieces(text, 2, p)) return false;
     x = StringToFloat(p[0]);
     y = StringToFloat(p[1]);
     return true;
 }
 
-std::string VS_POINTf::ToString() const {
-    return FixedToString(x, 3) + ' ' + FixedToString(y, 3);
-}
+std::string VS_POINTf::ToString() const { return FixedToString(x, 3) + ' ' + FixedToString(y, 3); }
 
-float VS_POINTf::Length() const {
-    return std::sqrt(x * x + y * y);
-}
+float VS_POINTf::Length() const { return std::sqrt(x * x + y * y); }
 
 float VS_POINTf::Normalize() {
     const float len = Length();
-    if (len == 0.0f)
-        return 0.0f;
+    if (len == 0.0f) return 0.0f;
     x /= len;
     y /= len;
     return len;
@@ -78,49 +71,37 @@ void VS_POINTf::Rotate(float angle) {
     y = ny;
 }
 
-VS_POINTf VS_POINTf::Abs() const {
-    return VS_POINTf(std::fabs(x), std::fabs(y));
-}
+VS_POINTf VS_POINTf::Abs() const { return VS_POINTf(std::fabs(x), std::fabs(y)); }
 
 float AngleBetweenVectors(const VS_POINTf& a, const VS_POINTf& b) {
     const float m = a.Length() * b.Length();
-    if (m == 0.0f)
-        return kTwoPi;
+    if (m == 0.0f) return kTwoPi;
     // Rounding can push the cosine just past +-1, where acos has no value.
     const float cosine = std::clamp((a.x * b.x + a.y * b.y) / m, -1.0f, 1.0f);
     const float theta = std::acos(cosine);
-    if (a.x * b.y - a.y * b.x > 0.0f)
-        return theta;
+    if (a.x * b.y - a.y * b.x > 0.0f) return theta;
     return std::numbers::pi_v<float> - theta + std::numbers::pi_v<float>;
 }
 
-float PointDistance(const VS_POINTf& a, const VS_POINTf& b) {
-    return a.Subtract(b).Length();
-}
+float PointDistance(const VS_POINTf& a, const VS_POINTf& b) { return a.Subtract(b).Length(); }
 
 bool PointInRect(const VS_POINTf& p, float x1, float y1, float x2, float y2) {
     return x1 < p.x && p.x < x2 && y1 < p.y && p.y < y2;
 }
 
 float LerpFloat(float a, float b, float t) {
-    if (t == 0.0f)
-        return a;
-    if (t == 1.0f)
-        return b;
+    if (t == 0.0f) return a;
+    if (t == 1.0f) return b;
     return a + (b - a) * t;
 }
 
 float ClampFloat(float v, float lo, float hi) {
-    if (v <= lo)
-        return lo;
-    if (v >= hi)
-        return hi;
+    if (v <= lo) return lo;
+    if (v >= hi) return hi;
     return v;
 }
 
-float VS_VECTOR3f::Length() const {
-    return std::sqrt(x * x + y * y + z * z);
-}
+float VS_VECTOR3f::Length() const { return std::sqrt(x * x + y * y + z * z); }
 
 void VS_VECTOR3f::FromString(std::string_view text) {
     *this = VS_VECTOR3f();
@@ -129,8 +110,7 @@ void VS_VECTOR3f::FromString(std::string_view text) {
 
 bool VS_VECTOR3f::Parse(std::string_view text) {
     std::deque<std::string> p;
-    if (!Pieces(text, 3, p))
-        return false;
+    if (!Pieces(text, 3, p)) return false;
     x = StringToFloat(p[0]);
     y = StringToFloat(p[1]);
     z = StringToFloat(p[2]);
@@ -162,8 +142,7 @@ uint32_t VS_COLOR::ToARGB() const {
 
 bool VS_COLOR::Parse(std::string_view text) {
     std::deque<std::string> p;
-    if (!Pieces(text, 4, p))
-        return false;
+    if (!Pieces(text, 4, p)) return false;
     a = uint8_t(StringToInt(p[0]));
     r = uint8_t(StringToInt(p[1]));
     g = uint8_t(StringToInt(p[2]));
@@ -173,10 +152,8 @@ bool VS_COLOR::Parse(std::string_view text) {
 
 void VS_COLOR::FromHexString(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
-        i += 2;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
     uint64_t v = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
@@ -206,27 +183,23 @@ void VS_COLORf::FromARGB(uint32_t argb) {
 
 namespace {
 uint32_t ChannelToByte(float c) {
-    if (c >= 1.0f)
-        return 255;
-    if (c <= 0.0f)
-        return 0;
+    if (c >= 1.0f) return 255;
+    if (c <= 0.0f) return 0;
     return uint32_t(c * 255.0f + 0.5f);
 }
-} // namespace
+}  // namespace
 
 uint32_t VS_COLORf::ToARGB() const {
     return (ChannelToByte(a) << 24) | (ChannelToByte(r) << 16) | (ChannelToByte(g) << 8) | ChannelToByte(b);
 }
 
-} // namespace VNT
+}  // namespace VNT
 
 bool VS_TRANSFORM3::Parse(std::string_view text) {
     std::deque<std::string> p;
-    if (!Pieces(text, 12, p))
-        return false;
+    if (!Pieces(text, 12, p)) return false;
     float v[12];
-    for (int i = 0; i < 12; ++i)
-        v[i] = StringToFloat(p[size_t(i)]);
+    for (int i = 0; i < 12; ++i) v[i] = StringToFloat(p[size_t(i)]);
     position = VS_VECTOR3f(v[0], v[1], v[2]);
     pivot = VS_VECTOR3f(v[3], v[4], v[5]);
     rotation = VS_VECTOR3f(v[6], v[7], v[8]);
@@ -234,11 +207,9 @@ bool VS_TRANSFORM3::Parse(std::string_view text) {
     return true;
 }
 
-void VS_TRANSFORM3::ComposeWorld(VS_TRANSFORM3& out, bool ignorePosition, bool ignoreRotation,
-                                 bool ignoreScale) const {
+void VS_TRANSFORM3::ComposeWorld(VS_TRANSFORM3& out, bool ignorePosition, bool ignoreRotation, bool ignoreScale) const {
     out = *this;
-    if (!parent)
-        return;
+    if (!parent) return;
     VS_TRANSFORM3 p;
     parent->ComposeWorld(p, false, false, false);
     if (!ignoreScale) {
@@ -252,10 +223,8 @@ void VS_TRANSFORM3::ComposeWorld(VS_TRANSFORM3& out, bool ignorePosition, bool i
         out.position.x += p.position.x;
         out.position.y += p.position.y;
     }
-    if (ignoreRotation)
-        return;
-    if (p.rotation.z != 0.0f)
-        RotateAbout(out.position.x, out.position.y, p.position.x, p.position.y, p.rotation.z);
+    if (ignoreRotation) return;
+    if (p.rotation.z != 0.0f) RotateAbout(out.position.x, out.position.y, p.position.x, p.position.y, p.rotation.z);
     out.rotation.x += p.rotation.x;
     out.rotation.y += p.rotation.y;
     out.rotation.z += p.rotation.z;
@@ -264,16 +233,14 @@ void VS_TRANSFORM3::ComposeWorld(VS_TRANSFORM3& out, bool ignorePosition, bool i
 void VS_TRANSFORM3::WorldToLocal(float& x, float& y) const {
     VS_TRANSFORM3 w;
     ComposeWorld(w);
-    if (w.rotation.z != 0.0f)
-        RotateAbout(x, y, w.position.x, w.position.y, -w.rotation.z);
+    if (w.rotation.z != 0.0f) RotateAbout(x, y, w.position.x, w.position.y, -w.rotation.z);
     x = x - w.position.x + w.pivot.x;
     y = y - w.position.y + w.pivot.y;
 }
 
 void PointToTransformSpace(float& x, float& y, const VS_TRANSFORM3& t) {
     const float a = -t.rotation.z;
-    if (a != 0.0f)
-        RotateAbout(x, y, t.position.x, t.position.y, a);
+    if (a != 0.0f) RotateAbout(x, y, t.position.x, t.position.y, a);
     x = (t.position.x - x + t.pivot.x) * t.scale.x;
     y = (t.position.y - y + t.pivot.y) * t.scale.y;
 }

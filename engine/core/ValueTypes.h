@@ -36,8 +36,14 @@ struct VS_POINTf {
 
     static VS_POINTf FromScalar(float v) { return VS_POINTf(v, v); }
     static VS_POINTf FromXY(float px, float py) { return VS_POINTf(px, py); }
-    void Set(float px, float py) { x = px; y = py; }
-    void Clear() { x = 0.0f; y = 0.0f; }
+    void Set(float px, float py) {
+        x = px;
+        y = py;
+    }
+    void Clear() {
+        x = 0.0f;
+        y = 0.0f;
+    }
     void Assign(const VS_POINTf& other) { *this = other; }
     // Zeroes the point, then parses "x y".
     void FromString(std::string_view text);
@@ -50,10 +56,22 @@ struct VS_POINTf {
     VS_POINTf Subtract(const VS_POINTf& o) const { return VS_POINTf(x - o.x, y - o.y); }
     VS_POINTf Multiply(float s) const { return VS_POINTf(x * s, y * s); }
     VS_POINTf Divide(float s) const { return VS_POINTf(x / s, y / s); }
-    void AddInPlace(const VS_POINTf& o) { x += o.x; y += o.y; }
-    void AddScalarInPlace(float s) { x += s; y += s; }
-    void SubtractInPlace(const VS_POINTf& o) { x -= o.x; y -= o.y; }
-    void MultiplyInPlace(float s) { x *= s; y *= s; }
+    void AddInPlace(const VS_POINTf& o) {
+        x += o.x;
+        y += o.y;
+    }
+    void AddScalarInPlace(float s) {
+        x += s;
+        y += s;
+    }
+    void SubtractInPlace(const VS_POINTf& o) {
+        x -= o.x;
+        y -= o.y;
+    }
+    void MultiplyInPlace(float s) {
+        x *= s;
+        y *= s;
+    }
     bool NotEqual(const VS_POINTf& o) const { return x != o.x || y != o.y; }
 
     float Length() const;
@@ -88,7 +106,11 @@ struct VS_VECTOR3f {
     static VS_VECTOR3f FromXYZ(float px, float py, float pz) { return VS_VECTOR3f(px, py, pz); }
     void Assign(const VS_VECTOR3f& other) { *this = other; }
     // Negates every component in place.
-    void Negate() { x = -x; y = -y; z = -z; }
+    void Negate() {
+        x = -x;
+        y = -y;
+        z = -z;
+    }
     VS_VECTOR3f Subtract(const VS_VECTOR3f& o) const { return VS_VECTOR3f(x - o.x, y - o.y, z - o.z); }
     float Length() const;
     // Zeroes the vector, then parses "x y z".
@@ -116,7 +138,12 @@ struct VS_COLOR {
 
     void FromARGB(uint32_t argb);
     uint32_t ToARGB() const;
-    void FromComponents(uint8_t pa, uint8_t pr, uint8_t pg, uint8_t pb) { a = pa; r = pr; g = pg; b = pb; }
+    void FromComponents(uint8_t pa, uint8_t pr, uint8_t pg, uint8_t pb) {
+        a = pa;
+        r = pr;
+        g = pg;
+        b = pb;
+    }
     // "alpha red green blue" as decimal integers, each truncated to a byte; fewer than four
     // pieces leaves the colour unchanged (returns false).
     bool Parse(std::string_view text);
@@ -146,11 +173,16 @@ struct VS_COLORf {
     VS_COLORf Add(const VS_COLORf& o) const { return VS_COLORf(r + o.r, g + o.g, b + o.b, a + o.a); }
     VS_COLORf Subtract(const VS_COLORf& o) const { return VS_COLORf(r - o.r, g - o.g, b - o.b, a - o.a); }
     VS_COLORf Scale(float f) const { return VS_COLORf(r * f, g * f, b * f, a * f); }
-    void AddInPlace(const VS_COLORf& o) { r += o.r; g += o.g; b += o.b; a += o.a; }
+    void AddInPlace(const VS_COLORf& o) {
+        r += o.r;
+        g += o.g;
+        b += o.b;
+        a += o.a;
+    }
     bool NotEqual(const VS_COLORf& o) const { return r != o.r || g != o.g || b != o.b || a != o.a; }
 };
 
-} // namespace VNT
+}  // namespace VNT
 
 // Pivot, rotation (z is the 2D angle in radians), scale and position, with an optional parent
 // that is not owned.
@@ -164,8 +196,14 @@ struct VS_TRANSFORM3 {
     void Assign(const VS_TRANSFORM3& other) { *this = other; }
     void SetPosition(float x, float y, float z) { position = VS_VECTOR3f(x, y, z); }
     void SetPositionVector(const VS_VECTOR3f& v) { position = v; }
-    void SetPosition2D(float x, float y) { position.x = x; position.y = y; }
-    void Move(float dx, float dy) { position.x += dx; position.y += dy; }
+    void SetPosition2D(float x, float y) {
+        position.x = x;
+        position.y = y;
+    }
+    void Move(float dx, float dy) {
+        position.x += dx;
+        position.y += dy;
+    }
     void SetPivot(float x, float y, float z) { pivot = VS_VECTOR3f(x, y, z); }
     void SetScale(float x, float y, float z) { scale = VS_VECTOR3f(x, y, z); }
     void SetAngle(float z) { rotation.z = z; }

@@ -9,11 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-int SniffArchiveMagic(const std::string& path)
-{
+int SniffArchiveMagic(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return ARCHIVE_UNREADABLE;
+    if (!f) return ARCHIVE_UNREADABLE;
     unsigned char magic[3] = {0, 0, 0};
     const std::size_t got = std::fread(magic, 1, 3, f);
     std::fclose(f);
@@ -30,52 +28,50 @@ struct VCZipArchive::MemorySource {
 
 namespace {
 
-
-voidpf ZCALLBACK MemOpen(voidpf opaque, const void*, int mode)
-{
-    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
-        return nullptr;
+voidpf ZCALLBACK MemOpen(voidpf opaque, const void*, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
     return opaque;
 }
 
 template <class T>
-T* Src(voidpf stream)
-{
+T* Src(voidpf stream) {
     return static_cast<T*>(stream);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 struct MemIo {
     template <class M>
-    static uLong Read(voidpf, voidpf stream, void* buf, uLong size)
-    {
+    static uLong Read(voidpf, voidpf stream, void* buf, uLong size) {
         auto* m = Src<M>(stream);
         const std::size_t n = std::min<std::size_t>(size, m->size - m->pos);
-        if (n)
-            std::memcpy(buf, m->data + m->pos, n);
+        if (n) std::memcpy(buf, m->data + m->pos, n);
         m->pos += n;
         return static_cast<uLong>(n);
     }
     template <class M>
-    static ZPOS64_T Tell(voidpf, voidpf stream)
-    {
+    static ZPOS64_T Tell(voidpf, voidpf stream) {
         return Src<M>(stream)->pos;
     }
     template <class M>
-    static long Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
-    {
+    static long Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
         auto* m = Src<M>(stream);
         ZPOS64_T base = 0;
         switch (origin) {
-        case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-        case ZLIB_FILEFUNC_SEEK_CUR: base = m->pos; break;
-        case ZLIB_FILEFUNC_SEEK_END: base = m->size; break;
-        default: return -1;
+            case ZLIB_FILEFUNC_SEEK_SET:
+                base = 0;
+                break;
+            case ZLIB_FILEFUNC_SEEK_CUR:
+                base = m->pos;
+                break;
+            case ZLIB_FILEFUNC_SEEK_END:
+                base = m->size;
+                break;
+            default:
+                return -1;
         }
-        if (offset > m->size || base > m->size - offset)
-            return -1;
+        if (offset > m->size || base > m->size - offset) return -1;
         m->pos = static_cast<std::size_t>(base + offset);
         return 0;
     }
@@ -83,15 +79,11 @@ struct MemIo {
     static int Close(voidpf, voidpf) { return 0; }
     static int Error(voidpf, voidpf) { return 0; }
 };
-} // namespace
+}  // namespace
 
-VCZipArchive::~VCZipArchive()
-{
-    Close();
-}
+VCZipArchive::~VCZipArchive() { Close(); }
 
-void VCZipArchive::Close()
-{
+void VCZipArchive::Close() {
     if (m_zip) {
         unzClose(static_cast<unzFile>(m_zip));
         m_zip = nullptr;
@@ -100,20 +92,16 @@ void VCZipArchive::Close()
     m_memory = nullptr;
 }
 
-bool VCZipArchive::Open(const std::string& path)
-{
+bool VCZipArchive::Open(const std::string& path) {
     Close();
-    if (SniffArchiveMagic(path) != ARCHIVE_ZIP)
-        return false;
+    if (SniffArchiveMagic(path) != ARCHIVE_ZIP) return false;
     m_zip = unzOpen64(path.c_str());
     return m_zip != nullptr;
 }
 
-bool VCZipArchive::OpenMemory(const std::uint8_t* data, std::size_t size)
-{
+bool VCZipArchive::OpenMemory(const std::uint8_t* data, std::size_t size) {
     Close();
-    if (!data && size)
-        return false;
+    if (!data && size) return false;
     m_memory = new MemorySource{data, size, 0, true};
     zlib_filefunc64_def io{};
     io.zopen64_file = MemOpen;
@@ -132,36 +120,28 @@ bool VCZipArchive::OpenMemory(const std::uint8_t* data, std::size_t size)
     return m_zip != nullptr;
 }
 
-bool VCZipArchive::CurrentName(std::string& name)
-{
+bool VCZipArchive::CurrentName(std::string& name) {
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(static_cast<unzFile>(m_zip), &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
-        UNZ_OK)
+    if (unzGetCurrentFileInfo64(static_cast<unzFile>(m_zip), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
-    if (info.size_filename > kMaxNameLength)
-        return false;
+    if (info.size_filename > kMaxNameLength) return false;
     name.assign(info.size_filename, '\0');
-    if (info.size_filename == 0)
-        return true;
-    if (unzGetCurrentFileInfo64(static_cast<unzFile>(m_zip), &info, name.data(), name.size(), nullptr, 0,
-                                nullptr, 0) != UNZ_OK)
+    if (info.size_filename == 0) return true;
+    if (unzGetCurrentFileInfo64(static_cast<unzFile>(m_zip), &info, name.data(), name.size(), nullptr, 0, nullptr, 0) !=
+        UNZ_OK)
         return false;
     return true;
 }
 
-bool VCZipArchive::List(std::vector<VS_ZIP_ENTRY_INFO>& entries)
-{
-    if (!m_zip)
-        return false;
+bool VCZipArchive::List(std::vector<VS_ZIP_ENTRY_INFO>& entries) {
+    if (!m_zip) return false;
     unzFile zf = static_cast<unzFile>(m_zip);
     int rc = unzGoToFirstFile(zf);
-    if (rc == UNZ_END_OF_LIST_OF_FILE)
-        return true;
+    if (rc == UNZ_END_OF_LIST_OF_FILE) return true;
     while (rc == UNZ_OK) {
         VS_ZIP_ENTRY_INFO item;
         unz64_file_pos pos{};
-        if (!CurrentName(item.name) || unzGetFilePos64(zf, &pos) != UNZ_OK)
-            return false;
+        if (!CurrentName(item.name) || unzGetFilePos64(zf, &pos) != UNZ_OK) return false;
         item.posInCentralDir = pos.pos_in_zip_directory;
         item.fileIndex = pos.num_of_file;
         entries.push_back(std::move(item));
@@ -171,8 +151,7 @@ bool VCZipArchive::List(std::vector<VS_ZIP_ENTRY_INFO>& entries)
 }
 
 bool VCZipArchive::Read(std::string_view name, const VS_ZIP_ENTRY_INFO* position, std::string_view password,
-                        std::vector<std::uint8_t>& bytes, std::string& error)
-{
+                        std::vector<std::uint8_t>& bytes, std::string& error) {
     bytes.clear();
     if (!m_zip) {
         error = "archive not open";
@@ -187,7 +166,7 @@ bool VCZipArchive::Read(std::string_view name, const VS_ZIP_ENTRY_INFO* position
     }
     if (!found) {
         // The archive changed since it was listed, or no position: walk the directory once.
-        for (int rc = unzGoToFirstFile(zf); rc == UNZ_OK && !found; ) {
+        for (int rc = unzGoToFirstFile(zf); rc == UNZ_OK && !found;) {
             if (CurrentName(current) && current == name)
                 found = true;
             else
@@ -201,8 +180,7 @@ bool VCZipArchive::Read(std::string_view name, const VS_ZIP_ENTRY_INFO* position
     return ReadCurrent(password, bytes, error);
 }
 
-bool VCZipArchive::ReadCurrent(std::string_view password, std::vector<std::uint8_t>& bytes, std::string& error)
-{
+bool VCZipArchive::ReadCurrent(std::string_view password, std::vector<std::uint8_t>& bytes, std::string& error) {
     unzFile zf = static_cast<unzFile>(m_zip);
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zf, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
@@ -240,8 +218,7 @@ bool VCZipArchive::ReadCurrent(std::string_view password, std::vector<std::uint8
             error = "cannot read entry";
             return false;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         if (raw.size() + static_cast<std::size_t>(n) > rawLimit) {
             unzCloseCurrentFile(zf);
             error = "entry too large";
@@ -312,10 +289,9 @@ bool VCZipArchive::ReadCurrent(std::string_view password, std::vector<std::uint8
             const std::size_t usedOut = outStep - zs.avail_out;
             inLeft -= usedIn;
             produced += usedOut;
-            if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR))
-                break;
+            if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR)) break;
             if (usedIn == 0 && usedOut == 0 && produced < bytes.size())
-                break; // input used up before the end of the stream
+                break;  // input used up before the end of the stream
         }
         inflateEnd(&zs);
         if (rc != Z_STREAM_END || produced != size) {
@@ -333,14 +309,10 @@ bool VCZipArchive::ReadCurrent(std::string_view password, std::vector<std::uint8
     return true;
 }
 
-void ListZipEntries(const std::string& path, std::deque<std::string>& list)
-{
+void ListZipEntries(const std::string& path, std::deque<std::string>& list) {
     VCZipArchive zip;
-    if (!zip.Open(path))
-        return;
+    if (!zip.Open(path)) return;
     std::vector<VS_ZIP_ENTRY_INFO> entries;
-    if (!zip.List(entries))
-        return;
-    for (auto& e : entries)
-        list.push_back(std::move(e.name));
+    if (!zip.List(entries)) return;
+    for (auto& e : entries) list.push_back(std::move(e.name));
 }

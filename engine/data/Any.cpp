@@ -6,41 +6,33 @@
 
 namespace VNT {
 
-std::string gAnyStringToText(const boost::any& value)
-{
+std::string gAnyStringToText(const boost::any& value) {
     const auto* s = boost::any_cast<std::string>(&value);
     return s ? *s : std::string();
 }
 
-std::string gAnyBoolToText(const boost::any& value)
-{
+std::string gAnyBoolToText(const boost::any& value) {
     const auto* b = boost::any_cast<bool>(&value);
     return b ? (*b ? "1" : "0") : std::string();
 }
 
-std::string gAnyIntToText(const boost::any& value)
-{
+std::string gAnyIntToText(const boost::any& value) {
     const auto* i = boost::any_cast<std::int32_t>(&value);
     return i ? IntToString(*i) : std::string();
 }
 
-std::string gAnyUnsignedToText(const boost::any& value)
-{
+std::string gAnyUnsignedToText(const boost::any& value) {
     const auto* u = boost::any_cast<std::uint32_t>(&value);
     return u ? UIntToString(*u) : std::string();
 }
 
-std::string gAnyFloatToText(const boost::any& value)
-{
+std::string gAnyFloatToText(const boost::any& value) {
     const auto* f = boost::any_cast<float>(&value);
     return f ? FloatToString(*f) : std::string();
 }
 
 gAny::gAny(const std::string& value, gAnyConverter converter) : boost::any(value), m_converter(converter) {}
-gAny::gAny(std::string&& value, gAnyConverter converter)
-    : boost::any(std::move(value)), m_converter(converter)
-{
-}
+gAny::gAny(std::string&& value, gAnyConverter converter) : boost::any(std::move(value)), m_converter(converter) {}
 gAny::gAny(const std::string& value) : boost::any(value) {}
 gAny::gAny(std::string&& value) : boost::any(std::move(value)) {}
 gAny::gAny(std::int32_t value, gAnyConverter converter) : boost::any(value), m_converter(converter) {}
@@ -59,25 +51,19 @@ gAny::gAny(const gAnyData& value) : boost::any(value) {}
 gAny::gAny(gAnyData&& value) : boost::any(std::move(value)) {}
 gAny::gAny(const PlistDate& value) : boost::any(value) {}
 
-void gAny::Assign(const boost::any& value, gAnyConverter converter)
-{
+void gAny::Assign(const boost::any& value, gAnyConverter converter) {
     boost::any::operator=(value);
     m_converter = converter;
 }
 
-void gAny::Assign(boost::any&& value, gAnyConverter converter)
-{
+void gAny::Assign(boost::any&& value, gAnyConverter converter) {
     boost::any::operator=(std::move(value));
     m_converter = converter;
 }
 
-std::string gAny::ToText() const
-{
-    return m_converter ? m_converter(*this) : std::string();
-}
+std::string gAny::ToText() const { return m_converter ? m_converter(*this) : std::string(); }
 
-const char* gAnyTypeName(const boost::any& value)
-{
+const char* gAnyTypeName(const boost::any& value) {
     struct Entry {
         const std::type_info& type;
         const char* name;
@@ -97,13 +83,11 @@ const char* gAnyTypeName(const boost::any& value)
         {typeid(gAnyData), "data"},
         {typeid(PlistDate), "date"},
     };
-    if (value.empty())
-        return "empty";
+    if (value.empty()) return "empty";
     const std::type_info& held = value.type();
     for (const Entry& e : table)
-        if (e.type == held)
-            return e.name;
+        if (e.type == held) return e.name;
     return "unknown";
 }
 
-} // namespace VNT
+}  // namespace VNT

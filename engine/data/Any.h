@@ -72,18 +72,15 @@ public:
 
     // The held value when it is exactly of type T, else null.
     template <typename T>
-    const T* As() const
-    {
+    const T* As() const {
         return boost::any_cast<T>(static_cast<const boost::any*>(this));
     }
     template <typename T>
-    T* As()
-    {
+    T* As() {
         return boost::any_cast<T>(static_cast<boost::any*>(this));
     }
     template <typename T>
-    bool Is() const
-    {
+    bool Is() const {
         return As<T>() != nullptr;
     }
 
@@ -94,4 +91,4 @@ private:
 // A readable name for the held type ("int", "unsigned int", "empty", ...), for messages.
 const char* gAnyTypeName(const boost::any& value);
 
-} // namespace VNT
+}  // namespace VNT

@@ -61,4 +61,4 @@ private:
     void Store(const char* key, gAny&& value);
 };
 
-} // namespace VNT
+}  // namespace VNT

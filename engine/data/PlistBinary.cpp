@@ -24,20 +24,16 @@ const char kOutOfBounds[] = "Out of bounds getRange";
 const char kBadReference[] = "Plist: object reference out of range";
 const char kBadOffset[] = "Plist: object offset out of range";
 
-std::uint64_t ReadBigEndian(const std::uint8_t* p, std::size_t width)
-{
+std::uint64_t ReadBigEndian(const std::uint8_t* p, std::size_t width) {
     std::uint64_t v = 0;
-    for (std::size_t i = 0; i < width; ++i)
-        v = (v << 8) | p[i];
+    for (std::size_t i = 0; i < width; ++i) v = (v << 8) | p[i];
     return v;
 }
 
 // Fewest bytes (at least 1) that hold value.
-int BytesFor(std::uint64_t value)
-{
+int BytesFor(std::uint64_t value) {
     int n = 1;
-    while (n < 8 && (value >> (8 * n)) != 0)
-        ++n;
+    while (n < 8 && (value >> (8 * n)) != 0) ++n;
     return n;
 }
 
@@ -45,10 +41,8 @@ class BinaryReadState {
 public:
     BinaryReadState(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
 
-    void parseTrailer()
-    {
-        if (m_size < kHeaderSize + kTrailerSize)
-            throw PlistError("Plist: binary data too short");
+    void parseTrailer() {
+        if (m_size < kHeaderSize + kTrailerSize) throw PlistError("Plist: binary data too short");
         const std::uint8_t* trailer = m_data + m_size - kTrailerSize;
         m_offsetSize = trailer[6];
         m_refSize = trailer[7];
@@ -65,137 +59,115 @@ public:
         m_budget = m_size;
     }
 
-    gAny parseBinaryObject(std::uint64_t index, int depth)
-    {
-        if (depth > kMaxDepth)
-            throw PlistError("Plist: nesting too deep");
-        if (m_budget == 0)
-            throw PlistError("Plist: too many objects");
+    gAny parseBinaryObject(std::uint64_t index, int depth) {
+        if (depth > kMaxDepth) throw PlistError("Plist: nesting too deep");
+        if (m_budget == 0) throw PlistError("Plist: too many objects");
         --m_budget;
 
         std::size_t pos = ObjectOffset(index);
         const std::uint8_t marker = m_data[pos++];
         const unsigned low = marker & 0x0F;
         switch (marker >> 4) {
-        case 0x0:
-            if (marker == 0x08)
-                return gAny(false);
-            if (marker == 0x09)
-                return gAny(true);
-            if (marker == 0x00)
-                throw PlistError("Plist: null byte encountered, unsure how to parse");
-            if (marker == 0x0F)
-                throw PlistError("Plist: fill byte encountered, unsure how to parse");
-            throw PlistError(std::string("Plist: unknown header ") + static_cast<char>(marker));
-        case 0x1: {
-            std::size_t len = std::size_t(1) << low;
-            Need(pos, len);
-            std::size_t take = len < 4 ? len : 4;
-            auto v = static_cast<std::uint32_t>(ReadBigEndian(m_data + pos + len - take, take));
-            return gAny(static_cast<std::int32_t>(v), VNT::gAnyIntToText);
-        }
-        case 0x2: {
-            std::size_t len = std::size_t(1) << low;
-            Need(pos, len);
-            std::size_t take = len < 8 ? len : 8;
-            return gAny(std::bit_cast<double>(ReadBigEndian(m_data + pos + len - take, take)));
-        }
-        case 0x3:
-            Need(pos, 8);
-            return gAny(VNT::PlistDate{});
-        case 0x4: {
-            std::size_t count = ReadCount(low, pos);
-            Need(pos, count);
-            return gAny(gAnyData(m_data + pos, m_data + pos + count));
-        }
-        case 0x5: {
-            std::size_t count = ReadCount(low, pos);
-            Need(pos, count);
-            return gAny(std::string(reinterpret_cast<const char*>(m_data) + pos, count));
-        }
-        case 0xA: {
-            std::size_t count = ReadCount(low, pos);
-            NeedRefs(pos, count, 1);
-            gAnyArray array;
-            array.reserve(count);
-            for (std::size_t i = 0; i < count; ++i)
-                array.push_back(parseBinaryObject(Ref(pos, i), depth + 1));
-            return gAny(std::move(array));
-        }
-        case 0xD: {
-            std::size_t count = ReadCount(low, pos);
-            NeedRefs(pos, count, 2);
-            gAnyDict dict;
-            const std::size_t valueRefs = pos + count * m_refSize;
-            for (std::size_t i = 0; i < count; ++i) {
-                std::string key = ParseKey(Ref(pos, i), depth + 1);
-                gAny value = parseBinaryObject(Ref(valueRefs, i), depth + 1);
-                dict.insert_or_assign(dict.end(), std::move(key), std::move(value));
+            case 0x0:
+                if (marker == 0x08) return gAny(false);
+                if (marker == 0x09) return gAny(true);
+                if (marker == 0x00) throw PlistError("Plist: null byte encountered, unsure how to parse");
+                if (marker == 0x0F) throw PlistError("Plist: fill byte encountered, unsure how to parse");
+                throw PlistError(std::string("Plist: unknown header ") + static_cast<char>(marker));
+            case 0x1: {
+                std::size_t len = std::size_t(1) << low;
+                Need(pos, len);
+                std::size_t take = len < 4 ? len : 4;
+                auto v = static_cast<std::uint32_t>(ReadBigEndian(m_data + pos + len - take, take));
+                return gAny(static_cast<std::int32_t>(v), VNT::gAnyIntToText);
             }
-            return gAny(std::move(dict));
-        }
-        default:
-            throw PlistError("This type is not supported");
+            case 0x2: {
+                std::size_t len = std::size_t(1) << low;
+                Need(pos, len);
+                std::size_t take = len < 8 ? len : 8;
+                return gAny(std::bit_cast<double>(ReadBigEndian(m_data + pos + len - take, take)));
+            }
+            case 0x3:
+                Need(pos, 8);
+                return gAny(VNT::PlistDate{});
+            case 0x4: {
+                std::size_t count = ReadCount(low, pos);
+                Need(pos, count);
+                return gAny(gAnyData(m_data + pos, m_data + pos + count));
+            }
+            case 0x5: {
+                std::size_t count = ReadCount(low, pos);
+                Need(pos, count);
+                return gAny(std::string(reinterpret_cast<const char*>(m_data) + pos, count));
+            }
+            case 0xA: {
+                std::size_t count = ReadCount(low, pos);
+                NeedRefs(pos, count, 1);
+                gAnyArray array;
+                array.reserve(count);
+                for (std::size_t i = 0; i < count; ++i) array.push_back(parseBinaryObject(Ref(pos, i), depth + 1));
+                return gAny(std::move(array));
+            }
+            case 0xD: {
+                std::size_t count = ReadCount(low, pos);
+                NeedRefs(pos, count, 2);
+                gAnyDict dict;
+                const std::size_t valueRefs = pos + count * m_refSize;
+                for (std::size_t i = 0; i < count; ++i) {
+                    std::string key = ParseKey(Ref(pos, i), depth + 1);
+                    gAny value = parseBinaryObject(Ref(valueRefs, i), depth + 1);
+                    dict.insert_or_assign(dict.end(), std::move(key), std::move(value));
+                }
+                return gAny(std::move(dict));
+            }
+            default:
+                throw PlistError("This type is not supported");
         }
     }
 
 private:
-    std::size_t ObjectOffset(std::uint64_t index) const
-    {
-        if (index >= m_objectCount)
-            throw PlistError(kBadReference);
+    std::size_t ObjectOffset(std::uint64_t index) const {
+        if (index >= m_objectCount) throw PlistError(kBadReference);
         std::uint64_t offset = ReadBigEndian(m_offsetTable + index * m_offsetSize, m_offsetSize);
-        if (offset >= m_areaEnd)
-            throw PlistError(kBadOffset);
+        if (offset >= m_areaEnd) throw PlistError(kBadOffset);
         return static_cast<std::size_t>(offset);
     }
 
     // Raises unless [pos, pos + length) lies inside the object area.
-    void Need(std::size_t pos, std::uint64_t length) const
-    {
-        if (pos > m_areaEnd || length > m_areaEnd - pos)
-            throw PlistError(kOutOfBounds);
+    void Need(std::size_t pos, std::uint64_t length) const {
+        if (pos > m_areaEnd || length > m_areaEnd - pos) throw PlistError(kOutOfBounds);
     }
 
-    void NeedRefs(std::size_t pos, std::size_t count, std::size_t lists) const
-    {
+    void NeedRefs(std::size_t pos, std::size_t count, std::size_t lists) const {
         std::size_t room = pos > m_areaEnd ? 0 : m_areaEnd - pos;
-        if (count > room / (m_refSize * lists))
-            throw PlistError(kOutOfBounds);
+        if (count > room / (m_refSize * lists)) throw PlistError(kOutOfBounds);
     }
 
-    std::uint64_t Ref(std::size_t listPos, std::size_t i) const
-    {
+    std::uint64_t Ref(std::size_t listPos, std::size_t i) const {
         return ReadBigEndian(m_data + listPos + i * m_refSize, m_refSize);
     }
 
     // The count of a data, string or container object; a low nibble of 15 means an integer
     // object follows the marker. pos moves past the count. A count never exceeds the area.
-    std::size_t ReadCount(unsigned low, std::size_t& pos) const
-    {
-        if (low != 0x0F)
-            return low;
+    std::size_t ReadCount(unsigned low, std::size_t& pos) const {
+        if (low != 0x0F) return low;
         Need(pos, 1);
         std::uint8_t marker = m_data[pos++];
-        if ((marker >> 4) != 0x1)
-            throw PlistError("Plist: object count is not an integer");
+        if ((marker >> 4) != 0x1) throw PlistError("Plist: object count is not an integer");
         std::size_t len = std::size_t(1) << (marker & 0x0F);
         Need(pos, len);
         std::size_t take = len < 8 ? len : 8;
         std::uint64_t count = ReadBigEndian(m_data + pos + len - take, take);
         pos += len;
-        if (count > m_areaEnd)
-            throw PlistError(kOutOfBounds);
+        if (count > m_areaEnd) throw PlistError(kOutOfBounds);
         return static_cast<std::size_t>(count);
     }
 
-    std::string ParseKey(std::uint64_t index, int depth)
-    {
+    std::string ParseKey(std::uint64_t index, int depth) {
         std::size_t offsetPos = ObjectOffset(index);
         const std::uint8_t marker = m_data[offsetPos];
         if ((marker >> 4) == 0x5) {
-            if (m_budget == 0)
-                throw PlistError("Plist: too many objects");
+            if (m_budget == 0) throw PlistError("Plist: too many objects");
             --m_budget;
             std::size_t pos = offsetPos + 1;
             std::size_t count = ReadCount(marker & 0x0F, pos);
@@ -222,8 +194,7 @@ public:
     explicit BinaryWriteState(std::vector<std::uint8_t>& out) : m_out(out) {}
 
     template <typename Root>
-    void Write(const Root& root)
-    {
+    void Write(const Root& root) {
         const std::size_t count = CountRoot(root);
         m_refSize = BytesFor(count - 1);
         m_offsets.clear();
@@ -249,8 +220,7 @@ public:
     }
 
 private:
-    std::uint64_t writeBinaryObject(const gAny& value)
-    {
+    std::uint64_t writeBinaryObject(const gAny& value) {
         const std::uint64_t index = m_offsets.size();
         m_offsets.push_back(m_out.size());
         if (const auto* s = value.As<std::string>()) {
@@ -290,16 +260,13 @@ private:
     }
 
     static std::size_t CountRoot(const gAny& root) { return countAny(root); }
-    static std::size_t CountRoot(const gAnyDict& root)
-    {
+    static std::size_t CountRoot(const gAnyDict& root) {
         std::size_t n = 1;
-        for (const auto& entry : root)
-            n += 1 + countAny(entry.second);
+        for (const auto& entry : root) n += 1 + countAny(entry.second);
         return n;
     }
 
-    std::uint64_t writeBinaryObject(const gAnyDict& dict)
-    {
+    std::uint64_t writeBinaryObject(const gAnyDict& dict) {
         const std::uint64_t index = m_offsets.size();
         m_offsets.push_back(m_out.size());
         WriteDictionaryBody(dict);
@@ -307,8 +274,7 @@ private:
     }
 
     // Marker, key references, value references; then the keys, then each value's subtree.
-    void WriteDictionaryBody(const gAnyDict& dict)
-    {
+    void WriteDictionaryBody(const gAnyDict& dict) {
         const std::size_t n = dict.size();
         WriteMarker(0xD0, n);
         const std::size_t refs = ReserveRefs(2 * n);
@@ -324,22 +290,19 @@ private:
         }
     }
 
-    std::uint64_t WriteKey(const std::string& key)
-    {
+    std::uint64_t WriteKey(const std::string& key) {
         const std::uint64_t index = m_offsets.size();
         m_offsets.push_back(m_out.size());
         WriteString(key);
         return index;
     }
 
-    void WriteString(const std::string& s)
-    {
+    void WriteString(const std::string& s) {
         WriteMarker(0x50, s.size());
         Append(s.data(), s.size());
     }
 
-    void WriteInteger(std::int64_t value)
-    {
+    void WriteInteger(std::int64_t value) {
         const auto u = static_cast<std::uint64_t>(value);
         int width;
         std::uint8_t marker;
@@ -362,8 +325,7 @@ private:
         PutBigEndian(pos + 1, u, width);
     }
 
-    void WriteReal(double value)
-    {
+    void WriteReal(double value) {
         const auto bits = std::bit_cast<std::uint64_t>(value);
         const std::size_t pos = m_out.size();
         if ((bits >> 32) == 0) {
@@ -377,8 +339,7 @@ private:
         }
     }
 
-    void WriteMarker(std::uint8_t kind, std::size_t count)
-    {
+    void WriteMarker(std::uint8_t kind, std::size_t count) {
         if (count < 15) {
             m_out.push_back(static_cast<std::uint8_t>(kind | count));
         } else {
@@ -387,24 +348,20 @@ private:
         }
     }
 
-    std::size_t ReserveRefs(std::size_t count)
-    {
+    std::size_t ReserveRefs(std::size_t count) {
         const std::size_t pos = m_out.size();
         m_out.resize(pos + count * m_refSize);
         return pos;
     }
 
-    void Append(const void* bytes, std::size_t n)
-    {
-        if (n == 0)
-            return;
+    void Append(const void* bytes, std::size_t n) {
+        if (n == 0) return;
         const std::size_t pos = m_out.size();
         m_out.resize(pos + n);
         std::memcpy(m_out.data() + pos, bytes, n);
     }
 
-    void PutBigEndian(std::size_t pos, std::uint64_t value, int width)
-    {
+    void PutBigEndian(std::size_t pos, std::uint64_t value, int width) {
         std::uint8_t* p = m_out.data() + pos;
         for (int i = width - 1; i >= 0; --i) {
             p[i] = static_cast<std::uint8_t>(value);
@@ -417,81 +374,64 @@ private:
     int m_refSize = 1;
 };
 
-} // namespace
+}  // namespace
 
-void readBinaryPlist(const std::uint8_t* data, std::size_t size, gAnyDict& target)
-{
+void readBinaryPlist(const std::uint8_t* data, std::size_t size, gAnyDict& target) {
     BinaryReadState reader(data, size);
     reader.parseTrailer();
     gAny root = reader.parseBinaryObject(0, 0);
     gAnyDict* dict = root.As<gAnyDict>();
-    if (!dict)
-        throw PlistError("Plist: root is not a dictionary");
+    if (!dict) throw PlistError("Plist: root is not a dictionary");
     target.swap(*dict);
 }
 
-std::vector<std::uint8_t> getRange(const std::vector<std::uint8_t>& bytes, std::size_t index, std::size_t length)
-{
-    if (index > bytes.size() || length > bytes.size() - index)
-        throw PlistError(kOutOfBounds);
+std::vector<std::uint8_t> getRange(const std::vector<std::uint8_t>& bytes, std::size_t index, std::size_t length) {
+    if (index > bytes.size() || length > bytes.size() - index) throw PlistError(kOutOfBounds);
     return std::vector<std::uint8_t>(bytes.begin() + index, bytes.begin() + index + length);
 }
 
-std::vector<std::uint8_t> regulateNullBytes(const std::vector<std::uint8_t>& bytes, std::size_t width)
-{
+std::vector<std::uint8_t> regulateNullBytes(const std::vector<std::uint8_t>& bytes, std::size_t width) {
     std::vector<std::uint8_t> out(bytes);
-    while (out.size() > width && out.back() == 0)
-        out.pop_back();
-    if (out.size() < width)
-        out.resize(width, 0);
+    while (out.size() > width && out.back() == 0) out.pop_back();
+    if (out.size() < width) out.resize(width, 0);
     return out;
 }
 
-std::size_t countAny(const gAny& value)
-{
+std::size_t countAny(const gAny& value) {
     if (const auto* dict = value.As<gAnyDict>()) {
         std::size_t n = 1;
-        for (const auto& entry : *dict)
-            n += 1 + countAny(entry.second);
+        for (const auto& entry : *dict) n += 1 + countAny(entry.second);
         return n;
     }
     if (const auto* array = value.As<gAnyArray>()) {
         std::size_t n = 1;
-        for (const gAny& item : *array)
-            n += countAny(item);
+        for (const gAny& item : *array) n += countAny(item);
         return n;
     }
     return 1;
 }
 
-void writePlistToVector(std::vector<std::uint8_t>& out, const gAny& root)
-{
-    BinaryWriteState(out).Write(root);
-}
+void writePlistToVector(std::vector<std::uint8_t>& out, const gAny& root) { BinaryWriteState(out).Write(root); }
 
-std::vector<std::uint8_t> writePlistToVector(const gAnyDict& root)
-{
+std::vector<std::uint8_t> writePlistToVector(const gAnyDict& root) {
     std::vector<std::uint8_t> out;
     BinaryWriteState(out).Write(root);
     return out;
 }
 
-std::vector<std::uint8_t> writePlistToVector(const gAny& root)
-{
+std::vector<std::uint8_t> writePlistToVector(const gAny& root) {
     std::vector<std::uint8_t> out;
     writePlistToVector(out, root);
     return out;
 }
 
-void writePlistToStream(std::ostream& stream, const gAny& root)
-{
+void writePlistToStream(std::ostream& stream, const gAny& root) {
     std::vector<std::uint8_t> bytes = writePlistToVector(root);
-    if (bytes.size() > kMaxStreamBytes)
-        throw PlistError("Plist: binary data too large");
+    if (bytes.size() > kMaxStreamBytes) throw PlistError("Plist: binary data too large");
     const auto n = static_cast<std::uint32_t>(bytes.size());
     const char size[4] = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
     stream.write(size, 4);
     stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-} // namespace Plist
+}  // namespace Plist

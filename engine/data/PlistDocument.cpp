@@ -17,31 +17,24 @@ private:
     const char* m_name;
 };
 
-} // namespace
+}  // namespace
 
-bool VCPlistDocument::LoadResource(VCResourceRepository& repository, const char* name, const char* key)
-{
-    if (!name)
-        return false;
+bool VCPlistDocument::LoadResource(VCResourceRepository& repository, const char* name, const char* key) {
+    if (!name) return false;
     std::size_t size = 0;
     const std::uint8_t* bytes = repository.GetData(name, &size);
-    if (!bytes)
-        return false;
+    if (!bytes) return false;
     {
         ResourceUse use(repository, name);
-        if (size == 0)
-            return false;
+        if (size == 0) return false;
         root.LoadFromMemory(bytes, size);
     }
-    if (key)
-        return Select(key);
+    if (key) return Select(key);
     return true;
 }
 
-bool VCPlistDocument::Select(const char* key)
-{
-    if (!key || !root.Has(key) || !root.Find(key).Is<VNT::gAnyDict>())
-        return false;
+bool VCPlistDocument::Select(const char* key) {
+    if (!key || !root.Has(key) || !root.Find(key).Is<VNT::gAnyDict>()) return false;
     selected.entries = root.GetDict(key).entries;
     return true;
 }

@@ -51,8 +51,7 @@ void writeXmlArray(pugi::xml_node parent, const VNT::gAnyArray& array);
 
 std::vector<std::uint8_t> base64Decode(const char* text);
 std::string base64Encode(const std::uint8_t* bytes, std::size_t size);
-inline std::string base64Encode(const std::vector<std::uint8_t>& bytes)
-{
+inline std::string base64Encode(const std::vector<std::uint8_t>& bytes) {
     return base64Encode(bytes.data(), bytes.size());
 }
 
@@ -75,4 +74,4 @@ std::vector<std::uint8_t> writePlistToVector(const VNT::gAnyDict& root);
 // The list's byte count (unsigned 32-bit little-endian), then its bytes.
 void writePlistToStream(std::ostream& stream, const VNT::gAny& root);
 
-} // namespace Plist
+}  // namespace Plist

@@ -39,8 +39,7 @@ public:
     VC_BASE(const VC_BASE&) = delete;
     VC_BASE& operator=(const VC_BASE&) = delete;
 
-    virtual int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f,
-                            void* data = nullptr) = 0;
+    virtual int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) = 0;
 
     static constexpr int32_t kDefaultIdKey = 0x64696F6E;  // "noid", little-endian
     static constexpr float kTopPriority = 3.4e38f;

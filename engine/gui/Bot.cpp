@@ -10,17 +10,19 @@
 
 // ---- VCBot ----
 
-VCBot::VCBot(float delay) : m_delay(delay) {
-    m_children.Add(new VCTimer(delay, this, &VCBot::OnDelayElapsed));
-}
+VCBot::VCBot(float delay) : m_delay(delay) { m_children.Add(new VCTimer(delay, this, &VCBot::OnDelayElapsed)); }
 
 VCBot::~VCBot() { m_children.Clear(); }
 
 int32_t VCBot::Message(int32_t id, float, float, float, void*) {
     switch (id) {
-        case VNT::MSG_TICK: return (this->*m_step)();
-        case VNT::MSG_FINISH: Finish(); return 0;
-        default: return 0;
+        case VNT::MSG_TICK:
+            return (this->*m_step)();
+        case VNT::MSG_FINISH:
+            Finish();
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -74,8 +76,8 @@ void LerpColor(VNT::VS_COLORf& out, const VNT::VS_COLORf& from, const VNT::VS_CO
 
 // ---- VCBot_Move ----
 
-VCBot_Move::VCBot_Move(VS_TRANSFORM3* target, const VS_VECTOR3f& from, const VS_VECTOR3f& to,
-                       float duration, float delay)
+VCBot_Move::VCBot_Move(VS_TRANSFORM3* target, const VS_VECTOR3f& from, const VS_VECTOR3f& to, float duration,
+                       float delay)
     : VCBot(delay), m_from(from), m_to(to), m_duration(duration), m_target(target) {
     if (m_target) m_target->SetPosition2D(from.x, from.y);
 }
@@ -95,8 +97,8 @@ void VCBot_Move::Finish() { m_elapsed = m_duration; }
 
 // ---- VCBot_MoveLoop ----
 
-VCBot_MoveLoop::VCBot_MoveLoop(VS_TRANSFORM3* target, const VS_VECTOR3f& a, const VS_VECTOR3f& b,
-                               float legTime, float delay, float pause)
+VCBot_MoveLoop::VCBot_MoveLoop(VS_TRANSFORM3* target, const VS_VECTOR3f& a, const VS_VECTOR3f& b, float legTime,
+                               float delay, float pause)
     : VCBot(delay), m_a(a), m_b(b), m_legTime(legTime), m_pause(pause), m_target(target) {}
 
 void VCBot_MoveLoop::AddLeg(const VS_VECTOR3f& from, const VS_VECTOR3f& to, float delay) {
@@ -126,8 +128,7 @@ void VCBot_MoveLoop::Finish() { m_children.Clear(); }
 
 // ---- VCBot_Animation ----
 
-VCBot_Animation::VCBot_Animation(VNT::G_ANIMATION* animation, float delay)
-    : VCBot(delay), m_animation(animation) {}
+VCBot_Animation::VCBot_Animation(VNT::G_ANIMATION* animation, float delay) : VCBot(delay), m_animation(animation) {}
 
 void VCBot_Animation::Start() {
     if (m_animation) m_animation->Play(0.0f);
@@ -141,9 +142,7 @@ int32_t VCBot_Animation::Tick(float dt) {
 
 // ---- GUI fades ----
 
-static void OnFade(void* widget, float* alpha) {
-    static_cast<VNT::VC_GUI_OBJECT*>(widget)->SetAlphaTree(*alpha);
-}
+static void OnFade(void* widget, float* alpha) { static_cast<VNT::VC_GUI_OBJECT*>(widget)->SetAlphaTree(*alpha); }
 
 static void AddFade(VCBotList& children, VNT::VC_GUI_OBJECT* widget, float from, float to, float time) {
     auto* fade = new (std::nothrow) VCBot_LerpTick<float>(time, &from, &to, widget, &OnFade, 0.0f);
@@ -216,17 +215,16 @@ VS_VECTOR3f ReadVector(const VCPropertyMap& properties, const char* key) {
 
 VCBot* CreateBotMove(const VCPropertyMap& properties, VS_TRANSFORM3* transform) {
     if (!transform) return nullptr;
-    return new (std::nothrow) VCBot_Move(transform, ReadVector(properties, "position_begin"),
-                                         ReadVector(properties, "position_end"),
-                                         ReadFloat(properties, "time"), ReadFloat(properties, "delay"));
+    return new (std::nothrow)
+        VCBot_Move(transform, ReadVector(properties, "position_begin"), ReadVector(properties, "position_end"),
+                   ReadFloat(properties, "time"), ReadFloat(properties, "delay"));
 }
 
 VCBot* CreateBotMoveLoop(const VCPropertyMap& properties, VS_TRANSFORM3* transform) {
     if (!transform) return nullptr;
-    return new (std::nothrow) VCBot_MoveLoop(
-        transform, ReadVector(properties, "position_begin"), ReadVector(properties, "position_end"),
-        ReadFloat(properties, "time"), ReadFloat(properties, "delay"),
-        ReadFloat(properties, "delay_step"));
+    return new (std::nothrow) VCBot_MoveLoop(transform, ReadVector(properties, "position_begin"),
+                                             ReadVector(properties, "position_end"), ReadFloat(properties, "time"),
+                                             ReadFloat(properties, "delay"), ReadFloat(properties, "delay_step"));
 }
 
 VCBot* CreateBotAnimation(const VCPropertyMap& properties, VNT::G_ANIMATION* animation) {

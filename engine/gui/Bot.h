@@ -19,8 +19,7 @@ public:
     explicit VCBot(float delay);
     ~VCBot() override;
 
-    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f,
-                    void* data = nullptr) override;
+    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
 
     virtual void Start() {}
     virtual int32_t Tick(float dt) = 0;
@@ -49,8 +48,7 @@ private:
 // Moves a transform's x and y in a straight line.
 class VCBot_Move : public VCBot {
 public:
-    VCBot_Move(VS_TRANSFORM3* target, const VS_VECTOR3f& from, const VS_VECTOR3f& to,
-               float duration, float delay);
+    VCBot_Move(VS_TRANSFORM3* target, const VS_VECTOR3f& from, const VS_VECTOR3f& to, float duration, float delay);
     int32_t Tick(float dt) override;
     void Finish() override;
 
@@ -65,8 +63,8 @@ private:
 // Moves a transform back and forth between A and B for ever, pausing between legs.
 class VCBot_MoveLoop : public VCBot {
 public:
-    VCBot_MoveLoop(VS_TRANSFORM3* target, const VS_VECTOR3f& a, const VS_VECTOR3f& b,
-                   float legTime, float delay, float pause);
+    VCBot_MoveLoop(VS_TRANSFORM3* target, const VS_VECTOR3f& a, const VS_VECTOR3f& b, float legTime, float delay,
+                   float pause);
     void Start() override;
     int32_t Tick(float dt) override;
     void Finish() override;
@@ -133,10 +131,14 @@ class VCBot_LerpTick : public VCBot {
 public:
     using Function = void (*)(void* user, T* value);
 
-    VCBot_LerpTick(float duration, const T* from, const T* to, void* user, Function function,
-                   float delay)
-        : VCBot(delay), m_from(*from), m_to(*to), m_current(), m_duration(duration),
-          m_user(user), m_function(function) {}
+    VCBot_LerpTick(float duration, const T* from, const T* to, void* user, Function function, float delay)
+        : VCBot(delay),
+          m_from(*from),
+          m_to(*to),
+          m_current(),
+          m_duration(duration),
+          m_user(user),
+          m_function(function) {}
 
     int32_t Tick(float dt) override {
         m_elapsed += dt;

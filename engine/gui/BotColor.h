@@ -13,8 +13,7 @@ class VC_BOT_COLOR : public VC_BASE {
 public:
     VC_BOT_COLOR(VCVertexArray* target, float time, uint32_t goalArgb, float delay);
 
-    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f,
-                    void* data = nullptr) override;
+    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
 
     // Takes the start colour from vertex 0 of the target.
     void Begin();

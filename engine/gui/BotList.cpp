@@ -102,11 +102,16 @@ void VCBotList::Clear() {
 
 bool VCBotList::Passes(uint8_t group, uint8_t threshold) const {
     switch (m_filterMode) {
-        case FILTER_AT_MOST: return group <= threshold;
-        case FILTER_EQUAL: return group == threshold;
-        case FILTER_AT_LEAST: return group >= threshold;
-        case FILTER_NOT_EQUAL: return group != threshold;
-        default: return true;
+        case FILTER_AT_MOST:
+            return group <= threshold;
+        case FILTER_EQUAL:
+            return group == threshold;
+        case FILTER_AT_LEAST:
+            return group >= threshold;
+        case FILTER_NOT_EQUAL:
+            return group != threshold;
+        default:
+            return true;
     }
 }
 
@@ -164,8 +169,8 @@ void VCBotList::Draw() {
     }
 }
 
-int32_t VCBotList::Send(int32_t id, float x, float y, float z, void* data, const char* name,
-                        const char* lastName, int32_t idKey) {
+int32_t VCBotList::Send(int32_t id, float x, float y, float z, void* data, const char* name, const char* lastName,
+                        int32_t idKey) {
     int32_t result = 0;
     if (m_objects.empty()) return result;
     Cursor cursor;
@@ -173,8 +178,7 @@ int32_t VCBotList::Send(int32_t id, float x, float y, float z, void* data, const
     while (cursor.index < m_objects.size()) {
         VNT::VC_BASE* object = m_objects[cursor.index];
         cursor.currentGone = false;
-        const bool match = (!name || object->name == name) &&
-                           (!lastName || object->lastName == lastName) &&
+        const bool match = (!name || object->name == name) && (!lastName || object->lastName == lastName) &&
                            (idKey == 0 || object->idKey == idKey);
         if (match) result = object->Message(id, x, y, z, data);
         if (!cursor.currentGone) ++cursor.index;

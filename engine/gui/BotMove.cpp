@@ -6,8 +6,7 @@
 
 namespace VNT {
 
-VC_BOT_MOVE::VC_BOT_MOVE(VS_TRANSFORM3* target, float time, float speed, float x, float y, float z,
-                         float delay)
+VC_BOT_MOVE::VC_BOT_MOVE(VS_TRANSFORM3* target, float time, float speed, float x, float y, float z, float delay)
     : m_target(target), m_end(x, y, z), m_delay(delay), m_time(time) {
     name = "bot_move";
     priority = kTopPriority;
@@ -61,8 +60,7 @@ int32_t VC_BOT_MOVE::Message(int32_t id, float, float, float, void* data) {
     }
 }
 
-VC_BOT_MOVE* NewBotMove(VS_TRANSFORM3* target, float time, float speed, float x, float y, float z,
-                        float delay) {
+VC_BOT_MOVE* NewBotMove(VS_TRANSFORM3* target, float time, float speed, float x, float y, float z, float delay) {
     return new (std::nothrow) VC_BOT_MOVE(target, time, speed, x, y, z, delay);
 }
 

@@ -10,11 +10,9 @@ namespace VNT {
 class VC_BOT_MOVE : public VC_BASE {
 public:
     // time 0 means: 1 s when speed is 0, else the distance from the origin to the end / speed.
-    VC_BOT_MOVE(VS_TRANSFORM3* target, float time, float speed, float x, float y, float z,
-                float delay);
+    VC_BOT_MOVE(VS_TRANSFORM3* target, float time, float speed, float x, float y, float z, float delay);
 
-    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f,
-                    void* data = nullptr) override;
+    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
 
     float Time() const { return m_time; }
     const VS_VECTOR3f& Start() const { return m_start; }
@@ -33,7 +31,6 @@ private:
     VCCallback m_closure;
 };
 
-VC_BOT_MOVE* NewBotMove(VS_TRANSFORM3* target, float time, float speed, float x, float y, float z,
-                        float delay);
+VC_BOT_MOVE* NewBotMove(VS_TRANSFORM3* target, float time, float speed, float x, float y, float z, float delay);
 
 }  // namespace VNT

@@ -42,9 +42,8 @@ VC_BOT_SLEEP* NewBotSleep(int32_t* output, const VCCallback* closure, float time
     return new (std::nothrow) VC_BOT_SLEEP(output, closure, time, value);
 }
 
-VT_BOT_SLEEP<VS_TRANSFORM3_AUTO>* NewTransformSleepBot(VS_TRANSFORM3_AUTO* target,
-                                                        const VCCallback* closure, float time,
-                                                        const VS_TRANSFORM3_AUTO& value) {
+VT_BOT_SLEEP<VS_TRANSFORM3_AUTO>* NewTransformSleepBot(VS_TRANSFORM3_AUTO* target, const VCCallback* closure,
+                                                       float time, const VS_TRANSFORM3_AUTO& value) {
     return new (std::nothrow) VT_BOT_SLEEP<VS_TRANSFORM3_AUTO>(target, closure, time, value);
 }
 

@@ -14,8 +14,7 @@ class VC_BOT_SLEEP : public VC_BASE {
 public:
     VC_BOT_SLEEP(int32_t* output, const VCCallback* closure, float time, int32_t value);
 
-    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f,
-                    void* data = nullptr) override;
+    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
 
 private:
     int32_t* m_output;
@@ -38,8 +37,7 @@ public:
         if (closure) m_closure = *closure;
     }
 
-    int32_t Message(int32_t id, float = 0.0f, float = 0.0f, float = 0.0f,
-                    void* data = nullptr) override {
+    int32_t Message(int32_t id, float = 0.0f, float = 0.0f, float = 0.0f, void* data = nullptr) override {
         if (id == MSG_TICK) {
             m_time -= CurrentFrameDelta();
             if (m_time > 0.0f) return 0;
@@ -58,8 +56,7 @@ private:
     VCCallback m_closure;
 };
 
-VT_BOT_SLEEP<VS_TRANSFORM3_AUTO>* NewTransformSleepBot(VS_TRANSFORM3_AUTO* target,
-                                                        const VCCallback* closure, float time,
-                                                        const VS_TRANSFORM3_AUTO& value);
+VT_BOT_SLEEP<VS_TRANSFORM3_AUTO>* NewTransformSleepBot(VS_TRANSFORM3_AUTO* target, const VCCallback* closure,
+                                                       float time, const VS_TRANSFORM3_AUTO& value);
 
 }  // namespace VNT

@@ -9,8 +9,7 @@ class VC_BOT_SWING : public VC_BASE {
 public:
     VC_BOT_SWING(float* target, float amplitude, float period, float damping);
 
-    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f,
-                    void* data = nullptr) override;
+    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
 
     float Rate() const { return m_rate; }
 

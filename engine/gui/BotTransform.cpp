@@ -6,8 +6,7 @@
 
 namespace VNT {
 
-VC_BOT_TRANSFORM::VC_BOT_TRANSFORM(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal,
-                                   float duration, float delay)
+VC_BOT_TRANSFORM::VC_BOT_TRANSFORM(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal, float duration, float delay)
     : m_target(target), m_delay(delay), m_duration(duration) {
     name = "bot_transform";
     priority = kTopPriority;
@@ -71,8 +70,7 @@ int32_t VC_BOT_TRANSFORM::Message(int32_t id, float, float, float, void* data) {
     }
 }
 
-VC_BOT_TRANSFORM* NewBotTransform(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal, float duration,
-                                  float delay) {
+VC_BOT_TRANSFORM* NewBotTransform(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal, float duration, float delay) {
     return new (std::nothrow) VC_BOT_TRANSFORM(target, goal, duration, delay);
 }
 

@@ -12,8 +12,7 @@ public:
     // The goal is the given transform composed with its parents now.
     VC_BOT_TRANSFORM(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal, float duration, float delay);
 
-    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f,
-                    void* data = nullptr) override;
+    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
 
     void SetFinishCallback(const VCCallback& closure) { m_finishClosure = closure; }
     // Fired at once when the animator has already started (no delay left).
@@ -35,7 +34,6 @@ private:
     VCCallback m_finishClosure;
 };
 
-VC_BOT_TRANSFORM* NewBotTransform(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal, float duration,
-                                  float delay);
+VC_BOT_TRANSFORM* NewBotTransform(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal, float duration, float delay);
 
 }  // namespace VNT

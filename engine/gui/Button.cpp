@@ -134,8 +134,7 @@ VS_GUI_EVENT* VC_GUI_BUTTON5::OnKeyDown() {
 VS_GUI_EVENT* VC_GUI_BUTTON5::OnKeyUp() {
     if (!m_quad) return nullptr;
     m_event.kind = GUI_EVENT_NONE;
-    if (!m_captured || m_state != STATE_PRESSED || !InputInstance || !InputInstance->IsKeyReleased(1))
-        return nullptr;
+    if (!m_captured || m_state != STATE_PRESSED || !InputInstance || !InputInstance->IsKeyReleased(1)) return nullptr;
     SetState(IsPointerInside() ? STATE_HOVER : STATE_NORMAL);
     Fire(m_click, this);
     m_event.kind = GUI_EVENT_CLICK;

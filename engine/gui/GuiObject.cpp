@@ -43,8 +43,7 @@ void VC_GUI_OBJECT::AddChild(VC_GUI_OBJECT* child) {
 }
 
 bool VC_GUI_OBJECT::TakesCapture(int32_t kind) {
-    return kind == GUI_EVENT_RESERVED || kind == GUI_EVENT_PRESS || kind == GUI_EVENT_CLICK ||
-           kind == GUI_EVENT_FOCUS;
+    return kind == GUI_EVENT_RESERVED || kind == GUI_EVENT_PRESS || kind == GUI_EVENT_CLICK || kind == GUI_EVENT_FOCUS;
 }
 
 VS_GUI_EVENT* VC_GUI_OBJECT::Dispatch(Walk walk) {
@@ -58,9 +57,15 @@ VS_GUI_EVENT* VC_GUI_OBJECT::Dispatch(Walk walk) {
         VC_GUI_OBJECT* child = m_children[i];
         VS_GUI_EVENT* event = nullptr;
         switch (walk) {
-            case Walk::KeyDown: event = child->DispatchKeyDown(); break;
-            case Walk::KeyUp: event = child->DispatchKeyUp(); break;
-            case Walk::PointerMove: event = child->DispatchPointerMove(); break;
+            case Walk::KeyDown:
+                event = child->DispatchKeyDown();
+                break;
+            case Walk::KeyUp:
+                event = child->DispatchKeyUp();
+                break;
+            case Walk::PointerMove:
+                event = child->DispatchPointerMove();
+                break;
         }
         if (!event) continue;
         if (TakesCapture(event->kind)) {
@@ -73,9 +78,12 @@ VS_GUI_EVENT* VC_GUI_OBJECT::Dispatch(Walk walk) {
         return event;
     }
     switch (walk) {
-        case Walk::KeyDown: return OnKeyDown();
-        case Walk::KeyUp: return OnKeyUp();
-        case Walk::PointerMove: return OnPointerMove();
+        case Walk::KeyDown:
+            return OnKeyDown();
+        case Walk::KeyUp:
+            return OnKeyUp();
+        case Walk::PointerMove:
+            return OnPointerMove();
     }
     return nullptr;
 }
@@ -147,8 +155,6 @@ void VC_GUI_OBJECT::SetLeaveCallback(VCCallback* callback) { VCCallback::Assign(
 void VC_GUI_OBJECT::SetPressCallback(VCCallback* callback) { VCCallback::Assign(m_press, callback); }
 void VC_GUI_OBJECT::SetClickCallback(VCCallback* callback) { VCCallback::Assign(m_click, callback); }
 
-int32_t VC_GUI_OBJECT::Fire(VCCallback* callback, void* argument) {
-    return VCCallback::Invoke(callback, argument);
-}
+int32_t VC_GUI_OBJECT::Fire(VCCallback* callback, void* argument) { return VCCallback::Invoke(callback, argument); }
 
 }  // namespace VNT

@@ -120,7 +120,7 @@ pugi::xml_node GuiXmlChild(const pugi::xml_node& element, std::string_view name)
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kRegisteredNames = {"PANEL", "PANEL9", "LINEBOX",
+constexpr std::array<std::string_view, 6> kRegisteredNames = {"PANEL",   "PANEL9",   "LINEBOX",
                                                               "LISTBOX", "SLIDER13", "SIMPLESLIDER"};
 
 std::map<std::string, VCGuiWidgetCreator>& Creators() {
@@ -140,9 +140,12 @@ struct Builder {
 };
 
 const Builder kBuilders[] = {
-    {"WLABEL", &CreateLabelFromXml},         {"IMAGE", &CreateImageFromXml},
-    {"BUTTON5", &CreateButtonFromXml},       {"CHECKBOX", &CreateCheckboxFromXml},
-    {"CHECKBOX_IOS", &CreateCheckboxIosFromXml}, {"PROGRESS_BAR", &CreateProgressBarFromXml},
+    {"WLABEL", &CreateLabelFromXml},
+    {"IMAGE", &CreateImageFromXml},
+    {"BUTTON5", &CreateButtonFromXml},
+    {"CHECKBOX", &CreateCheckboxFromXml},
+    {"CHECKBOX_IOS", &CreateCheckboxIosFromXml},
+    {"PROGRESS_BAR", &CreateProgressBarFromXml},
     {"PAGE_NUMBER", &CreatePageNumberFromXml},
 };
 
@@ -205,9 +208,9 @@ void ApplyCommonWidgetXml(VC_GUI_OBJECT* widget, const pugi::xml_node& element) 
 
 VC_GUI_OBJECT* CreateLabelFromXml(const pugi::xml_node& element) {
     if (!HasAll(element, {"ID", "FONT_TEXTURE", "FONT"})) return nullptr;
-    auto* label = new VNT::VC_GUI_WLABEL(GuiXmlInt(element, "ID"), GuiXmlText(element, "FONT"),
-                                         GuiXmlText(element, "FONT_TEXTURE"),
-                                         Utf8ToUtf16(element.attribute("TEXT").value()));
+    auto* label =
+        new VNT::VC_GUI_WLABEL(GuiXmlInt(element, "ID"), GuiXmlText(element, "FONT"),
+                               GuiXmlText(element, "FONT_TEXTURE"), Utf8ToUtf16(element.attribute("TEXT").value()));
     if (GuiXmlHas(element, "LINE_HEIGHT")) label->SetLineHeight(int32_t(GuiXmlUnsigned(element, "LINE_HEIGHT")));
     if (GuiXmlHas(element, "HOT_SPOT")) label->SetAlignment(GuiXmlInt(element, "HOT_SPOT"));
     if (GuiXmlHas(element, "FONT_COLOR")) {
@@ -297,7 +300,8 @@ VCGuiRoot::VCGuiRoot() : m_root(new RootWidget()) {}
 VCGuiRoot::~VCGuiRoot() {
     // Detached widgets belong to their own roots.
     std::vector<VC_GUI_OBJECT*>& children = ChildrenOf(m_root);
-    for (VC_GUI_OBJECT* w : m_detached) children.erase(std::remove(children.begin(), children.end(), w), children.end());
+    for (VC_GUI_OBJECT* w : m_detached)
+        children.erase(std::remove(children.begin(), children.end(), w), children.end());
     delete m_root;
 }
 

@@ -25,8 +25,7 @@ bool HasAll(const pugi::xml_node& element, std::initializer_list<const char*> na
 // The script entries of "SCRIPTS" whose "EVENT" is the given one; each makes a closure named by
 // the entry's text with the widget as user data, the last one winning.
 template <class Store>
-void ReadScripts(const pugi::xml_node& element, const char* event, bool needsText, VC_GUI_OBJECT* widget,
-                 Store store) {
+void ReadScripts(const pugi::xml_node& element, const char* event, bool needsText, VC_GUI_OBJECT* widget, Store store) {
     pugi::xml_node scripts = GuiXmlChild(element, "SCRIPTS");
     for (pugi::xml_node s = scripts.first_child(); s; s = s.next_sibling()) {
         if (s.type() != pugi::node_element) continue;
@@ -72,8 +71,8 @@ VC_GUI_OBJECT* CreatePanelFromXml(const pugi::xml_node& element) {
 
 VC_GUI_OBJECT* CreatePanel9FromXml(const pugi::xml_node& element) {
     if (!HasAll(element, {"ID"})) return nullptr;
-    static const char* const kNames[VNT::VC_GUI_PANEL9::kPieces] = {
-        "TX_1_1", "TX_1_2", "TX_1_3", "TX_2_1", "TX_2_2", "TX_2_3", "TX_3_1", "TX_3_2", "TX_3_3"};
+    static const char* const kNames[VNT::VC_GUI_PANEL9::kPieces] = {"TX_1_1", "TX_1_2", "TX_1_3", "TX_2_1", "TX_2_2",
+                                                                    "TX_2_3", "TX_3_1", "TX_3_2", "TX_3_3"};
     std::array<std::string, VNT::VC_GUI_PANEL9::kPieces> names;
     for (size_t i = 0; i < names.size(); ++i) names[i] = GuiXmlText(element, kNames[i]);
     auto* panel = new VNT::VC_GUI_PANEL9(GuiXmlInt(element, "ID"), names);
@@ -148,13 +147,12 @@ VC_GUI_OBJECT* CreateSlider13FromXml(const pugi::xml_node& element) {
     const auto number = [&](const char* name, float fallback) {
         return GuiXmlHas(element, name) ? GuiXmlFloat(element, name) : fallback;
     };
-    auto* slider = new VNT::VC_GUI_SLIDER13(
-        GuiXmlInt(element, "ID"), GuiXmlText(element, "TEXTURE"), Point(element, "START"), Point(element, "END"),
-        number("RADIUS", 20.0f), number("BTN_DISTANCE", 1.5f), number("MIN", 0.0f), number("MAX", 100.0f),
-        number("STEP", 5.0f), number("VALUE", 0.0f));
+    auto* slider = new VNT::VC_GUI_SLIDER13(GuiXmlInt(element, "ID"), GuiXmlText(element, "TEXTURE"),
+                                            Point(element, "START"), Point(element, "END"), number("RADIUS", 20.0f),
+                                            number("BTN_DISTANCE", 1.5f), number("MIN", 0.0f), number("MAX", 100.0f),
+                                            number("STEP", 5.0f), number("VALUE", 0.0f));
     ApplyCommonWidgetXml(slider, element);
-    ReadScripts(element, "VALUE_CHANGED", false, slider,
-                [&](VCCallback* c) { slider->SetValueChangedCallback(c); });
+    ReadScripts(element, "VALUE_CHANGED", false, slider, [&](VCCallback* c) { slider->SetValueChangedCallback(c); });
     return slider;
 }
 

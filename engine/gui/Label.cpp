@@ -8,8 +8,7 @@
 namespace VNT {
 
 VC_GUI_WLABEL::VC_GUI_WLABEL(int32_t id, std::string fontXml, std::string fontTexture, std::u16string text)
-    : VC_GUI_OBJECT(id), m_text(std::move(text)), m_fontXml(std::move(fontXml)),
-      m_fontTexture(std::move(fontTexture)) {
+    : VC_GUI_OBJECT(id), m_text(std::move(text)), m_fontXml(std::move(fontXml)), m_fontTexture(std::move(fontTexture)) {
     m_type = kType;
     m_mesh.SetParentTransform(m_transform);
     m_mesh.SetTexture(DefaultTexture());

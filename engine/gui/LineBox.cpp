@@ -21,7 +21,9 @@ constexpr uint32_t kDelete = 46;
 
 VC_GUI_LINEBOX::VC_GUI_LINEBOX(int32_t id, std::string textureName, std::string fontTextureName,
                                std::string fontXmlName)
-    : VC_GUI_OBJECT(id), m_texture(std::move(textureName)), m_fontTexture(std::move(fontTextureName)),
+    : VC_GUI_OBJECT(id),
+      m_texture(std::move(textureName)),
+      m_fontTexture(std::move(fontTextureName)),
       m_fontXml(std::move(fontXmlName)) {
     m_type = kType;
 }
@@ -58,8 +60,7 @@ void VC_GUI_LINEBOX::Release() {
     if (m_font && m_font->GetQuad()) m_font->GetQuad()->VC_MESH::SetTexture(m_fontTexture.Get());
 }
 
-void VC_GUI_LINEBOX::BuildSprites(VS_TEXTUREINFO* background, const pugi::xml_node& font,
-                                  VS_TEXTUREINFO* fontTexture) {
+void VC_GUI_LINEBOX::BuildSprites(VS_TEXTUREINFO* background, const pugi::xml_node& font, VS_TEXTUREINFO* fontTexture) {
     m_font = std::make_unique<VCGlyphFont>(font, fontTexture, kFontBuffer);
     m_font->SetColor(m_color.ToARGB());
     m_font->letterSpacing = 0;

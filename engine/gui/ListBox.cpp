@@ -23,8 +23,11 @@ constexpr uint32_t kDown = 40;
 VC_GUI_LISTBOX::VC_GUI_LISTBOX(int32_t id, std::string selectionTexture, std::string panelTexture,
                                std::string sliderTexture, std::string fontTexture, std::string fontXml,
                                float sliderButtonDistance)
-    : VC_GUI_OBJECT(id), m_selectionTexture(std::move(selectionTexture)), m_fontTexture(std::move(fontTexture)),
-      m_sliderTexture(std::move(sliderTexture)), m_fontXml(std::move(fontXml)),
+    : VC_GUI_OBJECT(id),
+      m_selectionTexture(std::move(selectionTexture)),
+      m_fontTexture(std::move(fontTexture)),
+      m_sliderTexture(std::move(sliderTexture)),
+      m_fontXml(std::move(fontXml)),
       m_sliderButtonDistance(sliderButtonDistance) {
     m_type = kType;
     m_panel = std::make_unique<VC_GUI_PANEL>(1, std::move(panelTexture));
@@ -36,12 +39,8 @@ VC_GUI_LISTBOX::VC_GUI_LISTBOX(int32_t id, std::string selectionTexture, std::st
 
 VC_GUI_LISTBOX::~VC_GUI_LISTBOX() { Release(); }
 
-float VC_GUI_LISTBOX::PanelWidth() const {
-    return m_panel->GetQuad() ? m_panel->GetQuad()->GetWidth() : 0.0f;
-}
-float VC_GUI_LISTBOX::PanelHeight() const {
-    return m_panel->GetQuad() ? m_panel->GetQuad()->GetHeight() : 0.0f;
-}
+float VC_GUI_LISTBOX::PanelWidth() const { return m_panel->GetQuad() ? m_panel->GetQuad()->GetWidth() : 0.0f; }
+float VC_GUI_LISTBOX::PanelHeight() const { return m_panel->GetQuad() ? m_panel->GetQuad()->GetHeight() : 0.0f; }
 float VC_GUI_LISTBOX::GetWidth() const { return PanelWidth(); }
 float VC_GUI_LISTBOX::GetHeight() const { return PanelHeight(); }
 
@@ -87,8 +86,8 @@ void VC_GUI_LISTBOX::BuildSprites(const pugi::xml_node& fontElement) {
     m_selectionSprite = std::make_unique<VCTexturedQuad>();
     m_selectionSprite->SetTexture(m_selectionTexture.Get(), &m_selectionTransform);
     m_selectionSprite->SetHotSpot(HS_MID, 0.0f, 0.0f);
-    m_hitArea = std::make_unique<VCHitArea>(VCHitArea::KIND_RECTANGLE, m_panel->GetTransform(), PanelWidth(),
-                                            PanelHeight());
+    m_hitArea =
+        std::make_unique<VCHitArea>(VCHitArea::KIND_RECTANGLE, m_panel->GetTransform(), PanelWidth(), PanelHeight());
 }
 
 void VC_GUI_LISTBOX::AddItem(const std::string& utf8) { AddItemW(Utf8ToUtf16(utf8)); }
@@ -212,8 +211,10 @@ VS_GUI_EVENT* VC_GUI_LISTBOX::OnKeyUp() {
     if (InputInstance->IsKeyReleased(kDown)) {
         if (m_selection + 1 < GetRowCount()) ++m_selection;
     } else if (InputInstance->IsKeyReleased(kUp)) {
-        if (m_selection > 0) --m_selection;
-        else m_selection = 0;
+        if (m_selection > 0)
+            --m_selection;
+        else
+            m_selection = 0;
     }
     return nullptr;
 }

@@ -67,26 +67,45 @@ int32_t VCPagesItem::OnKeyUp() {
     const VS_POINTi m = MousePosition();
     const float left = world.position.x - float(m_size.x / 2), top = world.position.y - float(m_size.y / 2);
     const float x = float(m.x), y = float(m.y);
-    if (x >= left && x <= left + float(m_size.x) && y >= top && y <= top + float(m_size.y))
-        return VNT::MSG_RESULT_STOP;
+    if (x >= left && x <= left + float(m_size.x) && y >= top && y <= top + float(m_size.y)) return VNT::MSG_RESULT_STOP;
     return 0;
 }
 
 int32_t VCPagesItem::Message(int32_t id, float x, float y, float z, void* data) {
     switch (id) {
-        case VNT::MSG_TICK: Update(); return 0;
-        case VNT::MSG_DRAW: Draw(); return 0;
-        case VNT::MSG_SET_POSITION: m_transform.SetPosition(x, y, 0.0f); return 1;
-        case VNT::MSG_WIDTH: return m_size.x;
-        case VNT::MSG_HEIGHT: return m_size.y;
-        case VNT::MSG_SET_PARENT_TRANSFORM: m_transform.parent = static_cast<VS_TRANSFORM3*>(data); return 0;
-        case VNT::MSG_PRESS: return OnKeyDown();
-        case VNT::MSG_RELEASE: return OnKeyUp();
-        case VNT::MSG_POINTER_MOVE: return OnPointerMove();
-        case VNT::MSG_ACTIVATE: OnActivate(); return 1;
-        case VNT::MSG_DEACTIVATE: OnDeactivate(); return 1;
-        case VNT::MSG_REFRESH: Refresh(); return 1;
-        default: return 0;
+        case VNT::MSG_TICK:
+            Update();
+            return 0;
+        case VNT::MSG_DRAW:
+            Draw();
+            return 0;
+        case VNT::MSG_SET_POSITION:
+            m_transform.SetPosition(x, y, 0.0f);
+            return 1;
+        case VNT::MSG_WIDTH:
+            return m_size.x;
+        case VNT::MSG_HEIGHT:
+            return m_size.y;
+        case VNT::MSG_SET_PARENT_TRANSFORM:
+            m_transform.parent = static_cast<VS_TRANSFORM3*>(data);
+            return 0;
+        case VNT::MSG_PRESS:
+            return OnKeyDown();
+        case VNT::MSG_RELEASE:
+            return OnKeyUp();
+        case VNT::MSG_POINTER_MOVE:
+            return OnPointerMove();
+        case VNT::MSG_ACTIVATE:
+            OnActivate();
+            return 1;
+        case VNT::MSG_DEACTIVATE:
+            OnDeactivate();
+            return 1;
+        case VNT::MSG_REFRESH:
+            Refresh();
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -236,8 +255,10 @@ void VCPages::LayoutItems() {
             ++r;
             if (r == m_rows) {
                 r = 0;
-                if (m_turnType == VCSlideEffect::TURN_VERTICAL) y0 += m_turnOffset.y;
-                else x0 += m_turnOffset.x;
+                if (m_turnType == VCSlideEffect::TURN_VERTICAL)
+                    y0 += m_turnOffset.y;
+                else
+                    x0 += m_turnOffset.x;
             }
         }
         item->Message(VNT::MSG_SET_POSITION, float(c * (m_intervalX + cellW)) + x0,
@@ -318,14 +339,26 @@ void VCPages::OnPageChanged(int32_t page) {
 
 int32_t VCPages::Message(int32_t id, float, float, float, void* data) {
     switch (id) {
-        case VNT::MSG_TICK: return Update();
-        case VNT::MSG_DRAW: Draw(); return 0;
-        case VNT::MSG_PRESS: return OnKeyDown(KeyOf(data));
-        case VNT::MSG_RELEASE: return OnKeyUp(KeyOf(data));
-        case VNT::MSG_POINTER_MOVE: OnPointerMove(); return 0;
-        case VNT::MSG_ACTIVATE: OnActivate(); return 0;
-        case VNT::MSG_DEACTIVATE: OnDeactivate(); return 0;
-        default: return 0;
+        case VNT::MSG_TICK:
+            return Update();
+        case VNT::MSG_DRAW:
+            Draw();
+            return 0;
+        case VNT::MSG_PRESS:
+            return OnKeyDown(KeyOf(data));
+        case VNT::MSG_RELEASE:
+            return OnKeyUp(KeyOf(data));
+        case VNT::MSG_POINTER_MOVE:
+            OnPointerMove();
+            return 0;
+        case VNT::MSG_ACTIVATE:
+            OnActivate();
+            return 0;
+        case VNT::MSG_DEACTIVATE:
+            OnDeactivate();
+            return 0;
+        default:
+            return 0;
     }
 }
 

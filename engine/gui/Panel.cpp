@@ -8,8 +8,7 @@
 
 namespace VNT {
 
-VS_GUI_EVENT* PanelPointerMove(VC_GUI_OBJECT& panel, const VCHitArea* area, VS_PANEL_DRAG& state,
-                               VCCallback* drag) {
+VS_GUI_EVENT* PanelPointerMove(VC_GUI_OBJECT& panel, const VCHitArea* area, VS_PANEL_DRAG& state, VCCallback* drag) {
     VS_GUI_EVENT& event = panel.GetEvent();
     event.kind = GUI_EVENT_NONE;
     const VS_POINTf p = panel.GetPointer();
@@ -62,8 +61,7 @@ VS_GUI_EVENT* PanelKeyUp(VC_GUI_OBJECT& panel, VS_PANEL_DRAG& state) {
     return &event;
 }
 
-VC_GUI_PANEL::VC_GUI_PANEL(int32_t id, std::string textureName)
-    : VC_GUI_OBJECT(id), m_texture(std::move(textureName)) {
+VC_GUI_PANEL::VC_GUI_PANEL(int32_t id, std::string textureName) : VC_GUI_OBJECT(id), m_texture(std::move(textureName)) {
     m_type = kType;
 }
 

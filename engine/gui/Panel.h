@@ -24,8 +24,7 @@ struct VS_PANEL_DRAG {
 
 // The panels' handlers: hover enter/leave and drag steps, press on the panel, and the release
 // that ends a drag wherever the pointer is (the click is reported only over the panel).
-VS_GUI_EVENT* PanelPointerMove(VC_GUI_OBJECT& panel, const VCHitArea* area, VS_PANEL_DRAG& state,
-                               VCCallback* drag);
+VS_GUI_EVENT* PanelPointerMove(VC_GUI_OBJECT& panel, const VCHitArea* area, VS_PANEL_DRAG& state, VCCallback* drag);
 VS_GUI_EVENT* PanelKeyDown(VC_GUI_OBJECT& panel, VS_PANEL_DRAG& state);
 VS_GUI_EVENT* PanelKeyUp(VC_GUI_OBJECT& panel, VS_PANEL_DRAG& state);
 

@@ -20,8 +20,7 @@ constexpr uint32_t kAddressing[VC_GUI_PANEL9::kPieces] = {
 };
 }  // namespace
 
-VC_GUI_PANEL9::VC_GUI_PANEL9(int32_t id, const std::array<std::string, kPieces>& textureNames)
-    : VC_GUI_OBJECT(id) {
+VC_GUI_PANEL9::VC_GUI_PANEL9(int32_t id, const std::array<std::string, kPieces>& textureNames) : VC_GUI_OBJECT(id) {
     m_type = kType;
     for (int i = 0; i < kPieces; ++i) m_textures[size_t(i)].SetName(textureNames[size_t(i)]);
 }
@@ -111,9 +110,8 @@ void VC_GUI_PANEL9::PlaceCorners(float cw, float ch) {
     };
     const float hx = cw * 0.5f, hy = ch * 0.5f;
     const Place places[kPieces] = {
-        {HS_DR, hx, hy},  {HS_MD, 0, hy},  {HS_DL, -hx, hy},
-        {HS_MR, hx, 0},   {HS_MID, 0, 0},  {HS_ML, -hx, 0},
-        {HS_UR, hx, -hy}, {HS_MU, 0, -hy}, {HS_UL, -hx, -hy},
+        {HS_DR, hx, hy}, {HS_MD, 0, hy},   {HS_DL, -hx, hy}, {HS_MR, hx, 0},    {HS_MID, 0, 0},
+        {HS_ML, -hx, 0}, {HS_UR, hx, -hy}, {HS_MU, 0, -hy},  {HS_UL, -hx, -hy},
     };
     for (int i = 0; i < kPieces; ++i) m_quads[size_t(i)]->SetHotSpot(places[i].code, places[i].dx, places[i].dy);
 }

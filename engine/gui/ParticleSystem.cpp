@@ -165,8 +165,7 @@ void VC_APARTICLE_SYSTEM::UpdateParticles(float dt) {
         p.position.AddInPlace(p.velocity.Multiply(dt));
         p.velocity.AddInPlace(p.gravity.Add(radial).Add(tangential).Multiply(dt));
         const float share = p.age / p.life;
-        if (p.sizeStart.NotEqual(p.sizeEnd))
-            p.size = p.sizeStart.Add(p.sizeEnd.Subtract(p.sizeStart).Multiply(share));
+        if (p.sizeStart.NotEqual(p.sizeEnd)) p.size = p.sizeStart.Add(p.sizeEnd.Subtract(p.sizeStart).Multiply(share));
         if (p.colorStart.NotEqual(p.colorEnd))
             p.color = p.colorStart.Add(p.colorEnd.Subtract(p.colorStart).Scale(share));
         p.angle += p.spin * dt;

@@ -97,20 +97,44 @@ public:
 
     virtual int32_t Draw() = 0;
 
-    bool SetLoop(bool loop) { m_loop = loop; return true; }
-    bool SetPosition(const VS_POINTf& p) { m_position = p; return true; }
-    bool SetPositionXY(float x, float y) { m_position.Set(x, y); return true; }
-    bool SetEmissionTime(float seconds) { m_emissionTime = seconds; return true; }
-    bool SetEmissionDelay(float seconds) { m_emissionDelay = seconds; return true; }
+    bool SetLoop(bool loop) {
+        m_loop = loop;
+        return true;
+    }
+    bool SetPosition(const VS_POINTf& p) {
+        m_position = p;
+        return true;
+    }
+    bool SetPositionXY(float x, float y) {
+        m_position.Set(x, y);
+        return true;
+    }
+    bool SetEmissionTime(float seconds) {
+        m_emissionTime = seconds;
+        return true;
+    }
+    bool SetEmissionDelay(float seconds) {
+        m_emissionDelay = seconds;
+        return true;
+    }
     // Negative counts are taken as 0.
     bool SetMaxParticles(int32_t count);
     // Counts below 1 are taken as 1.
     bool SetFrameCount(int32_t count);
-    bool SetFramesPerSecond(int32_t fps) { m_framesPerSecond = fps; return true; }
+    bool SetFramesPerSecond(int32_t fps) {
+        m_framesPerSecond = fps;
+        return true;
+    }
     bool SetRows(int32_t rows);
     bool SetCols(int32_t cols);
-    bool SetEmitterDesc(const VS_EMITTER_DESC& desc) { m_desc = desc; return true; }
-    bool SetImpact(VC_APARTICLE_IMPACT* impact) { m_impact = impact; return true; }
+    bool SetEmitterDesc(const VS_EMITTER_DESC& desc) {
+        m_desc = desc;
+        return true;
+    }
+    bool SetImpact(VC_APARTICLE_IMPACT* impact) {
+        m_impact = impact;
+        return true;
+    }
     void SetName(const std::string& name) { m_name = name; }
 
     VS_EMITTER_DESC GetEmitterDesc() const { return m_desc; }

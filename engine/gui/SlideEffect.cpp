@@ -99,8 +99,10 @@ bool VCSlideEffect::SlideToPage(int32_t page) {
         return false;
     const VS_VECTOR3f from = m_settings.content->position, to = m_pages[size_t(page)].position;
     float distance = 0.0f;
-    if (m_settings.turnType == TURN_HORIZONTAL) distance = std::fabs(to.x - from.x);
-    else if (m_settings.turnType == TURN_VERTICAL) distance = std::fabs(to.y - from.y);
+    if (m_settings.turnType == TURN_HORIZONTAL)
+        distance = std::fabs(to.x - from.x);
+    else if (m_settings.turnType == TURN_VERTICAL)
+        distance = std::fabs(to.y - from.y);
     const float duration = m_settings.speed > 0.0f ? distance / m_settings.speed : 0.0f;
     return StartSlide(page, duration);
 }
@@ -150,8 +152,10 @@ void VCSlideEffect::OnDrag() {
     if (!m_dragging || !m_settings.content) return;
     const VS_POINTi m = Mouse();
     VS_POINTi delta = m.Subtract(m_lastPointer);
-    if (m_settings.turnType == TURN_HORIZONTAL) delta.y = 0;
-    else delta.x = 0;
+    if (m_settings.turnType == TURN_HORIZONTAL)
+        delta.y = 0;
+    else
+        delta.x = 0;
     m_settings.content->Move(float(delta.x), float(delta.y));
     m_lastPointer = m;
 }
@@ -169,8 +173,10 @@ bool VCSlideEffect::OnRelease() {
             next = d.x < 0.0f ? m_currentPage + 1 : m_currentPage - 1;
         } else {
             const float x = float(Mouse().x);
-            if (x < m_firstEdge.x) next = m_currentPage + 1;
-            else if (x > m_secondEdge.x) next = m_currentPage - 1;
+            if (x < m_firstEdge.x)
+                next = m_currentPage + 1;
+            else if (x > m_secondEdge.x)
+                next = m_currentPage - 1;
         }
     }
     if (!SlideToPage(next)) SlideToPage(m_currentPage);

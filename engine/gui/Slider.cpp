@@ -42,9 +42,12 @@ constexpr uint32_t kWrapBoth = 3u << RS::kAddressShift;
 // ---- value slider ----
 
 VC_BASESLIDER::VC_BASESLIDER(int32_t id, float startX, float startY, float endX, float endY, float knobSize,
-                             float radius, float buttonDistance, float minimum, float maximum, float step,
-                             float value)
-    : VC_GUI_OBJECT(id), m_minimum(minimum), m_maximum(maximum), m_step(step), m_value(value),
+                             float radius, float buttonDistance, float minimum, float maximum, float step, float value)
+    : VC_GUI_OBJECT(id),
+      m_minimum(minimum),
+      m_maximum(maximum),
+      m_step(step),
+      m_value(value),
       m_buttonDistance(buttonDistance) {
     m_givenStart = VS_POINTf(startX, startY);
     m_givenEnd = VS_POINTf(endX, endY);
@@ -297,11 +300,10 @@ float DefaultFrameWidth() {
 }
 }  // namespace
 
-VC_GUI_SLIDER13::VC_GUI_SLIDER13(int32_t id, std::string textureName, VS_POINTf start, VS_POINTf end,
-                                 float radius, float buttonDistance, float minimum, float maximum, float step,
-                                 float value)
-    : VC_BASESLIDER(id, start.x, start.y, end.x, end.y, DefaultFrameWidth(), radius, buttonDistance, minimum,
-                    maximum, step, value),
+VC_GUI_SLIDER13::VC_GUI_SLIDER13(int32_t id, std::string textureName, VS_POINTf start, VS_POINTf end, float radius,
+                                 float buttonDistance, float minimum, float maximum, float step, float value)
+    : VC_BASESLIDER(id, start.x, start.y, end.x, end.y, DefaultFrameWidth(), radius, buttonDistance, minimum, maximum,
+                    step, value),
       m_texture(std::move(textureName)) {
     m_type = kType;
     for (VS_TRANSFORM3& t : m_pieceTransforms) t.parent = m_transform;
@@ -311,13 +313,20 @@ VC_GUI_SLIDER13::~VC_GUI_SLIDER13() { Release(); }
 
 VS_TRANSFORM3* VC_GUI_SLIDER13::GetPieceTransform(Piece piece) {
     switch (piece) {
-        case Q_MINUS: return &m_partTransforms[PART_MINUS];
-        case Q_PLUS: return &m_partTransforms[PART_PLUS];
-        case Q_KNOB: return &m_partTransforms[PART_KNOB];
-        case Q_START_CAP: return &m_pieceTransforms[0];
-        case Q_END_CAP: return &m_pieceTransforms[1];
-        case Q_TRACK: return &m_pieceTransforms[2];
-        default: return &m_pieceTransforms[3];
+        case Q_MINUS:
+            return &m_partTransforms[PART_MINUS];
+        case Q_PLUS:
+            return &m_partTransforms[PART_PLUS];
+        case Q_KNOB:
+            return &m_partTransforms[PART_KNOB];
+        case Q_START_CAP:
+            return &m_pieceTransforms[0];
+        case Q_END_CAP:
+            return &m_pieceTransforms[1];
+        case Q_TRACK:
+            return &m_pieceTransforms[2];
+        default:
+            return &m_pieceTransforms[3];
     }
 }
 
@@ -475,8 +484,8 @@ void VC_GUI_SIMPLE_SLIDER::Restore() {
     m_runner->SetTexture(runner, &m_runnerTransform);
     m_runner->SetHotSpot(HS_MID, 0.0f, 0.0f);
     m_travel = m_trackSize.x - m_runnerSize.x;
-    m_hitArea = std::make_unique<VCHitArea>(VCHitArea::KIND_RECTANGLE, &m_runnerTransform, m_runnerSize.x,
-                                            m_runnerSize.y);
+    m_hitArea =
+        std::make_unique<VCHitArea>(VCHitArea::KIND_RECTANGLE, &m_runnerTransform, m_runnerSize.x, m_runnerSize.y);
     SetValue(value);
     SetAlpha(m_alpha);
 }
@@ -541,9 +550,9 @@ void VC_GUI_SIMPLE_SLIDER::DrawTrack() {
     const float width = m_trackSize.x;
     m_track->SetUVRect(0.0f, 0.0f, 0.5f, 1.0f);
     m_track->DrawWorld();
-    const float c = width > 0.0f
-                        ? (WorldPosition(m_runnerTransform).x - (WorldPosition(m_trackTransform).x - width * 0.5f)) / width
-                        : 0.0f;
+    const float c =
+        width > 0.0f ? (WorldPosition(m_runnerTransform).x - (WorldPosition(m_trackTransform).x - width * 0.5f)) / width
+                     : 0.0f;
     m_track->SetUVRect(0.5f, 0.0f, 0.5f + 0.5f * c, 1.0f);
     m_track->SetWidth(width * c);
     m_track->DrawWorld();

@@ -97,10 +97,20 @@ void VCWindow_Confirm::OnGuiLoaded(const pugi::xml_node&) {
 void VCWindow_Confirm::OnControlClick(int32_t controlId) {
     int32_t answer = 0, result = 0;
     switch (controlId) {
-        case ID_YES: answer = 1; result = 1; break;
-        case ID_NO: answer = 0; result = -1; break;
-        case ID_CLOSE: answer = 0; result = 0; break;
-        default: return;
+        case ID_YES:
+            answer = 1;
+            result = 1;
+            break;
+        case ID_NO:
+            answer = 0;
+            result = -1;
+            break;
+        case ID_CLOSE:
+            answer = 0;
+            result = 0;
+            break;
+        default:
+            return;
     }
     if (m_answer) m_answer(m_answerUser, answer);
     if (m_result) m_result(m_resultUser, result);

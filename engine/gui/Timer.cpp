@@ -2,8 +2,7 @@
 
 #include "core/FrameTimer.h"
 
-VCTimer::VCTimer(float time, void* owner, Function function)
-    : m_owner(owner), m_function(function), m_time(time) {}
+VCTimer::VCTimer(float time, void* owner, Function function) : m_owner(owner), m_function(function), m_time(time) {}
 
 int32_t VCTimer::Message(int32_t id, float, float, float, void*) {
     switch (id) {

@@ -9,8 +9,7 @@ public:
 
     VCTimer(float time, void* owner, Function function);
 
-    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f,
-                    void* data = nullptr) override;
+    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
 
     bool IsActive() const { return m_active; }
     float Elapsed() const { return m_elapsed; }

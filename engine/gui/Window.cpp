@@ -48,9 +48,7 @@ int32_t VCWindow::ShowFinishedThunk(void* window) {
     return 0;
 }
 
-void VCWindow::OnFadeStep(void* window, float* alpha) {
-    static_cast<VCWindow*>(window)->m_gui->SetAlpha(*alpha);
-}
+void VCWindow::OnFadeStep(void* window, float* alpha) { static_cast<VCWindow*>(window)->m_gui->SetAlpha(*alpha); }
 
 void VCWindow::FireStage(int32_t index) {
     if (index < 0 || index >= STAGE_COUNT) return;
@@ -82,16 +80,15 @@ void VCWindow::Show(bool immediate) {
     } else if (m_showType == SH_FADE) {
         m_gui->SetAlpha(0.0f);
         const float from = 0.0f, to = 1.0f;
-        m_showHideBots.Add(new VCBot_LerpTick<float>(m_timeShow, &from, &to, this, &VCWindow::OnFadeStep,
-                                                     m_delayShow));
+        m_showHideBots.Add(new VCBot_LerpTick<float>(m_timeShow, &from, &to, this, &VCWindow::OnFadeStep, m_delayShow));
         x = m_timeShow;
     } else if (m_timeShow <= 0.0f) {
         // A slide without time is an instant move (after the delay).
         m_showHideBots.Add(VNT::NewTransformSleepBot(m_liveTransform, nullptr, m_delayShow, m_rest));
         m_gui->SetAlpha(1.0f);
     } else {
-        m_showHideBots.Add(VNT::NewBotMove(m_liveTransform, m_timeShow, 0.0f, m_rest.position.x,
-                                           m_rest.position.y, 0.0f, m_delayShow));
+        m_showHideBots.Add(VNT::NewBotMove(m_liveTransform, m_timeShow, 0.0f, m_rest.position.x, m_rest.position.y,
+                                           0.0f, m_delayShow));
         m_gui->SetAlpha(1.0f);
         x = m_timeShow;
     }
@@ -125,8 +122,7 @@ int32_t VCWindow::Hide(bool immediate) {
         m_showHideBots.Add(VNT::NewTransformSleepBot(m_liveTransform, nullptr, m_delayHide, m_closeEnd));
     } else if (m_hideType == SH_FADE) {
         const float from = 1.0f, to = 0.0f;
-        m_showHideBots.Add(new VCBot_LerpTick<float>(m_timeHide, &from, &to, this, &VCWindow::OnFadeStep,
-                                                     m_delayHide));
+        m_showHideBots.Add(new VCBot_LerpTick<float>(m_timeHide, &from, &to, this, &VCWindow::OnFadeStep, m_delayHide));
         x = m_timeHide;
     } else if (m_timeHide <= 0.0f) {
         m_showHideBots.Add(VNT::NewTransformSleepBot(m_liveTransform, nullptr, m_delayHide, m_closeEnd));

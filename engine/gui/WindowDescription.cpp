@@ -48,16 +48,24 @@ pugi::xml_node ChildNamed(const pugi::xml_node& parent, const char* name) {
 }
 
 // Open-start (entering) or close-end (leaving) fractions for an animation code.
-void PlaceForSlide(VNT::VS_TRANSFORM3_AUTO& out, const VNT::VS_TRANSFORM3_AUTO& rest, int32_t type,
-                   bool entering) {
+void PlaceForSlide(VNT::VS_TRANSFORM3_AUTO& out, const VNT::VS_TRANSFORM3_AUTO& rest, int32_t type, bool entering) {
     const float fx = rest.autoX, fy = rest.autoY;
     out = rest;
     switch (type) {
-        case SH_MOVE_UP: out.SetAuto(fx, entering ? 3.0f * fy : -fy); break;
-        case SH_MOVE_DOWN: out.SetAuto(fx, entering ? -fy : 3.0f * fy); break;
-        case SH_MOVE_LEFT: out.SetAuto(entering ? 3.0f * fx : -fx, fy); break;
-        case SH_MOVE_RIGHT: out.SetAuto(entering ? -fx : 3.0f * fx, fy); break;
-        default: break;  // no movement: a copy of the rest transform
+        case SH_MOVE_UP:
+            out.SetAuto(fx, entering ? 3.0f * fy : -fy);
+            break;
+        case SH_MOVE_DOWN:
+            out.SetAuto(fx, entering ? -fy : 3.0f * fy);
+            break;
+        case SH_MOVE_LEFT:
+            out.SetAuto(entering ? 3.0f * fx : -fx, fy);
+            break;
+        case SH_MOVE_RIGHT:
+            out.SetAuto(entering ? -fx : 3.0f * fx, fy);
+            break;
+        default:
+            break;  // no movement: a copy of the rest transform
     }
 }
 

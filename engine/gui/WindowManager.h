@@ -67,8 +67,7 @@ public:
     // Show, then the answer callback (1 yes, 0 no or closed); the other callback is cleared.
     VCWindow_Confirm* ShowConfirm(std::string_view name, void* user, AnswerFunction answer, bool immediate);
     // Show, then the result callback (1 yes, -1 no, 0 closed); the other callback is cleared.
-    VCWindow_Confirm* ShowConfirmWithResult(std::string_view name, void* user, AnswerFunction result,
-                                            bool immediate);
+    VCWindow_Confirm* ShowConfirmWithResult(std::string_view name, void* user, AnswerFunction result, bool immediate);
     VCWindow* Hide(std::string_view name, bool immediate);
     void HideAll(bool immediate);
 

@@ -4,8 +4,7 @@
 #include "core/Callback.h"
 #include "core/PropertyMap.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     CommandLineMap = new VCPropertyMap;
     ReadCommandLine(argc, argv, *CommandLineMap);
     return VCCallback::Invoke(HookMain);

@@ -5,15 +5,13 @@
 #include <ctime>
 #include <thread>
 
-uint32_t VCSystemClock::NowMs()
-{
+uint32_t VCSystemClock::NowMs() {
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
-void VCSystemClock::SleepMs(uint32_t ms)
-{
+void VCSystemClock::SleepMs(uint32_t ms) {
     if (ms == 0)
         std::this_thread::yield();
     else
@@ -23,12 +21,11 @@ void VCSystemClock::SleepMs(uint32_t ms)
 namespace {
 VCSystemClock gSystemClock;
 std::atomic<VIClock*> gClock{&gSystemClock};
-} // namespace
+}  // namespace
 
 VIClock& CurrentClock() { return *gClock.load(); }
 
-VIClock* SetClock(VIClock* clock)
-{
+VIClock* SetClock(VIClock* clock) {
     VIClock* previous = gClock.exchange(clock ? clock : &gSystemClock);
     return previous == &gSystemClock ? nullptr : previous;
 }

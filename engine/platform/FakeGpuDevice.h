@@ -46,14 +46,17 @@ public:
     int SurfaceWidth() const override { return width_; }
     int SurfaceHeight() const override { return height_; }
 
-    void SetSurfaceSize(int w, int h) { width_ = w; height_ = h; }
+    void SetSurfaceSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
     void FailNextTextureCreation() { failCreate_ = true; }
     // Forgets the recorded calls (textures are kept).
     void ClearLog();
 
     // Recorded state.
     std::vector<DrawCall> draws;
-    std::vector<std::string> stateLog;  // "blend 1", "additive 0", "filter 2", "address 1 0", "texture 3"
+    std::vector<std::string> stateLog;    // "blend 1", "additive 0", "filter 2", "address 1 0", "texture 3"
     std::vector<TextureRecord> textures;  // index = handle - 1
     int presents = 0, clears = 0;
     uint32_t lastClearColor = 0;

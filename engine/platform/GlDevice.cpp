@@ -80,8 +80,8 @@ std::unique_ptr<VCGlDevice> VCGlDevice::CreateHidden(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* w = SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                     height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* w = SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!w) return nullptr;
     auto dev = Create(w);
     if (!dev) {
@@ -122,8 +122,7 @@ bool VCGlDevice::Setup() {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(VS_VERTEX), (void*)offsetof(VS_VERTEX, x));
     glEnableVertexAttribArray(1);
     // The colour word holds B, G, R, A in memory order.
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(VS_VERTEX),
-                          (void*)offsetof(VS_VERTEX, color));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(VS_VERTEX), (void*)offsetof(VS_VERTEX, color));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(VS_VERTEX), (void*)offsetof(VS_VERTEX, u));
 
@@ -234,14 +233,16 @@ bool VCGlDevice::WriteIndices(int first, const uint16_t* idx, int count) {
             indexBase_ = 0;
         }
     }
-    void* dst = glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, (indexBase_ + first) * sizeof(uint16_t),
-                                 count * sizeof(uint16_t),
-                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    void* dst =
+        glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, (indexBase_ + first) * sizeof(uint16_t), count * sizeof(uint16_t),
+                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (!dst) return false;
     std::memcpy(dst, idx, count * sizeof(uint16_t));
     glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
-    if (first == 0) indexNext_ = indexBase_ + count;
-    else indexNext_ = std::max(indexNext_, indexBase_ + first + count);
+    if (first == 0)
+        indexNext_ = indexBase_ + count;
+    else
+        indexNext_ = std::max(indexNext_, indexBase_ + first + count);
     return true;
 }
 
@@ -298,7 +299,9 @@ void VCGlDevice::Draw(GpuPrimitive prim, int vertexCount, int indexCount, int pr
         glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, wvp);
         mvpDirty_ = false;
     }
-    const GLenum mode = prim == GpuPrimitive::Points ? GL_POINTS : prim == GpuPrimitive::Lines ? GL_LINES : GL_TRIANGLES;
+    const GLenum mode = prim == GpuPrimitive::Points  ? GL_POINTS
+                        : prim == GpuPrimitive::Lines ? GL_LINES
+                                                      : GL_TRIANGLES;
     const int perPrim = prim == GpuPrimitive::Points ? 1 : prim == GpuPrimitive::Lines ? 2 : 3;
     glBindVertexArray(vao_);
     if (indexCount > 0)

@@ -11,9 +11,16 @@ struct VS_VERTEX {
     uint32_t color = 0;
     float u = 0, v = 0;
 
-    void SetPosition(float px, float py, float pz) { x = px; y = py; z = pz; }
+    void SetPosition(float px, float py, float pz) {
+        x = px;
+        y = py;
+        z = pz;
+    }
     void SetColor(uint32_t argb) { color = argb; }
-    void SetUV(float tu, float tv) { u = tu; v = tv; }
+    void SetUV(float tu, float tv) {
+        u = tu;
+        v = tv;
+    }
 };
 static_assert(sizeof(VS_VERTEX) == 36, "vertex layout is 36 bytes");
 
@@ -46,7 +53,7 @@ public:
     virtual void SetAdditive(bool on) = 0;  // destination ONE instead of 1 - source alpha
     virtual void SetFilter(GpuFilter f) = 0;
     virtual void SetAddressing(bool wrapU, bool wrapV) = 0;
-    virtual void BindTexture(GpuTexture tex) = 0;  // 0 = untextured (colour only)
+    virtual void BindTexture(GpuTexture tex) = 0;                          // 0 = untextured (colour only)
     virtual void SetTransform(GpuTransform which, const float m[16]) = 0;  // row-major, row vectors
 
     virtual void Draw(GpuPrimitive prim, int vertexCount, int indexCount, int primitiveCount) = 0;

@@ -10,16 +10,14 @@
 namespace {
 std::mutex gCaptureMutex;
 MessageCapture gCapture;
-} // namespace
+}  // namespace
 
-void SetMessageCapture(MessageCapture capture)
-{
+void SetMessageCapture(MessageCapture capture) {
     std::lock_guard<std::mutex> lock(gCaptureMutex);
     gCapture = std::move(capture);
 }
 
-int ShowMessage(const std::string& caption, const std::string& text, SDL_Window* parent)
-{
+int ShowMessage(const std::string& caption, const std::string& text, SDL_Window* parent) {
     {
         std::lock_guard<std::mutex> lock(gCaptureMutex);
         if (gCapture) {
@@ -28,11 +26,10 @@ int ShowMessage(const std::string& caption, const std::string& text, SDL_Window*
         }
     }
     if (!IsHeadless()) {
-        uint32_t flags = caption == "Error" ? SDL_MESSAGEBOX_ERROR
+        uint32_t flags = caption == "Error"     ? SDL_MESSAGEBOX_ERROR
                          : caption == "Warning" ? SDL_MESSAGEBOX_WARNING
                                                 : SDL_MESSAGEBOX_INFORMATION;
-        if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), parent) == 0)
-            return 1;
+        if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), parent) == 0) return 1;
     }
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);

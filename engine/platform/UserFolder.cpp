@@ -4,8 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-std::optional<std::string> GetUserAppDataFolder()
-{
+std::optional<std::string> GetUserAppDataFolder() {
     auto usable = [](const char* v) { return v && v[0] == '/'; };
     std::string folder;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); usable(xdg)) {
@@ -15,43 +14,31 @@ std::optional<std::string> GetUserAppDataFolder()
     } else {
         return std::nullopt;
     }
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }
 
-bool IsSafeFolderComponent(std::string_view value)
-{
-    if (value.empty() || value == "." || value == "..")
-        return false;
-    if (value.find("..") != std::string_view::npos)
-        return false;
+bool IsSafeFolderComponent(std::string_view value) {
+    if (value.empty() || value == "." || value == "..") return false;
+    if (value.find("..") != std::string_view::npos) return false;
     for (char c : value)
-        if (c == '/' || c == '\\' || c == '\0')
-            return false;
+        if (c == '/' || c == '\\' || c == '\0') return false;
     return true;
 }
 
-bool MakeUserFolder(std::string_view company, std::string_view product, std::string& folder,
-                    std::string* error)
-{
+bool MakeUserFolder(std::string_view company, std::string_view product, std::string& folder, std::string* error) {
     auto fail = [&](std::string reason) {
-        if (error)
-            *error = std::move(reason);
+        if (error) *error = std::move(reason);
         return false;
     };
-    if (!IsSafeFolderComponent(company))
-        return fail("unusable company folder name");
-    if (!IsSafeFolderComponent(product))
-        return fail("unusable product folder name");
+    if (!IsSafeFolderComponent(company)) return fail("unusable company folder name");
+    if (!IsSafeFolderComponent(product)) return fail("unusable product folder name");
     auto base = GetUserAppDataFolder();
-    if (!base)
-        return fail("no per-user data folder (XDG_DATA_HOME and HOME unset)");
+    if (!base) return fail("no per-user data folder (XDG_DATA_HOME and HOME unset)");
     std::string path = *base + "/" + std::string(company) + "/" + std::string(product);
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    if (!std::filesystem::is_directory(path, ec))
-        return fail("cannot create folder " + path);
+    if (!std::filesystem::is_directory(path, ec)) return fail("cannot create folder " + path);
     folder = path + "/";
     return true;
 }

@@ -10,29 +10,25 @@ namespace {
 std::mutex gVideoMutex;
 int gVideoUsers = 0;
 
-bool EnvIs(const char* name, const char* value)
-{
+bool EnvIs(const char* name, const char* value) {
     const char* v = std::getenv(name);
     return v && std::strcmp(v, value) == 0;
 }
 
-bool EnvSet(const char* name)
-{
+bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v && std::strcmp(v, "0") != 0;
 }
-} // namespace
+}  // namespace
 
-bool AcquireVideo(std::string* error)
-{
+bool AcquireVideo(std::string* error) {
     std::lock_guard<std::mutex> lock(gVideoMutex);
     if (gVideoUsers == 0) {
         // Closing the last window is a close request, not a quit; SDL_QUIT then comes only from
         // signals (SIGINT, SIGTERM).
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            if (error)
-                *error = SDL_GetError();
+            if (error) *error = SDL_GetError();
             return false;
         }
     }
@@ -40,42 +36,32 @@ bool AcquireVideo(std::string* error)
     return true;
 }
 
-void ReleaseVideo()
-{
+void ReleaseVideo() {
     std::lock_guard<std::mutex> lock(gVideoMutex);
-    if (gVideoUsers == 0)
-        return;
-    if (--gVideoUsers == 0)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (gVideoUsers == 0) return;
+    if (--gVideoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool QueryDesktopSize(int& width, int& height)
-{
+bool QueryDesktopSize(int& width, int& height) {
     SDL_DisplayMode mode;
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0)
-        return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
     width = mode.w;
     height = mode.h;
     return true;
 }
 
-bool IsHeadless()
-{
-    if (EnvSet("SOLITAIRE_HEADLESS"))
-        return true;
-    if (EnvIs("SDL_VIDEODRIVER", "offscreen") || EnvIs("SDL_VIDEODRIVER", "dummy"))
-        return true;
+bool IsHeadless() {
+    if (EnvSet("SOLITAIRE_HEADLESS")) return true;
+    if (EnvIs("SDL_VIDEODRIVER", "offscreen") || EnvIs("SDL_VIDEODRIVER", "dummy")) return true;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
-            return true;
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return true;
         return false;
     }
     return !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY");
 }
 
-void SetOpenGlWindowAttributes()
-{
+void SetOpenGlWindowAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

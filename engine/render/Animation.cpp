@@ -59,8 +59,7 @@ void G_ANIMATION::SetGrid(int cols, int rows) {
     grid = VS_POINTi(cols, rows);
     invCols = 1.0f / float(cols);
     invRows = 1.0f / float(rows);
-    if ((cols != 1 || rows != 1) && texture)
-        SetSizeWH(float(texture->width / cols), float(texture->height / rows));
+    if ((cols != 1 || rows != 1) && texture) SetSizeWH(float(texture->width / cols), float(texture->height / rows));
 }
 
 void G_ANIMATION::SetFrame(int n) {

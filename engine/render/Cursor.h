@@ -12,8 +12,12 @@ public:
 
     // Reads the cursor XML (root's child "file" names the image); false without the document.
     bool Load(const std::string& resourceName);
-    void Restore() { if (sprite) sprite->Restore(); }
-    void Release() { if (sprite) sprite->Release(); }
+    void Restore() {
+        if (sprite) sprite->Restore();
+    }
+    void Release() {
+        if (sprite) sprite->Release();
+    }
     void SetVisible(bool v) { visible = v; }
     bool IsVisible() const { return visible; }
     // Draws the sprite with its top-left corner at (x, y) when visible.

@@ -80,9 +80,16 @@ int VCGlyphFont::GetLineWidth(std::u16string_view text) const {
 
 int VCGlyphFont::OffsetForWidth(int width) const {
     switch (alignment) {
-        case 1: case 4: case 7: return -width / 2;
-        case 2: case 5: case 8: return -width;
-        default: return 0;
+        case 1:
+        case 4:
+        case 7:
+            return -width / 2;
+        case 2:
+        case 5:
+        case 8:
+            return -width;
+        default:
+            return 0;
     }
 }
 

@@ -42,8 +42,12 @@ public:
     int GetLineWidth(std::u16string_view text) const;
     int GetLineOffsetX(std::u16string_view text) const;
     int GetTextOffsetY(std::u16string_view text) const;
-    void SetAlpha(float a) { if (quad) quad->SetAlpha(a); }
-    void SetColor(uint32_t argb) { if (quad) quad->SetColor(argb); }
+    void SetAlpha(float a) {
+        if (quad) quad->SetAlpha(a);
+    }
+    void SetColor(uint32_t argb) {
+        if (quad) quad->SetColor(argb);
+    }
 
     VCTexturedQuad* GetQuad() const { return quad.get(); }
     const Glyph* FindGlyph(char16_t ch) const;

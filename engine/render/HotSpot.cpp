@@ -1,7 +1,7 @@
 #include "render/HotSpot.h"
 
 int ParseHotSpot(std::string_view name) {
-    static constexpr std::string_view kNames[] = {"HS_UL",  "HS_MU", "HS_UR", "HS_ML", "HS_MID",
+    static constexpr std::string_view kNames[] = {"HS_UL", "HS_MU", "HS_UR", "HS_ML", "HS_MID",
                                                   "HS_MR", "HS_DL", "HS_MD", "HS_DR"};
     for (int i = 0; i < 9; ++i)
         if (name == kNames[i]) return i;

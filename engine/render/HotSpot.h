@@ -5,7 +5,15 @@
 #include "core/ValueTypes.h"
 
 enum VE_HOT_SPOT : int {
-    HS_UL = 0, HS_MU, HS_UR, HS_ML, HS_MID, HS_MR, HS_DL, HS_MD, HS_DR,
+    HS_UL = 0,
+    HS_MU,
+    HS_UR,
+    HS_ML,
+    HS_MID,
+    HS_MR,
+    HS_DL,
+    HS_MD,
+    HS_DR,
 };
 
 // "HS_UL" ... "HS_DR" (exact case); any other name gives 4.

@@ -31,7 +31,8 @@ void VS_MATRIX4f::ComposeTransform(const VS_TRANSFORM3& t) {
     auto apply = [&r](const VS_MATRIX4f& rot) {  // r = r x rot (3 x 3 part)
         float o[3][3];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) o[i][j] = r[i][0] * rot.at(0, j) + r[i][1] * rot.at(1, j) + r[i][2] * rot.at(2, j);
+            for (int j = 0; j < 3; ++j)
+                o[i][j] = r[i][0] * rot.at(0, j) + r[i][1] * rot.at(1, j) + r[i][2] * rot.at(2, j);
         std::memcpy(r, o, sizeof o);
     };
     if (t.rotation.z != 0.0f) {
@@ -64,8 +65,7 @@ bool VS_MATRIX4f::IsIdentity() const {
 }
 
 void VS_MATRIX4f::TransformPoint4(const float in[4], float out[4]) const {
-    for (int j = 0; j < 4; ++j)
-        out[j] = in[0] * m[j] + in[1] * m[4 + j] + in[2] * m[8 + j] + in[3] * m[12 + j];
+    for (int j = 0; j < 4; ++j) out[j] = in[0] * m[j] + in[1] * m[4 + j] + in[2] * m[8 + j] + in[3] * m[12 + j];
 }
 
 VS_VECTOR3f VS_MATRIX4f::TransformPoint(float x, float y, float z) const {

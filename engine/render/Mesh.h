@@ -13,8 +13,14 @@ struct VCVertexArray {
     int32_t indexCount = 0;
 
     void Clear() { *this = VCVertexArray(); }
-    void SetVertices(VS_VERTEX* v, int32_t count) { vertices = v; vertexCount = count; }
-    void SetIndices(uint16_t* i, int32_t count) { indices = i; indexCount = count; }
+    void SetVertices(VS_VERTEX* v, int32_t count) {
+        vertices = v;
+        vertexCount = count;
+    }
+    void SetIndices(uint16_t* i, int32_t count) {
+        indices = i;
+        indexCount = count;
+    }
     void SetColor(uint32_t argb);
     uint32_t GetColor() const { return vertices && vertexCount > 0 ? vertices[0].color : 0; }
     // Adds to every vertex's u and v (scrolling textures).

@@ -25,10 +25,14 @@ uint32_t Primitive(uint32_t w) { return (w & RS::kPrimitiveMask) >> RS::kPrimiti
 int VerticesPerPrimitive(uint32_t prim) {
     switch (prim) {
         case 0:
-        case 3: return 1;
-        case 1: return 2;
-        case 2: return 3;
-        default: return 0;
+        case 3:
+            return 1;
+        case 1:
+            return 2;
+        case 2:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -118,8 +122,7 @@ int VCRenderDevice::Init(std::unique_ptr<VNT::VIGpuDevice> device, float nearP, 
 }
 
 void VCRenderDevice::SetDisplayMode(int width, int height, bool fs, bool desktop) {
-    if (width == logicalWidth && height == logicalHeight && fs == fullscreen && desktop == desktopResolution)
-        return;
+    if (width == logicalWidth && height == logicalHeight && fs == fullscreen && desktop == desktopResolution) return;
     logicalWidth = width;
     logicalHeight = height;
     fullscreen = fs;
@@ -165,8 +168,7 @@ int VCRenderDevice::UpdateProjection() {
     const float w = float(logicalWidth), h = float(logicalHeight);
     const float aspect = (w + 1.0f) / (h + 1.0f);
     if (farPlane == 0.0f) farPlane = 2.0f * ((h + 1.0f) * 0.5f / std::tan(std::numbers::pi_v<float> / 8.0f));
-    const VS_MATRIX4f persp =
-        VS_MATRIX4f::PerspectiveFovLH(std::numbers::pi_v<float> / 4.0f, aspect, 0.1f, farPlane);
+    const VS_MATRIX4f persp = VS_MATRIX4f::PerspectiveFovLH(std::numbers::pi_v<float> / 4.0f, aspect, 0.1f, farPlane);
     persp.Multiply(projectionMatrix, letterboxMatrix);  // letterbox x perspective
     setBitCamera.Setup(w, h);
     clearBitCamera.Setup(w, h);
@@ -217,8 +219,8 @@ void VCRenderDevice::SetModelTransform(const VS_TRANSFORM3& t) {
     modelMatrix.ComposeTransform(t);
 }
 
-void VCRenderDevice::DrawMesh(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture, const VS_RENDER_STATE* state,
-                              int nV, const uint16_t* indices, int nI) {
+void VCRenderDevice::DrawMesh(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture, const VS_RENDER_STATE* state, int nV,
+                              const uint16_t* indices, int nI) {
     if (!state || !vertices || nV <= 0 || !gpu) return;
     if (!indices) nI = 0;
     if (nV > kMaxVertices || nI > kMaxIndices) {
@@ -226,9 +228,8 @@ void VCRenderDevice::DrawMesh(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture
         return;
     }
     const bool indexed = nI > 0;
-    if (RenderStateDiffers(*state, cachedState) || texture != boundTexture ||
-        pendingVertices + nV > kMaxVertices || pendingIndices + nI > kMaxIndices ||
-        (pendingVertices > 0 && (pendingIndices > 0) != indexed)) {
+    if (RenderStateDiffers(*state, cachedState) || texture != boundTexture || pendingVertices + nV > kMaxVertices ||
+        pendingIndices + nI > kMaxIndices || (pendingVertices > 0 && (pendingIndices > 0) != indexed)) {
         Flush();
         boundTexture = ((*state & RS::kTextured) && texture) ? texture : nullptr;
         ApplyRenderState(*state);
@@ -255,8 +256,8 @@ void VCRenderDevice::AppendMesh(const VS_VERTEX* vertices, int nV, const uint16_
     pendingVertices += nV;
 }
 
-void VCRenderDevice::DrawMeshInPieces(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture,
-                                      const VS_RENDER_STATE* state, int nV, const uint16_t* indices, int nI) {
+void VCRenderDevice::DrawMeshInPieces(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture, const VS_RENDER_STATE* state,
+                                      int nV, const uint16_t* indices, int nI) {
     const int per = VerticesPerPrimitive(Primitive(*state));
     if (per == 0) return;
     if (nI == 0) {
@@ -284,12 +285,13 @@ void VCRenderDevice::DrawMeshInPieces(const VS_VERTEX* vertices, VS_TEXTUREINFO*
         bool valid = true;
         for (int j = 0; j < per; ++j) {
             const int src = indices[k + j];
-            if (src >= nV) valid = false;
-            else if (remap[size_t(src)] < 0) ++fresh;
+            if (src >= nV)
+                valid = false;
+            else if (remap[size_t(src)] < 0)
+                ++fresh;
         }
         if (!valid) continue;
-        if (int(pieceVertices.size()) + fresh > kMaxVertices || int(pieceIndices.size()) + per > kMaxIndices)
-            emit();
+        if (int(pieceVertices.size()) + fresh > kMaxVertices || int(pieceIndices.size()) + per > kMaxIndices) emit();
         for (int j = 0; j < per; ++j) {
             const int src = indices[k + j];
             if (remap[size_t(src)] < 0) {
@@ -321,8 +323,9 @@ void VCRenderDevice::Flush() {
         }
         gpu->WriteVertices(0, stagingVertices.data(), pendingVertices);
         if (pendingIndices > 0) gpu->WriteIndices(0, stagingIndices.data(), pendingIndices);
-        const VNT::GpuPrimitive p =
-            prim == 1 ? VNT::GpuPrimitive::Lines : prim == 2 ? VNT::GpuPrimitive::Triangles : VNT::GpuPrimitive::Points;
+        const VNT::GpuPrimitive p = prim == 1   ? VNT::GpuPrimitive::Lines
+                                    : prim == 2 ? VNT::GpuPrimitive::Triangles
+                                                : VNT::GpuPrimitive::Points;
         gpu->Draw(p, pendingVertices, pendingIndices, n / per);
         ++drawCalls;
     }
@@ -523,8 +526,8 @@ VS_TEXTUREINFO* VCRenderDevice::Factory::CreateTextureFromMemory(const std::uint
 VS_POINTf VCRenderDevice::WorldToSurface(float x, float y, float z) const {
     VS_MATRIX4f chain = currentCamera->GetView();
     VS_MATRIX4f tmp;
-    viewMatrix.Multiply(tmp, chain);         // camera x view
-    projectionMatrix.Multiply(chain, tmp);   // ... x projection
+    viewMatrix.Multiply(tmp, chain);        // camera x view
+    projectionMatrix.Multiply(chain, tmp);  // ... x projection
     const float in[4] = {x, y, z, 1.0f};
     float o[4];
     chain.TransformPoint4(in, o);

@@ -2,8 +2,8 @@
 // The batching renderer: every mesh draw is appended to a pending batch on the processor and
 // the batch goes to the graphics device only when the state word, the texture or the buffer
 // capacity forces it.
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,8 +91,8 @@ public:
     void SetModelTransform(const VS_TRANSFORM3& t);
     void SetModelMatrix(const VS_MATRIX4f& m) { modelMatrix = m; }
     const VS_MATRIX4f& GetModelMatrix() const { return modelMatrix; }
-    void DrawMesh(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture, const VS_RENDER_STATE* state,
-                  int vertexCount, const uint16_t* indices, int indexCount);
+    void DrawMesh(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture, const VS_RENDER_STATE* state, int vertexCount,
+                  const uint16_t* indices, int indexCount);
     void Flush();
     bool ApplyRenderState(VS_RENDER_STATE word);
 

@@ -58,8 +58,7 @@ void G_SPRITE::CopyFrom(const G_SPRITE& other) {
     size = other.size;
     hotSpot = other.hotSpot;
     BindTexture(DefaultTexture());
-    if (other.HasRealTexture() && !fileName.empty() && AppRepository)
-        BindTexture(AppRepository->GetTexture(fileName));
+    if (other.HasRealTexture() && !fileName.empty() && AppRepository) BindTexture(AppRepository->GetTexture(fileName));
 }
 
 bool G_SPRITE::HasRealTexture() const { return texture && texture != DefaultTexture(); }

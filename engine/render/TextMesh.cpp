@@ -124,9 +124,16 @@ float VCTextMesh::GetLineWidth(std::u16string_view text) const {
 float VCTextMesh::GetLineOffsetX(std::u16string_view text) const {
     const float w = GetLineWidth(text);
     switch (alignment) {
-        case 1: case 4: case 7: return -w / 2.0f;
-        case 2: case 5: case 8: return -w;
-        default: return 0;
+        case 1:
+        case 4:
+        case 7:
+            return -w / 2.0f;
+        case 2:
+        case 5:
+        case 8:
+            return -w;
+        default:
+            return 0;
     }
 }
 

@@ -126,8 +126,7 @@ void VCTexturedQuad::SetAdditive(bool on) {
         state &= ~RS::kAdditive;
 }
 
-void VCTexturedQuad::DrawGlyph(float x, float y, float left, float top, float right, float bottom, float w,
-                               float h) {
+void VCTexturedQuad::DrawGlyph(float x, float y, float left, float top, float right, float bottom, float w, float h) {
     if (!transform) {
         transform = new VS_TRANSFORM3();
         ownsTransform = true;

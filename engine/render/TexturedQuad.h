@@ -5,7 +5,7 @@
 
 struct VS_ATLAS_REGION {
     VS_TEXTUREINFO* texture = nullptr;
-    float width = 0, height = 0;  // quad size in pixels
+    float width = 0, height = 0;                     // quad size in pixels
     float top = 0, right = 1, left = 0, bottom = 1;  // UV bounds
     uint8_t rotated = 0;
 };

@@ -7,29 +7,25 @@
 
 namespace {
 
-int32_t EntryInit(void*)
-{
+int32_t EntryInit(void*) {
     ApplicationInstance->updateRate = 60;
     ApplicationInstance->drawRate = 60;
     return 1;
 }
 
-int32_t EntryClose(void*)
-{
+int32_t EntryClose(void*) {
     ApplicationInstance->running = false;
     return 1;
 }
 
-int32_t EntryMain(void*)
-{
+int32_t EntryMain(void*) {
     ApplicationInstance = &VCApplication::Instance();
     VCApplication& app = *ApplicationInstance;
     app.SetRenderDeviceSlot(MakeRenderDeviceSlot());
     app.SetSoundDeviceSlot(VCSoundDevice::MakeApplicationSlot());
     VCCallback::Replace(HookInit, &EntryInit);
     VCCallback::Replace(HookCloseRequested, &EntryClose);
-    if (app.Init("Tarnwel Solitaire") < 0)
-        return -100500;
+    if (app.Init("Tarnwel Solitaire") < 0) return -100500;
     app.Run();
     app.Shutdown();
     VCCallback::Destroy(HookInit);
@@ -40,4 +36,4 @@ int32_t EntryMain(void*)
 
 const bool kRegistered = (VCApplication::SetEntryHook(&EntryMain), true);
 
-} // namespace
+}  // namespace

@@ -24,8 +24,7 @@ const char* const kLong = "test/sound tone_stereo_1s.ogg";
 
 class SoundBankTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DefaultToNullOutput();
         device = std::make_unique<VCSoundDevice>();
         ASSERT_EQ(device->Init(), 1);
@@ -34,11 +33,9 @@ protected:
         bank = std::make_unique<VCSoundBank>(&repository);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (bank) {
-            for (const char* group : {"music", "sounds", "fx"})
-                bank->UnloadGroup(group);
+            for (const char* group : {"music", "sounds", "fx"}) bank->UnloadGroup(group);
         }
         bank.reset();
         repository.CollectGarbage();
@@ -46,29 +43,25 @@ protected:
         device.reset();
     }
 
-    void Load(const std::string& xml)
-    {
+    void Load(const std::string& xml) {
         ASSERT_TRUE(document.load_string(xml.c_str()));
         bank->LoadXml(document.child("sound"));
     }
 
-    VCSound* SoundOf(const char* group, const char* name)
-    {
+    VCSound* SoundOf(const char* group, const char* name) {
         VCSoundGroup* g = bank->FindGroup(group);
         VCSoundEntry* e = g ? g->FindEntry(name) : nullptr;
         return e ? e->sound : nullptr;
     }
 
-    float Gain(VCSound* sound)
-    {
+    float Gain(VCSound* sound) {
         std::lock_guard<std::recursive_mutex> lock(VCSoundDevice::Lock());
         float value = -1.0f;
         alGetSourcef(sound->GetSource(), AL_GAIN, &value);
         return value;
     }
 
-    int UsesOf(const char* path)
-    {
+    int UsesOf(const char* path) {
         VCResourceEntry* entry = repository.GetEntry(path);
         return entry ? entry->GetUseCount() : -1;
     }
@@ -79,8 +72,7 @@ protected:
     pugi::xml_document document;
 };
 
-TEST_F(SoundBankTest, LoadXmlReadsGroupsAndEntriesWhateverTheirElementNames)
-{
+TEST_F(SoundBankTest, LoadXmlReadsGroupsAndEntriesWhateverTheirElementNames) {
     Load(R"(<sound>
         <group name="sounds">
             <item name="click" path="test/sound tone_mono_02s.ogg" streamed="1" cnt_buffers="3" looped="yes"/>
@@ -129,8 +121,7 @@ TEST_F(SoundBankTest, LoadXmlReadsGroupsAndEntriesWhateverTheirElementNames)
     EXPECT_EQ(bank->FindGroup("nothing"), nullptr);
 }
 
-TEST_F(SoundBankTest, StreamedValueAsksForAWholeDecode)
-{
+TEST_F(SoundBankTest, StreamedValueAsksForAWholeDecode) {
     Load(R"(<sound><g name="sounds">
         <e name="whole" path="test/sound tone_mono_02s.ogg" streamed="1" cnt_buffers="4"/>
         <e name="stream" path="test/sound tone_stereo_1s.ogg" streamed="0"/>
@@ -148,8 +139,7 @@ TEST_F(SoundBankTest, StreamedValueAsksForAWholeDecode)
     EXPECT_EQ(UsesOf(kShort), 1);
 }
 
-TEST_F(SoundBankTest, PlayAnswersMinusOneForWhatIsMissing)
-{
+TEST_F(SoundBankTest, PlayAnswersMinusOneForWhatIsMissing) {
     Load(R"(<sound>
         <g name="sounds"><e name="ok" path="test/sound tone_mono_02s.ogg" streamed="1"/>
                          <e name="nofile" path="test/sound nothing.ogg"/></g>
@@ -163,11 +153,8 @@ TEST_F(SoundBankTest, PlayAnswersMinusOneForWhatIsMissing)
         int result;
     };
     const Case cases[] = {
-        {"sounds", "ok", 1},
-        {"sounds", "absent", -1},
-        {"sounds", "nofile", -1},
-        {"fx", "unloaded", -1},
-        {"nogroup", "ok", -1},
+        {"sounds", "ok", 1},    {"sounds", "absent", -1}, {"sounds", "nofile", -1},
+        {"fx", "unloaded", -1}, {"nogroup", "ok", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.group) + "/" + c.name);
@@ -176,8 +163,7 @@ TEST_F(SoundBankTest, PlayAnswersMinusOneForWhatIsMissing)
     EXPECT_TRUE(SoundOf("sounds", "ok")->IsPlaying());
 }
 
-TEST_F(SoundBankTest, GroupVolumeReachesPlayingSources)
-{
+TEST_F(SoundBankTest, GroupVolumeReachesPlayingSources) {
     Load(R"(<sound><g name="sounds">
         <e name="a" path="test/sound tone_stereo_1s.ogg" streamed="1"/>
         <e name="b" path="test/sound tone_stereo_1s.ogg" streamed="0"/>
@@ -206,8 +192,7 @@ TEST_F(SoundBankTest, GroupVolumeReachesPlayingSources)
     EXPECT_EQ(bank->SetGroupVolume("nogroup", 1.0f), -1);
 }
 
-TEST_F(SoundBankTest, SilentGroupAnswersOneAndPlaysNothing)
-{
+TEST_F(SoundBankTest, SilentGroupAnswersOneAndPlaysNothing) {
     Load(R"(<sound><g name="sounds"><e name="a" path="test/sound tone_mono_02s.ogg" streamed="1"/></g></sound>)");
     bank->LoadGroup("sounds");
     bank->SetGroupVolume("sounds", 0.0f);
@@ -216,15 +201,14 @@ TEST_F(SoundBankTest, SilentGroupAnswersOneAndPlaysNothing)
     EXPECT_EQ(VCSoundDevice::GetSourceCount(), 0);
 }
 
-TEST_F(SoundBankTest, PlaylistGoesInNameOrderAndWraps)
-{
+TEST_F(SoundBankTest, PlaylistGoesInNameOrderAndWraps) {
     Load(R"(<sound><g name="music">
         <e name="zeta" path="test/sound tone_mono_02s.ogg" streamed="1"/>
         <e name="alpha" path="test/sound tone_stereo_02s.ogg" streamed="0"/>
         <e name="mid" path="test/sound nothing.ogg"/>
     </g></sound>)");
     bank->LoadGroup("music");
-    bank->SetGroupVolume("music", 0.0f); // silent: every entry counts as stopped
+    bank->SetGroupVolume("music", 0.0f);  // silent: every entry counts as stopped
 
     EXPECT_EQ(bank->PlayPlaylist("music", 2.5f), 1);
     VCSoundGroup* music = bank->FindGroup("music");
@@ -237,8 +221,7 @@ TEST_F(SoundBankTest, PlaylistGoesInNameOrderAndWraps)
         float delta;
         const char* current;
     } steps[] = {
-        {1.0f, "alpha"}, {1.0f, "alpha"}, {0.5f, "mid"}, {2.4f, "mid"},
-        {0.1f, "zeta"},  {2.5f, "alpha"}, {3.0f, "mid"},
+        {1.0f, "alpha"}, {1.0f, "alpha"}, {0.5f, "mid"}, {2.4f, "mid"}, {0.1f, "zeta"}, {2.5f, "alpha"}, {3.0f, "mid"},
     };
     for (const auto& step : steps) {
         bank->Update(step.delta);
@@ -247,8 +230,7 @@ TEST_F(SoundBankTest, PlaylistGoesInNameOrderAndWraps)
     EXPECT_FLOAT_EQ(bank->GetPlaylistTimer(), 0.0f);
 }
 
-TEST_F(SoundBankTest, PlaylistWaitsForTheCurrentTrackToEnd)
-{
+TEST_F(SoundBankTest, PlaylistWaitsForTheCurrentTrackToEnd) {
     Load(R"(<sound><g name="music">
         <e name="1" path="test/sound tone_mono_02s.ogg" streamed="1"/>
         <e name="2" path="test/sound tone_stereo_02s.ogg" streamed="0"/>
@@ -269,26 +251,24 @@ TEST_F(SoundBankTest, PlaylistWaitsForTheCurrentTrackToEnd)
     EXPECT_TRUE(SoundOf("music", "2")->IsMarkedPlaying());
 }
 
-TEST_F(SoundBankTest, PlaylistOfAMissingOrEmptyGroupStillRuns)
-{
+TEST_F(SoundBankTest, PlaylistOfAMissingOrEmptyGroupStillRuns) {
     Load(R"(<sound><g name="empty"/></sound>)");
     EXPECT_EQ(bank->PlayPlaylist("nogroup", 3.0f), -1);
     EXPECT_TRUE(bank->IsPlaylistRunning());
     EXPECT_FLOAT_EQ(bank->GetPlaylistInterval(), 3.0f);
     EXPECT_EQ(bank->PlayPlaylist("empty", 1.0f), -1);
     EXPECT_FALSE(bank->FindGroup("empty")->IsPlaylist());
-    bank->Update(5.0f); // nothing to advance, nothing breaks
+    bank->Update(5.0f);  // nothing to advance, nothing breaks
 }
 
-TEST_F(SoundBankTest, UnloadGivesEverySoundBackToTheRepository)
-{
+TEST_F(SoundBankTest, UnloadGivesEverySoundBackToTheRepository) {
     Load(R"(<sound><g name="sounds">
         <e name="a" path="test/sound tone_mono_02s.ogg" streamed="1"/>
         <e name="b" path="test/sound tone_mono_02s.ogg" streamed="1"/>
         <e name="c" path="test/sound tone_stereo_1s.ogg"/>
     </g></sound>)");
     bank->LoadGroup("sounds");
-    bank->LoadGroup("sounds"); // loaded entries are not loaded again
+    bank->LoadGroup("sounds");  // loaded entries are not loaded again
     EXPECT_EQ(UsesOf(kShort), 2);
     EXPECT_EQ(UsesOf(kLong), 1);
     ASSERT_EQ(bank->Play("sounds", "c"), 1);
@@ -306,8 +286,7 @@ TEST_F(SoundBankTest, UnloadGivesEverySoundBackToTheRepository)
     EXPECT_EQ(bank->Play("sounds", "a"), 1);
 }
 
-TEST_F(SoundBankTest, ReplacedEntriesAndGroupsGiveTheirSoundsBack)
-{
+TEST_F(SoundBankTest, ReplacedEntriesAndGroupsGiveTheirSoundsBack) {
     Load(R"(<sound><g name="sounds">
         <e name="a" path="test/sound tone_mono_02s.ogg" streamed="1"/>
         <e name="b" path="test/sound tone_stereo_02s.ogg" streamed="1"/>
@@ -324,22 +303,19 @@ TEST_F(SoundBankTest, ReplacedEntriesAndGroupsGiveTheirSoundsBack)
     EXPECT_EQ(bank->FindGroup("sounds")->FindEntry("b"), nullptr);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // Peak sample of a whole Ogg Vorbis file, or -1 when it does not decode.
-int PeakOf(const std::vector<std::uint8_t>& bytes, double* seconds)
-{
-    VCSound reader; // only its memory reader is used
-    if (reader.Open(bytes.data(), bytes.size(), 1, false) != 1)
-        return -1;
+int PeakOf(const std::vector<std::uint8_t>& bytes, double* seconds) {
+    VCSound reader;  // only its memory reader is used
+    if (reader.Open(bytes.data(), bytes.size(), 1, false) != 1) return -1;
     OggVorbis_File file;
     ov_callbacks callbacks{&VCSound::ReadCallback, &VCSound::SeekCallback, &VCSound::CloseCallback,
                            &VCSound::TellCallback};
     VCSound::SeekCallback(&reader, 0, SEEK_SET);
-    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) < 0)
-        return -1;
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) < 0) return -1;
     *seconds = ov_time_total(&file, -1);
     int peak = 0;
     char pcm[8192];
@@ -347,8 +323,9 @@ int PeakOf(const std::vector<std::uint8_t>& bytes, double* seconds)
     long got;
     while ((got = ov_read(&file, pcm, sizeof pcm, 0, 2, 1, &section)) > 0) {
         for (long i = 0; i + 1 < got; i += 2)
-            peak = std::max(peak, std::abs(static_cast<int>(static_cast<std::int16_t>(
-                                      static_cast<std::uint8_t>(pcm[i]) | (static_cast<std::uint8_t>(pcm[i + 1]) << 8)))));
+            peak =
+                std::max(peak, std::abs(static_cast<int>(static_cast<std::int16_t>(
+                                   static_cast<std::uint8_t>(pcm[i]) | (static_cast<std::uint8_t>(pcm[i + 1]) << 8)))));
     }
     ov_clear(&file);
     return peak;
@@ -356,8 +333,7 @@ int PeakOf(const std::vector<std::uint8_t>& bytes, double* seconds)
 
 // The shipped "sound.xml" against the generated sound set: every entry loads, every sound the
 // game plays by name is there, and each file is audible without clipping.
-TEST(ShippedSoundSet, EveryEntryLoadsAndSoundsRight)
-{
+TEST(ShippedSoundSet, EveryEntryLoadsAndSoundsRight) {
     DefaultToNullOutput();
     VCSoundDevice device;
     ASSERT_EQ(device.Init(), 1);
@@ -373,8 +349,8 @@ TEST(ShippedSoundSet, EveryEntryLoadsAndSoundsRight)
         bank.LoadGroup("music");
         bank.LoadGroup("sounds");
 
-        for (const char* name : {"card_match", "card_fly", "card_select", "joker_use", "joker_click",
-                                 "reshuffle_use", "multiplier", "btnclick", "success_purchase_open"}) {
+        for (const char* name : {"card_match", "card_fly", "card_select", "joker_use", "joker_click", "reshuffle_use",
+                                 "multiplier", "btnclick", "success_purchase_open"}) {
             EXPECT_NE(bank.FindGroup("sounds")->FindEntry(name), nullptr) << name;
         }
         ASSERT_GE(bank.FindGroup("music")->GetEntries().size(), 2u);
@@ -403,4 +379,4 @@ TEST(ShippedSoundSet, EveryEntryLoadsAndSoundsRight)
     EXPECT_EQ(device.GetSoundCount(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -17,16 +17,14 @@ namespace {
 
 class SoundTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DefaultToNullOutput();
         device = std::make_unique<VCSoundDevice>();
         ASSERT_EQ(device->Init(), 1);
     }
     void TearDown() override { device.reset(); }
 
-    ALint SourceInt(VCSound* sound, ALenum what)
-    {
+    ALint SourceInt(VCSound* sound, ALenum what) {
         std::lock_guard<std::recursive_mutex> lock(VCSoundDevice::Lock());
         ALint value = 0;
         alGetSourcei(sound->GetSource(), what, &value);
@@ -36,8 +34,7 @@ protected:
     std::unique_ptr<VCSoundDevice> device;
 };
 
-TEST_F(SoundTest, BytesThatAreNotPlayableVorbisAreRefused)
-{
+TEST_F(SoundTest, BytesThatAreNotPlayableVorbisAreRefused) {
     std::vector<std::uint8_t> real = Fixture("tone_mono_02s.ogg");
     ASSERT_GT(real.size(), 200u);
     struct Case {
@@ -62,8 +59,7 @@ TEST_F(SoundTest, BytesThatAreNotPlayableVorbisAreRefused)
     EXPECT_EQ(device->GetSoundCount(), 0u);
 }
 
-TEST_F(SoundTest, OpenReadsTheFormatAndSizesThePcmBuffer)
-{
+TEST_F(SoundTest, OpenReadsTheFormatAndSizesThePcmBuffer) {
     struct Case {
         const char* file;
         bool whole;
@@ -91,8 +87,7 @@ TEST_F(SoundTest, OpenReadsTheFormatAndSizesThePcmBuffer)
     }
 }
 
-TEST_F(SoundTest, ReaderStaysInsideTheData)
-{
+TEST_F(SoundTest, ReaderStaysInsideTheData) {
     std::vector<std::uint8_t> bytes = Fixture("tone_mono_02s.ogg");
     VCSound sound;
     ASSERT_EQ(sound.Open(bytes.data(), bytes.size(), 1, false), 1);
@@ -103,18 +98,12 @@ TEST_F(SoundTest, ReaderStaysInsideTheData)
         ogg_int64_t offset;
         int origin;
         int result;
-        ogg_int64_t position; // after the seek
+        ogg_int64_t position;  // after the seek
     };
     const Case cases[] = {
-        {0, 10, SEEK_SET, 0, 10},
-        {10, 5, SEEK_CUR, 0, 15},
-        {10, -10, SEEK_CUR, 0, 0},
-        {10, -11, SEEK_CUR, -1, 10},
-        {0, 0, SEEK_END, 0, size},
-        {0, -4, SEEK_END, 0, size - 4},
-        {7, 1, SEEK_END, -1, 7},
-        {7, -1, SEEK_SET, -1, 7},
-        {7, size + 1, SEEK_SET, -1, 7},
+        {0, 10, SEEK_SET, 0, 10},    {10, 5, SEEK_CUR, 0, 15},  {10, -10, SEEK_CUR, 0, 0},
+        {10, -11, SEEK_CUR, -1, 10}, {0, 0, SEEK_END, 0, size}, {0, -4, SEEK_END, 0, size - 4},
+        {7, 1, SEEK_END, -1, 7},     {7, -1, SEEK_SET, -1, 7},  {7, size + 1, SEEK_SET, -1, 7},
         {7, 0, 42, -1, 7},
     };
     for (const Case& c : cases) {
@@ -133,8 +122,7 @@ TEST_F(SoundTest, ReaderStaysInsideTheData)
     EXPECT_EQ(VCSound::TellCallback(&sound), size);
 }
 
-TEST_F(SoundTest, PlayStartsOnceAndStopGivesTheSourceBack)
-{
+TEST_F(SoundTest, PlayStartsOnceAndStopGivesTheSourceBack) {
     for (bool whole : {true, false}) {
         SCOPED_TRACE(whole ? "whole" : "streamed");
         VCSound* sound = device->CreateSound(Fixture("tone_stereo_1s.ogg"), 2, whole);
@@ -157,22 +145,20 @@ TEST_F(SoundTest, PlayStartsOnceAndStopGivesTheSourceBack)
         EXPECT_FALSE(sound->IsMarkedPlaying());
         EXPECT_EQ(sound->GetSource(), 0u);
         EXPECT_EQ(VCSoundDevice::GetSourceCount(), 0);
-        sound->Stop(); // stopping a stopped sound changes nothing
+        sound->Stop();  // stopping a stopped sound changes nothing
         EXPECT_EQ(VCSoundDevice::GetSourceCount(), 0);
         EXPECT_EQ(device->DestroySound(sound), 1);
     }
 }
 
-TEST_F(SoundTest, SeventeenSoundsShareSixteenSources)
-{
+TEST_F(SoundTest, SeventeenSoundsShareSixteenSources) {
     std::vector<std::uint8_t> bytes = Fixture("tone_stereo_1s.ogg");
     std::vector<VCSound*> sounds;
     for (int i = 0; i < 17; ++i) {
         sounds.push_back(device->CreateSound(bytes.data(), bytes.size(), 1, i % 2 == 0));
         ASSERT_NE(sounds.back(), nullptr);
     }
-    for (int i = 0; i < 16; ++i)
-        EXPECT_FALSE(sounds[i]->Play());
+    for (int i = 0; i < 16; ++i) EXPECT_FALSE(sounds[i]->Play());
     EXPECT_EQ(VCSoundDevice::GetSourceCount(), 16);
 
     VCSound* last = sounds[16];
@@ -191,21 +177,18 @@ TEST_F(SoundTest, SeventeenSoundsShareSixteenSources)
     VCSound* idle = device->CreateSound(bytes.data(), bytes.size(), 1, true);
     EXPECT_EQ(device->DestroySound(idle), 1);
     EXPECT_EQ(VCSoundDevice::GetSourceCount(), 16);
-    for (VCSound* sound : sounds)
-        EXPECT_EQ(device->DestroySound(sound), 1);
+    for (VCSound* sound : sounds) EXPECT_EQ(device->DestroySound(sound), 1);
     EXPECT_EQ(VCSoundDevice::GetSourceCount(), 0);
     EXPECT_EQ(device->GetSoundCount(), 0u);
 }
 
-TEST_F(SoundTest, DestroyingAnUnlistedSoundIsRefused)
-{
+TEST_F(SoundTest, DestroyingAnUnlistedSoundIsRefused) {
     VCSound stranger;
     EXPECT_EQ(device->DestroySound(&stranger), -1);
     EXPECT_EQ(device->DestroySound(nullptr), -1);
 }
 
-TEST_F(SoundTest, SoundsThatReachTheirEndAreStoppedByTheWorker)
-{
+TEST_F(SoundTest, SoundsThatReachTheirEndAreStoppedByTheWorker) {
     struct Case {
         const char* file;
         bool whole;
@@ -225,8 +208,8 @@ TEST_F(SoundTest, SoundsThatReachTheirEndAreStoppedByTheWorker)
             auto start = std::chrono::steady_clock::now();
             EXPECT_FALSE(sound->Play());
             ASSERT_TRUE(WaitFor([&] { return !sound->IsMarkedPlaying(); }, 3000));
-            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - start).count();
+            auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
             EXPECT_GE(ms, c.minMs);
             EXPECT_LE(ms, c.maxMs);
             EXPECT_EQ(VCSoundDevice::GetSourceCount(), 0);
@@ -236,8 +219,7 @@ TEST_F(SoundTest, SoundsThatReachTheirEndAreStoppedByTheWorker)
     }
 }
 
-TEST_F(SoundTest, StreamDestroyedWhilePlayingFreesItsSourceAndBuffers)
-{
+TEST_F(SoundTest, StreamDestroyedWhilePlayingFreesItsSourceAndBuffers) {
     Worker worker(*device);
     VCSound* sound = device->CreateSound(Fixture("tone_stereo_1s.ogg"), 2, false);
     ASSERT_NE(sound, nullptr);
@@ -251,8 +233,7 @@ TEST_F(SoundTest, StreamDestroyedWhilePlayingFreesItsSourceAndBuffers)
     EXPECT_FALSE(alIsSource(source));
 }
 
-TEST_F(SoundTest, GainIsKeptForLaterPlaysAndClamped)
-{
+TEST_F(SoundTest, GainIsKeptForLaterPlaysAndClamped) {
     VCSound* sound = device->CreateSound(Fixture("tone_mono_02s.ogg"), 1, true);
     ASSERT_NE(sound, nullptr);
     EXPECT_FALSE(sound->SetGain(0.25f)) << "no source yet";
@@ -271,8 +252,7 @@ TEST_F(SoundTest, GainIsKeptForLaterPlaysAndClamped)
     EXPECT_EQ(device->DestroySound(sound), 1);
 }
 
-TEST_F(SoundTest, DeviceGoingFirstLeavesSoundsSafeToDelete)
-{
+TEST_F(SoundTest, DeviceGoingFirstLeavesSoundsSafeToDelete) {
     VCSound* sound = device->CreateSound(Fixture("tone_stereo_1s.ogg"), 2, false);
     ASSERT_NE(sound, nullptr);
     sound->Play();
@@ -286,27 +266,22 @@ TEST_F(SoundTest, DeviceGoingFirstLeavesSoundsSafeToDelete)
 }
 
 // Without an output device the game runs silent: sounds still open and every call is harmless.
-TEST(SoundNoDevice, RunsSilentWithoutAnOutput)
-{
+TEST(SoundNoDevice, RunsSilentWithoutAnOutput) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             setenv("ALSOFT_DRIVERS", "nonexistent", 1);
             VCSoundDevice device;
-            if (device.Init() != -1 || device.HasDevice())
-                std::exit(2);
+            if (device.Init() != -1 || device.HasDevice()) std::exit(2);
             VCSound* sound = device.CreateSound(Fixture("tone_mono_02s.ogg"), 2, false);
-            if (!sound)
-                std::exit(3);
-            if (sound->Play() || sound->IsMarkedPlaying() || sound->IsPlaying())
-                std::exit(4);
+            if (!sound) std::exit(3);
+            if (sound->Play() || sound->IsMarkedPlaying() || sound->IsPlaying()) std::exit(4);
             device.UpdateAll(0.01f);
             sound->Stop();
-            if (device.DestroySound(sound) != 1)
-                std::exit(5);
+            if (device.DestroySound(sound) != 1) std::exit(5);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,7 @@ namespace {
 
 struct CommandLineCase {
     const char* what;
-    std::vector<const char*> args; // after the program path
+    std::vector<const char*> args;  // after the program path
     std::vector<std::pair<std::string, std::string>> texts;
     std::vector<std::string> trueKeys;
     size_t size;
@@ -36,8 +36,7 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.what; }
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(CommandLine, Table)
-{
+TEST_P(CommandLine, Table) {
     const CommandLineCase& c = GetParam();
     std::vector<const char*> argv{"/opt/game/solitaire"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
@@ -56,29 +55,27 @@ TEST_P(CommandLine, Table)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
-    ::testing::Values(
-        CommandLineCase{"no arguments", {}, {}, {}, 0},
-        CommandLineCase{"key then key", {"-a", "-b"}, {}, {"a"}, 1},
-        CommandLineCase{"value then stray word", {"-level", "x", "y"}, {{"level", "x"}}, {}, 1},
-        CommandLineCase{"word before any key", {"A", "-k", "B"}, {{"k", "B"}}, {}, 1},
-        CommandLineCase{"mixed", {"-level", "P", "-x", "-y", "2"}, {{"level", "P"}, {"y", "2"}}, {"x"}, 3},
-        CommandLineCase{"a negative number is a key", {"-level", "-5", "v"}, {{"5", "v"}}, {"level"}, 2},
-        CommandLineCase{"lone dash is the empty key", {"-", "v"}, {{"", "v"}}, {}, 1}));
+    ::testing::Values(CommandLineCase{"no arguments", {}, {}, {}, 0},
+                      CommandLineCase{"key then key", {"-a", "-b"}, {}, {"a"}, 1},
+                      CommandLineCase{"value then stray word", {"-level", "x", "y"}, {{"level", "x"}}, {}, 1},
+                      CommandLineCase{"word before any key", {"A", "-k", "B"}, {{"k", "B"}}, {}, 1},
+                      CommandLineCase{
+                          "mixed", {"-level", "P", "-x", "-y", "2"}, {{"level", "P"}, {"y", "2"}}, {"x"}, 3},
+                      CommandLineCase{"a negative number is a key", {"-level", "-5", "v"}, {{"5", "v"}}, {"level"}, 2},
+                      CommandLineCase{"lone dash is the empty key", {"-", "v"}, {{"", "v"}}, {}, 1}));
 
-TEST(Application, EntryHookRunsWithTheDefaultCloseHook)
-{
+TEST(Application, EntryHookRunsWithTheDefaultCloseHook) {
     VCApplication::SetEntryHook([](void*) -> int32_t { return 100500; });
     ASSERT_NE(HookMain, nullptr);
     ASSERT_NE(HookCloseRequested, nullptr);
     EXPECT_EQ(HookCloseRequested->function, &VCApplication::DefaultCloseHook);
     EXPECT_EQ(VCCallback::Invoke(HookMain), 100500);
     VCCallback::Destroy(HookMain);
-    EXPECT_EQ(VCCallback::Invoke(HookMain), -108); // what main returns without an entry
+    EXPECT_EQ(VCCallback::Invoke(HookMain), -108);  // what main returns without an entry
     VCCallback::Destroy(HookCloseRequested);
 }
 
-TEST(ApplicationDeathTest, DefaultCloseHookEndsTheProcess)
-{
+TEST(ApplicationDeathTest, DefaultCloseHookEndsTheProcess) {
     EXPECT_EXIT(VCApplication::DefaultCloseHook(nullptr), ::testing::ExitedWithCode(-100500 & 0xFF), "");
 }
 
@@ -87,10 +84,9 @@ TEST(ApplicationDeathTest, DefaultCloseHookEndsTheProcess)
 class TestClock final : public VIClock {
 public:
     uint32_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override
-    {
+    void SleepMs(uint32_t ms) override {
         ++sleeps;
-        now += ms == 0 ? 1 : ms; // a zero sleep still yields a tick
+        now += ms == 0 ? 1 : ms;  // a zero sleep still yields a tick
     }
     uint32_t now = 50000;
     int sleeps = 0;
@@ -117,42 +113,35 @@ struct LoopRecord {
 LoopRecord gLoop;
 int gFakeDevice = 0;
 
-int32_t LoopUpdate(void*)
-{
+int32_t LoopUpdate(void*) {
     ++gLoop.updates;
     gLoop.clock->now += gLoop.updateCostMs;
-    if (gLoop.clearRunningInUpdate)
-        gLoop.app->running = false;
+    if (gLoop.clearRunningInUpdate) gLoop.app->running = false;
     return 1;
 }
 
-int32_t LoopDraw(void*)
-{
+int32_t LoopDraw(void*) {
     ++gLoop.draws;
     gLoop.drawnSeconds += FrameDeltaSeconds;
     gLoop.wallAtLastDraw = (gLoop.clock->now - gLoop.startMs) / 1000.0;
     gLoop.clock->now += gLoop.drawCostMs;
-    if (gLoop.clock->now - gLoop.startMs >= gLoop.stopAtMs)
-        gLoop.app->running = false;
+    if (gLoop.clock->now - gLoop.startMs >= gLoop.stopAtMs) gLoop.app->running = false;
     return 1;
 }
 
-int32_t LoopBefore(void*)
-{
+int32_t LoopBefore(void*) {
     ++gLoop.beforeLoop;
     return 1;
 }
 
-int32_t LoopAfter(void*)
-{
+int32_t LoopAfter(void*) {
     ++gLoop.afterLoop;
     return 1;
 }
 
 class LoopTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         previousSource = SetEventSource(&events);
         app = std::make_unique<VCApplication>();
         gLoop = LoopRecord{};
@@ -175,11 +164,9 @@ protected:
         HookAfterLoop = VCCallback::Create(&LoopAfter);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         app->Shutdown();
-        for (VCCallback** slot : {&HookUpdate, &HookDraw, &HookBeforeLoop, &HookAfterLoop})
-            VCCallback::Destroy(*slot);
+        for (VCCallback** slot : {&HookUpdate, &HookDraw, &HookBeforeLoop, &HookAfterLoop}) VCCallback::Destroy(*slot);
         SetEventSource(previousSource);
     }
 
@@ -202,8 +189,7 @@ void PrintTo(const PacingCase& c, std::ostream* os) { *os << c.what; }
 
 class LoopPacing : public LoopTest, public ::testing::WithParamInterface<PacingCase> {};
 
-TEST_P(LoopPacing, DrawnTimeMatchesWallTime)
-{
+TEST_P(LoopPacing, DrawnTimeMatchesWallTime) {
     const PacingCase& c = GetParam();
     app->updateRate = c.updateRate;
     app->drawRate = c.drawRate;
@@ -224,16 +210,14 @@ TEST_P(LoopPacing, DrawnTimeMatchesWallTime)
     EXPECT_EQ(gLoop.ends, gLoop.draws);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LoopPacing,
-    ::testing::Values(PacingCase{"light frames at 60/60", 60, 60, 0, 2, 10, 570, 601},
-                      PacingCase{"frames slower than the rate", 60, 60, 1, 25, 10, 370, 400},
-                      PacingCase{"uneven work", 60, 60, 3, 9, 5, 280, 301},
-                      PacingCase{"unlimited updates, paced draws", 0, 60, 1, 2, 5, 280, 301},
-                      PacingCase{"updates faster than draws", 120, 30, 0, 1, 5, 140, 151}));
+INSTANTIATE_TEST_SUITE_P(Cases, LoopPacing,
+                         ::testing::Values(PacingCase{"light frames at 60/60", 60, 60, 0, 2, 10, 570, 601},
+                                           PacingCase{"frames slower than the rate", 60, 60, 1, 25, 10, 370, 400},
+                                           PacingCase{"uneven work", 60, 60, 3, 9, 5, 280, 301},
+                                           PacingCase{"unlimited updates, paced draws", 0, 60, 1, 2, 5, 280, 301},
+                                           PacingCase{"updates faster than draws", 120, 30, 0, 1, 5, 140, 151}));
 
-TEST_F(LoopTest, UnlimitedUpdateRateNeverSleeps)
-{
+TEST_F(LoopTest, UnlimitedUpdateRateNeverSleeps) {
     app->updateRate = 0;
     app->drawRate = 0;
     gLoop.updateCostMs = 1;
@@ -243,8 +227,7 @@ TEST_F(LoopTest, UnlimitedUpdateRateNeverSleeps)
     EXPECT_EQ(gLoop.updates, gLoop.draws);
 }
 
-TEST_F(LoopTest, ClearingRunningInUpdatePreventsThatTurnsDraw)
-{
+TEST_F(LoopTest, ClearingRunningInUpdatePreventsThatTurnsDraw) {
     app->updateRate = 0;
     gLoop.clearRunningInUpdate = true;
     app->Run();
@@ -253,8 +236,7 @@ TEST_F(LoopTest, ClearingRunningInUpdatePreventsThatTurnsDraw)
     EXPECT_EQ(gLoop.afterLoop, 1);
 }
 
-TEST_F(LoopTest, RunWithoutRenderDeviceReturnsAtOnce)
-{
+TEST_F(LoopTest, RunWithoutRenderDeviceReturnsAtOnce) {
     AppRenderDevice = nullptr;
     app->Run();
     EXPECT_EQ(gLoop.beforeLoop, 0);
@@ -262,8 +244,7 @@ TEST_F(LoopTest, RunWithoutRenderDeviceReturnsAtOnce)
     EXPECT_EQ(gLoop.updates, 0);
 }
 
-TEST_F(LoopTest, UpdateRollOverDropsTimeBeyondTheSecond)
-{
+TEST_F(LoopTest, UpdateRollOverDropsTimeBeyondTheSecond) {
     app->updateRate = 60;
     app->updateCount = 59;
     app->updateAccumulator = 1.02f;
@@ -277,8 +258,7 @@ TEST_F(LoopTest, UpdateRollOverDropsTimeBeyondTheSecond)
     EXPECT_EQ(clock.now - before, 16u);
 }
 
-TEST_F(LoopTest, DeviceThatCannotBeginSkipsTheDrawButNotTheUpdate)
-{
+TEST_F(LoopTest, DeviceThatCannotBeginSkipsTheDrawButNotTheUpdate) {
     VS_RENDER_DEVICE_SLOT lost;
     lost.beginFrame = [](VCRenderDevice*) { return -110; };
     lost.endFrame = [](VCRenderDevice*) { ++gLoop.ends; };
@@ -297,8 +277,7 @@ TEST_F(LoopTest, DeviceThatCannotBeginSkipsTheDrawButNotTheUpdate)
     EXPECT_EQ(VCApplication::RunOneFrame(app.get()), -109);
 }
 
-TEST_F(LoopTest, KeysArePumpedOncePerUpdate)
-{
+TEST_F(LoopTest, KeysArePumpedOncePerUpdate) {
     app->updateRate = 0;
     app->drawRate = 0;
     app->running = true;
@@ -332,22 +311,19 @@ InitRecord* gInit = nullptr;
 int gRenderObject = 0;
 int gSoundObject = 0;
 
-int32_t RecordInit(void*)
-{
+int32_t RecordInit(void*) {
     gInit->order.push_back("init hook");
-    gInit->allAtInit = AppInput && AppWindow && AppRenderDevice && AppFrameTimer && AppSoundDevice &&
-                       AppRepository && HookFrameStep && HookReleaseResource;
+    gInit->allAtInit = AppInput && AppWindow && AppRenderDevice && AppFrameTimer && AppSoundDevice && AppRepository &&
+                       HookFrameStep && HookReleaseResource;
     return gInit->initResult;
 }
 
 class InitTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         gInit = &record;
-        SetMessageCapture([](const std::string& caption, const std::string& text) {
-            gInit->messages.emplace_back(caption, text);
-        });
+        SetMessageCapture(
+            [](const std::string& caption, const std::string& text) { gInit->messages.emplace_back(caption, text); });
         VS_RENDER_DEVICE_SLOT render;
         render.create = [](VCPlatformWindow& window) -> VCRenderDevice* {
             gInit->order.push_back("render");
@@ -359,7 +335,7 @@ protected:
         render.beginFrame = [](VCRenderDevice*) { return 1; };
         render.destroy = [](VCRenderDevice* d) {
             EXPECT_EQ(d, reinterpret_cast<VCRenderDevice*>(&gRenderObject));
-            EXPECT_NE(AppWindow, nullptr); // the device goes before the window
+            EXPECT_NE(AppWindow, nullptr);  // the device goes before the window
             ++gInit->renderDestroyed;
         };
         VS_SOUND_DEVICE_SLOT sound;
@@ -377,8 +353,7 @@ protected:
         HookInit = VCCallback::Create(&RecordInit);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         app.Shutdown();
         VCCallback::Destroy(HookInit);
         VCCallback::Destroy(HookDraw);
@@ -390,8 +365,7 @@ protected:
     VCApplication app;
 };
 
-TEST_F(InitTest, CreatesSingletonsInOrderThenReturnsTheInitHooksResult)
-{
+TEST_F(InitTest, CreatesSingletonsInOrderThenReturnsTheInitHooksResult) {
     EXPECT_EQ(app.Init("Order"), 7);
     EXPECT_EQ(record.order, (std::vector<std::string>{"render", "sound", "init hook"}));
     EXPECT_TRUE(record.windowAtRender);
@@ -407,41 +381,37 @@ TEST_F(InitTest, CreatesSingletonsInOrderThenReturnsTheInitHooksResult)
     EXPECT_EQ(app.Shutdown(), 1);
     EXPECT_EQ(record.renderDestroyed, 1);
     EXPECT_EQ(record.soundDestroyed, 1);
-    for (void* p : {static_cast<void*>(AppInput), static_cast<void*>(AppWindow), static_cast<void*>(AppRenderDevice),
-                    static_cast<void*>(AppFrameTimer), static_cast<void*>(AppSoundDevice),
-                    static_cast<void*>(AppRepository), static_cast<void*>(HookFrameStep),
-                    static_cast<void*>(HookReleaseResource)})
+    for (void* p :
+         {static_cast<void*>(AppInput), static_cast<void*>(AppWindow), static_cast<void*>(AppRenderDevice),
+          static_cast<void*>(AppFrameTimer), static_cast<void*>(AppSoundDevice), static_cast<void*>(AppRepository),
+          static_cast<void*>(HookFrameStep), static_cast<void*>(HookReleaseResource)})
         EXPECT_EQ(p, nullptr);
 }
 
-TEST_F(InitTest, EmptyInitHookGivesMinus108)
-{
+TEST_F(InitTest, EmptyInitHookGivesMinus108) {
     VCCallback::Destroy(HookInit);
     EXPECT_EQ(app.Init(""), -108);
 }
 
-TEST_F(InitTest, FailedRenderDeviceFailsInit)
-{
+TEST_F(InitTest, FailedRenderDeviceFailsInit) {
     record.renderFails = true;
     EXPECT_LT(app.Init("No device"), 0);
     EXPECT_EQ(AppRenderDevice, nullptr);
     EXPECT_EQ(AppFrameTimer, nullptr);
-    EXPECT_EQ(record.order, (std::vector<std::string>{"render"})); // init stopped there
+    EXPECT_EQ(record.order, (std::vector<std::string>{"render"}));  // init stopped there
 }
 
-TEST_F(InitTest, FailedWindowFailsInit)
-{
+TEST_F(InitTest, FailedWindowFailsInit) {
     std::string previous = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     int32_t result = app.Init("No window");
     setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
     EXPECT_LT(result, 0);
-    EXPECT_TRUE(record.order.empty()); // neither devices nor the init hook
+    EXPECT_TRUE(record.order.empty());  // neither devices nor the init hook
     EXPECT_EQ(AppRenderDevice, nullptr);
 }
 
-TEST_F(InitTest, MissingSoundDeviceWarnsAndGoesOn)
-{
+TEST_F(InitTest, MissingSoundDeviceWarnsAndGoesOn) {
     record.soundInitResult = -1;
     EXPECT_EQ(app.Init("Silent"), 7);
     ASSERT_EQ(record.messages.size(), 1u);
@@ -450,15 +420,12 @@ TEST_F(InitTest, MissingSoundDeviceWarnsAndGoesOn)
     EXPECT_EQ(record.order.back(), "init hook");
 }
 
-int32_t DrawUntilSoundUpdated(void*)
-{
-    if (gInit->soundUpdates.load() >= 2)
-        ApplicationInstance->running = false;
+int32_t DrawUntilSoundUpdated(void*) {
+    if (gInit->soundUpdates.load() >= 2) ApplicationInstance->running = false;
     return 1;
 }
 
-TEST_F(InitTest, SoundWorkerUpdatesDuringTheLoopAndStopsWithIt)
-{
+TEST_F(InitTest, SoundWorkerUpdatesDuringTheLoopAndStopsWithIt) {
     ApplicationInstance = &app;
     app.updateRate = 0;
     app.drawRate = 0;
@@ -473,8 +440,7 @@ TEST_F(InitTest, SoundWorkerUpdatesDuringTheLoopAndStopsWithIt)
     EXPECT_EQ(record.soundUpdates.load(), after);
 }
 
-TEST_F(InitTest, SetVideoModeTouchesWindowAndDeviceOnlyOnChange)
-{
+TEST_F(InitTest, SetVideoModeTouchesWindowAndDeviceOnlyOnChange) {
     ASSERT_EQ(app.Init("Modes"), 7);
     int modes = record.displayModes;
     app.SetVideoMode(app.width, app.height, app.fullscreen, app.desktopResolution);
@@ -493,4 +459,4 @@ TEST_F(InitTest, SetVideoModeTouchesWindowAndDeviceOnlyOnChange)
     EXPECT_EQ(AppWindow->width, 1024);
 }
 
-} // namespace
+}  // namespace

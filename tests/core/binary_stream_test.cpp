@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(BinaryStream, WritesLittleEndianAndReadsBack)
-{
+TEST(BinaryStream, WritesLittleEndianAndReadsBack) {
     std::ostringstream out;
     VCBinaryWriter w(&out);
     ASSERT_TRUE(w.WriteU32(0x01020304u));
@@ -33,8 +32,7 @@ TEST(BinaryStream, WritesLittleEndianAndReadsBack)
     EXPECT_FALSE(r.ReadByte(b)) << "reading past the end fails";
 }
 
-TEST(BinaryStream, DetachedStreamsDoNothing)
-{
+TEST(BinaryStream, DetachedStreamsDoNothing) {
     VCBinaryWriter w;
     VCBinaryReader r;
     std::uint32_t u = 7;
@@ -52,16 +50,11 @@ struct ShortReadCase {
     std::string bytes;
 };
 
-void PrintTo(const ShortReadCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
-
+void PrintTo(const ShortReadCase& c, std::ostream* os) { *os << c.label; }
 
 class BinaryStreamShortRead : public testing::TestWithParam<ShortReadCase> {};
 
-TEST_P(BinaryStreamShortRead, FailsWithoutReadingPastTheData)
-{
+TEST_P(BinaryStreamShortRead, FailsWithoutReadingPastTheData) {
     std::istringstream in(GetParam().bytes);
     VCBinaryReader r(&in);
     std::string s;
@@ -72,16 +65,19 @@ TEST_P(BinaryStreamShortRead, FailsWithoutReadingPastTheData)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BinaryStreamShortRead,
     testing::Values(ShortReadCase{"count_cut", std::string("\x05\x00", 2)},
-                    ShortReadCase{"bytes_cut", std::string("\x05\x00\x00\x00" "abc", 7)},
+                    ShortReadCase{"bytes_cut", std::string("\x05\x00\x00\x00"
+                                                           "abc",
+                                                           7)},
                     // A count of 4 GiB - 1 with almost no data: refused by the limit, nothing allocated.
-                    ShortReadCase{"huge_count", std::string("\xFF\xFF\xFF\xFF" "ab", 6)},
+                    ShortReadCase{"huge_count", std::string("\xFF\xFF\xFF\xFF"
+                                                            "ab",
+                                                            6)},
                     ShortReadCase{"over_limit", std::string("\x01\x04\x00\x00") + std::string(1025, 'z')}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(BinaryStream, LargeCountWithinLimitButShortDataFails)
-{
+TEST(BinaryStream, LargeCountWithinLimitButShortDataFails) {
     // Within the limit, the count still does not decide the allocation: the read stops at the data.
-    std::string bytes("\x00\x00\x00\x01", 4); // 16 MiB declared
+    std::string bytes("\x00\x00\x00\x01", 4);  // 16 MiB declared
     bytes += std::string(100, 'q');
     std::istringstream in(bytes);
     VCBinaryReader r(&in);
@@ -90,8 +86,7 @@ TEST(BinaryStream, LargeCountWithinLimitButShortDataFails)
     EXPECT_TRUE(s.empty());
 }
 
-TEST(BinaryStream, ReadBytesExactCount)
-{
+TEST(BinaryStream, ReadBytesExactCount) {
     std::istringstream in(std::string("\x01\x02\x03", 3));
     VCBinaryReader r(&in);
     std::vector<std::uint8_t> v;
@@ -100,4 +95,4 @@ TEST(BinaryStream, ReadBytesExactCount)
     EXPECT_FALSE(r.ReadBytes(v, 2));
 }
 
-} // namespace
+}  // namespace

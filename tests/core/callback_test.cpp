@@ -11,8 +11,7 @@ namespace {
 void* gLastArgument = nullptr;
 int gCalls = 0;
 
-int32_t Record(void* argument)
-{
+int32_t Record(void* argument) {
     gLastArgument = argument;
     ++gCalls;
     return 42;
@@ -25,7 +24,7 @@ struct InvokeCase {
     void* userData;
     void* argument;
     int32_t expectedResult;
-    void* expectedArgument; // seen by the function; unused when it is not called
+    void* expectedArgument;  // seen by the function; unused when it is not called
 };
 
 void PrintTo(const InvokeCase& c, std::ostream* os) { *os << c.what; }
@@ -35,14 +34,12 @@ int gArg = 0;
 
 class CallbackInvoke : public ::testing::TestWithParam<InvokeCase> {};
 
-TEST_P(CallbackInvoke, ResultAndArgument)
-{
+TEST_P(CallbackInvoke, ResultAndArgument) {
     const InvokeCase& c = GetParam();
     gLastArgument = nullptr;
     gCalls = 0;
     VCCallback* callback = nullptr;
-    if (c.haveCallback)
-        callback = VCCallback::Create(c.haveFunction ? &Record : nullptr, nullptr, c.userData);
+    if (c.haveCallback) callback = VCCallback::Create(c.haveFunction ? &Record : nullptr, nullptr, c.userData);
     EXPECT_EQ(VCCallback::Invoke(callback, c.argument), c.expectedResult) << c.what;
     if (c.haveCallback && c.haveFunction) {
         EXPECT_EQ(gCalls, 1);
@@ -64,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InvokeCase{"no argument passes user data", true, true, &gUser, nullptr, 42, &gUser},
                       InvokeCase{"neither passes null", true, true, nullptr, nullptr, 42, nullptr}));
 
-TEST(Callback, CreateKeepsFieldsAndNullNameIsEmpty)
-{
+TEST(Callback, CreateKeepsFieldsAndNullNameIsEmpty) {
     VCCallback* named = VCCallback::Create(&Record, "hook", &gUser);
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->name, "hook");
@@ -77,11 +73,10 @@ TEST(Callback, CreateKeepsFieldsAndNullNameIsEmpty)
     VCCallback::Destroy(unnamed);
 }
 
-TEST(Callback, DirectFiringSkipsEmptySlotsAndPassesUserDataForCodeZero)
-{
+TEST(Callback, DirectFiringSkipsEmptySlotsAndPassesUserDataForCodeZero) {
     gCalls = 0;
     VCCallback* empty = nullptr;
-    FireHook(empty, 5); // must not crash
+    FireHook(empty, 5);  // must not crash
     VCCallback* noFunction = VCCallback::Create(nullptr, nullptr, &gUser);
     FireHook(noFunction, 5);
     EXPECT_EQ(gCalls, 0);
@@ -96,8 +91,7 @@ TEST(Callback, DirectFiringSkipsEmptySlotsAndPassesUserDataForCodeZero)
     VCCallback::Destroy(noFunction);
 }
 
-TEST(Callback, ReplaceDeletesTheOldCallback)
-{
+TEST(Callback, ReplaceDeletesTheOldCallback) {
     VCCallback* slot = VCCallback::Create(&Record, "old");
     VCCallback::Replace(slot, &Record, &gUser);
     ASSERT_NE(slot, nullptr);
@@ -106,12 +100,11 @@ TEST(Callback, ReplaceDeletesTheOldCallback)
     VCCallback::Destroy(slot);
 }
 
-TEST(Callback, AssignTakesOwnershipAndKeepsTheSameObject)
-{
+TEST(Callback, AssignTakesOwnershipAndKeepsTheSameObject) {
     VCCallback* slot = nullptr;
     VCCallback* first = VCCallback::Create(&Record, "first");
     VCCallback::Assign(slot, first);
-    VCCallback::Assign(slot, first); // same object: kept, not deleted
+    VCCallback::Assign(slot, first);  // same object: kept, not deleted
     ASSERT_EQ(slot, first);
     EXPECT_EQ(slot->name, "first");
     VCCallback* second = VCCallback::Create(&Record, "second");
@@ -121,4 +114,4 @@ TEST(Callback, AssignTakesOwnershipAndKeepsTheSameObject)
     EXPECT_EQ(slot, nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -24,8 +24,7 @@ public:
     template <int Id>
     void On() {
         log.push_back(name + ":" + std::to_string(Id));
-        if (hook)
-            hook(Id);
+        if (hook) hook(Id);
     }
 
     std::string name;
@@ -56,7 +55,7 @@ TEST_F(DispatcherTest, DeliversInRegistrationOrderAndRegistersOnce) {
     EXPECT_EQ(log, (Log{"b:1", "a:1"}));
 
     log.clear();
-    dispatcher.Post(9, false); // nobody handles 9
+    dispatcher.Post(9, false);  // nobody handles 9
     EXPECT_TRUE(log.empty());
 }
 
@@ -72,8 +71,7 @@ TEST_F(DispatcherTest, QueuedEventsWaitForFlushAndKeepPostingOrder) {
 
     // An id queued during the flush is delivered in the same flush, after the others.
     a->hook = [&](int id) {
-        if (id == 2)
-            dispatcher.Post(3, true);
+        if (id == 2) dispatcher.Post(3, true);
     };
     dispatcher.FlushQueue();
     EXPECT_EQ(log, (Log{"a:2", "b:2", "a:1", "b:1", "a:3", "b:3"}));
@@ -88,8 +86,7 @@ TEST_F(DispatcherTest, FlushFromAHandlerDeliversNothingTwice) {
     auto a = MakeProbe("a");
     dispatcher.AddListener(a.get());
     a->hook = [&](int id) {
-        if (id == 1)
-            dispatcher.FlushQueue();
+        if (id == 1) dispatcher.FlushQueue();
     };
     dispatcher.Post(1, true);
     dispatcher.Post(2, true);
@@ -104,7 +101,7 @@ TEST_F(DispatcherTest, ListenerAddedDuringPassHearsOnlyLaterEvents) {
     a->hook = [&](int id) {
         if (id == 1) {
             dispatcher.AddListener(late.get());
-            dispatcher.AddListener(late.get()); // twice in one pass: once
+            dispatcher.AddListener(late.get());  // twice in one pass: once
         }
     };
     dispatcher.Post(1, false);
@@ -121,10 +118,8 @@ TEST_F(DispatcherTest, NestedPassDefersAdditionsUntilOutermostEnds) {
     dispatcher.AddListener(a.get());
     dispatcher.AddListener(b.get());
     a->hook = [&](int id) {
-        if (id == 1)
-            dispatcher.Post(2, false); // runs to its end inside the outer pass
-        if (id == 2)
-            dispatcher.AddListener(late.get());
+        if (id == 1) dispatcher.Post(2, false);  // runs to its end inside the outer pass
+        if (id == 2) dispatcher.AddListener(late.get());
     };
     dispatcher.Post(1, false);
     // The inner pass ends first; "late" must not join the outer pass still delivering 1.
@@ -142,8 +137,7 @@ TEST_F(DispatcherTest, RemovedAndDestroyedListenersHearNothing) {
 
     // Removing a later listener from a handler keeps it out of the running pass.
     a->hook = [&](int id) {
-        if (id == 1)
-            dispatcher.RemoveListener(b.get());
+        if (id == 1) dispatcher.RemoveListener(b.get());
     };
     dispatcher.Post(1, false);
     EXPECT_EQ(log, (Log{"a:1", "c:1"}));
@@ -193,7 +187,6 @@ TEST(Listener, FirstHandlerForAnIdStays) {
     EXPECT_EQ(log, (Log{"p:1"}));
 }
 
-
 struct TypedProbe : VNT::gListener {
     std::vector<std::string> log;
     void OnCard(gcCard* c) { log.push_back("card " + std::to_string(reinterpret_cast<uintptr_t>(c))); }
@@ -214,22 +207,22 @@ TEST(DispatcherTyped, DeliversAtOnceThroughMatchingSignatureOnly) {
     p.Listen<&TypedProbe::OnAmount>(21, &p);
     p.Listen<&TypedProbe::OnValues>(23, &p);
     p.Listen<&TypedProbe::OnKey>(18, &p);
-    p.AddHandler(24, Closure<void (*)(gcCard*)>()); // no function: ignored
+    p.AddHandler(24, Closure<void (*)(gcCard*)>());  // no function: ignored
     d.AddListener(&p);
 
     auto* c1 = reinterpret_cast<gcCard*>(uintptr_t(16));
     auto* c2 = reinterpret_cast<gcCard*>(uintptr_t(32));
     std::vector<int> values{1, 2, 3};
-    d.FireCard(22, true, c1); // queued flag ignored
+    d.FireCard(22, true, c1);  // queued flag ignored
     d.FireCardPair(28, true, c1, c2);
     d.FireUnsigned(21, false, 250);
     d.FireIntVector(23, true, &values);
     d.FirePlistChange(18, true, "player_money", nullptr);
     d.FireCard(24, false, c1);
-    d.FireCard(28, false, c1);   // 28 holds a pair handler: not called
-    d.Post(22, false);           // 22 holds a card handler: not a plain event
+    d.FireCard(28, false, c1);  // 28 holds a pair handler: not called
+    d.Post(22, false);          // 22 holds a card handler: not a plain event
     EXPECT_EQ(p.log, (std::vector<std::string>{"card 16", "pair 16 32", "amount 250", "values 3", "key player_money"}));
     EXPECT_EQ(d.QueuedCount(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -30,18 +30,17 @@ TEST(Format, ConversionTable) {
         {FormatW(u"[%3s]", u"abcde"), u"[abcde]"},
         {FormatW(u"[%5s]", u"ab"), u"[   ab]"},
         {FormatW(u"[%s]", utf8), u"[K\u00F6nig]"},
-        {FormatW(u"%x|%d", 5), u"|5"},                   // unknown letter: nothing, no argument used
+        {FormatW(u"%x|%d", 5), u"|5"},  // unknown letter: nothing, no argument used
         {FormatW(u"%.2f", 3.14159), u"3.14"},
         {FormatW(u"%f", 1.5f), u"1.500000"},
         {FormatW(u"[%08.3f]", -1.5), u"[-001.500]"},
         {FormatW(u"[%7.1f]", 2.25), u"[    2.2]"},
-        {FormatW(u"%.0f", 7), u"7"},                     // integers fit %f
-        {FormatW(u"score: %d", 1, 2), u"score: 1"},      // surplus arguments ignored
+        {FormatW(u"%.0f", 7), u"7"},                    // integers fit %f
+        {FormatW(u"score: %d", 1, 2), u"score: 1"},     // surplus arguments ignored
         {FormatW(u"ends inside %0"), u"ends inside "},  // format ends inside a conversion
         {FormatW(u"100%"), u"100"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.result, c.expected);
+    for (const Case& c : cases) EXPECT_EQ(c.result, c.expected);
 }
 
 TEST(Format, ArgumentsThatDoNotFitOrAreMissingPrintNothing) {
@@ -50,16 +49,15 @@ TEST(Format, ArgumentsThatDoNotFitOrAreMissingPrintNothing) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {FormatW(u"Hello %s!", 5), u"Hello !"},               // number for %s
-        {FormatW(u"%s and %s", 5, u"next"), u" and next"},   // the unfitting argument is used up
-        {FormatW(u"%d coins", u"many"), u" coins"},          // text for %d
-        {FormatW(u"%d coins", 2.5), u" coins"},              // floating value for %d
+        {FormatW(u"Hello %s!", 5), u"Hello !"},             // number for %s
+        {FormatW(u"%s and %s", 5, u"next"), u" and next"},  // the unfitting argument is used up
+        {FormatW(u"%d coins", u"many"), u" coins"},         // text for %d
+        {FormatW(u"%d coins", 2.5), u" coins"},             // floating value for %d
         {FormatW(u"%f", "text"), u""},
-        {FormatW(u"%s %d %f", u"a"), u"a  "},                // not passed
-        {FormatW(u"[%5s]"), u"[]"},                          // no padding either
+        {FormatW(u"%s %d %f", u"a"), u"a  "},  // not passed
+        {FormatW(u"[%5s]"), u"[]"},            // no padding either
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.result, c.expected);
+    for (const Case& c : cases) EXPECT_EQ(c.result, c.expected);
 }
 
 TEST(Format, NullTextEndsFormatting) {
@@ -72,7 +70,7 @@ TEST(Format, NullTextEndsFormatting) {
 TEST(Format, HugeFloatIsBoundedAndExact) {
     const double huge = std::numeric_limits<double>::max();
     const std::u16string s = FormatW(u"%f", huge);
-    EXPECT_EQ(s.size(), 309u + 7u); // 309 integer digits, '.', six decimals
+    EXPECT_EQ(s.size(), 309u + 7u);  // 309 integer digits, '.', six decimals
     EXPECT_EQ(s.substr(0, 6), u"179769");
     EXPECT_EQ(FormatW(u"%.500f", 1.0).size(), 2u + 100u) << "precision capped";
     EXPECT_EQ(FormatW(u"%f", std::numeric_limits<double>::infinity()), u"inf");
@@ -124,4 +122,4 @@ TEST(Format, ByteStringFormatter) {
     EXPECT_STREQ(buf, "n=123");
 }
 
-} // namespace
+}  // namespace

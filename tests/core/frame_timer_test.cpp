@@ -19,8 +19,7 @@ void PrintTo(const TickCase& c, std::ostream* os) { *os << c.what; }
 
 class FrameTimerTick : public ::testing::TestWithParam<TickCase> {};
 
-TEST_P(FrameTimerTick, Delta)
-{
+TEST_P(FrameTimerTick, Delta) {
     const TickCase& c = GetParam();
     VCManualClock clock(c.start);
     VCScopedClock scoped(clock);
@@ -44,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameTimerTick,
                                            TickCase{"limited by max delta", 0, 500, 0.1f, 0.1f},
                                            TickCase{"under max delta", 0, 50, 0.1f, 0.05f}));
 
-TEST(FrameTimer, TotalsAndLastTickTime)
-{
+TEST(FrameTimer, TotalsAndLastTickTime) {
     VCManualClock clock(2000);
     VCScopedClock scoped(clock);
     VCFrameTimer timer;
@@ -56,8 +54,8 @@ TEST(FrameTimer, TotalsAndLastTickTime)
     timer.Tick();
     EXPECT_FLOAT_EQ(timer.total, 1.0f);
     EXPECT_DOUBLE_EQ(timer.GetLastTickSeconds(), 3.0);
-    clock.Advance(100); // not ticked: the last tick time stays
+    clock.Advance(100);  // not ticked: the last tick time stays
     EXPECT_DOUBLE_EQ(timer.GetLastTickSeconds(), 3.0);
 }
 
-} // namespace
+}  // namespace

@@ -16,43 +16,38 @@
 namespace {
 
 struct HookRecord {
-    char hook; // 'D' down, 'U' up, 'M' move
+    char hook;  // 'D' down, 'U' up, 'M' move
     uintptr_t code;
     std::u16string typed;
 };
 
 std::vector<HookRecord> gHooks;
 
-int32_t OnDown(void* code)
-{
+int32_t OnDown(void* code) {
     gHooks.push_back({'D', reinterpret_cast<uintptr_t>(code), InputInstance->GetTypedCharacter()});
     return 1;
 }
 
-int32_t OnUp(void* code)
-{
+int32_t OnUp(void* code) {
     gHooks.push_back({'U', reinterpret_cast<uintptr_t>(code), {}});
     return 1;
 }
 
-int32_t OnMove(void*)
-{
+int32_t OnMove(void*) {
     gHooks.push_back({'M', 0, {}});
     return 1;
 }
 
 class InputTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         gHooks.clear();
         previous = SetEventSource(&events);
         HookKeyDown = VCCallback::Create(&OnDown);
         HookKeyUp = VCCallback::Create(&OnUp);
         HookMouseMove = VCCallback::Create(&OnMove);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetEventSource(previous);
         VCCallback::Destroy(HookKeyDown);
         VCCallback::Destroy(HookKeyUp);
@@ -60,11 +55,9 @@ protected:
     }
 
     // One frame as the update step runs it: frame start, then the pump.
-    void Frame(const std::vector<SDL_Event>& frameEvents, VCPlatformWindow* window = nullptr)
-    {
+    void Frame(const std::vector<SDL_Event>& frameEvents, VCPlatformWindow* window = nullptr) {
         input.BeginFrame();
-        for (const SDL_Event& e : frameEvents)
-            events.Push(e);
+        for (const SDL_Event& e : frameEvents) events.Push(e);
         VCInput::PumpMessages(&input, window);
     }
 
@@ -73,8 +66,7 @@ protected:
     VCInput input;
 };
 
-TEST_F(InputTest, PublishesItselfAndItsPosition)
-{
+TEST_F(InputTest, PublishesItselfAndItsPosition) {
     EXPECT_EQ(InputInstance, &input);
     EXPECT_EQ(MousePositionPtr, &input.mousePosition);
     {
@@ -88,15 +80,14 @@ struct FramesCase {
     const char* what;
     // Per frame: 'D' down, 'R' auto-repeat down, 'U' up.
     std::vector<std::string> frames;
-    std::vector<int> states; // key state after each frame
+    std::vector<int> states;  // key state after each frame
 };
 
 void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.what; }
 
 class KeyStateFrames : public InputTest, public ::testing::WithParamInterface<FramesCase> {};
 
-TEST_P(KeyStateFrames, StatesAfterEachFrame)
-{
+TEST_P(KeyStateFrames, StatesAfterEachFrame) {
     const FramesCase& c = GetParam();
     ASSERT_EQ(c.frames.size(), c.states.size());
     for (size_t i = 0; i < c.frames.size(); ++i) {
@@ -114,17 +105,16 @@ TEST_P(KeyStateFrames, StatesAfterEachFrame)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyStateFrames,
-    ::testing::Values(FramesCase{"press and hold", {"D", "", ""}, {1, 2, 3}},
-                      FramesCase{"release", {"D", "", "U", ""}, {1, 2, 0xFF, 0}},
-                      FramesCase{"press and release in one frame", {"DU", "", ""}, {0xFF, 0, 0}},
-                      FramesCase{"release and press in one frame", {"D", "", "UD", ""}, {1, 2, 1, 2}},
-                      FramesCase{"press, release, press in one frame", {"DUD", ""}, {1, 2}},
-                      FramesCase{"auto-repeat grows the state", {"D", "R", "RR"}, {1, 3, 6}}));
+INSTANTIATE_TEST_SUITE_P(Cases, KeyStateFrames,
+                         ::testing::Values(FramesCase{"press and hold", {"D", "", ""}, {1, 2, 3}},
+                                           FramesCase{"release", {"D", "", "U", ""}, {1, 2, 0xFF, 0}},
+                                           FramesCase{"press and release in one frame", {"DU", "", ""}, {0xFF, 0, 0}},
+                                           FramesCase{
+                                               "release and press in one frame", {"D", "", "UD", ""}, {1, 2, 1, 2}},
+                                           FramesCase{"press, release, press in one frame", {"DUD", ""}, {1, 2}},
+                                           FramesCase{"auto-repeat grows the state", {"D", "R", "RR"}, {1, 3, 6}}));
 
-TEST_F(InputTest, HeldKeyWrapsFrom125To2AndNeverReadsPressedAgain)
-{
+TEST_F(InputTest, HeldKeyWrapsFrom125To2AndNeverReadsPressedAgain) {
     Frame({VCQueuedEventSource::KeyDown(SDLK_x)});
     int previousState = input.GetState('X');
     bool wrapped = false;
@@ -145,8 +135,7 @@ TEST_F(InputTest, HeldKeyWrapsFrom125To2AndNeverReadsPressedAgain)
     EXPECT_TRUE(input.IsKeyDown('X'));
 }
 
-TEST_F(InputTest, KeyHooksCarryCodesAndLastKeyResetsEachFrame)
-{
+TEST_F(InputTest, KeyHooksCarryCodesAndLastKeyResetsEachFrame) {
     Frame({VCQueuedEventSource::KeyDown(SDLK_RETURN), VCQueuedEventSource::KeyUp(SDLK_RETURN),
            VCQueuedEventSource::KeyDown(SDLK_LEFT)});
     ASSERT_EQ(gHooks.size(), 3u);
@@ -162,8 +151,7 @@ TEST_F(InputTest, KeyHooksCarryCodesAndLastKeyResetsEachFrame)
     EXPECT_EQ(input.GetLastKey(), 0u);
 }
 
-TEST_F(InputTest, MouseButtonsAreKeysOneTwoFour)
-{
+TEST_F(InputTest, MouseButtonsAreKeysOneTwoFour) {
     Frame({VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT), VCQueuedEventSource::ButtonDown(SDL_BUTTON_RIGHT),
            VCQueuedEventSource::ButtonDown(SDL_BUTTON_MIDDLE), VCQueuedEventSource::ButtonUp(SDL_BUTTON_RIGHT)});
     ASSERT_EQ(gHooks.size(), 4u);
@@ -181,10 +169,9 @@ TEST_F(InputTest, MouseButtonsAreKeysOneTwoFour)
     EXPECT_TRUE(input.IsKeyPressed(1));
 }
 
-TEST_F(InputTest, CapsKeyUpDoesNotMarkItsSlot)
-{
+TEST_F(InputTest, CapsKeyUpDoesNotMarkItsSlot) {
     Frame({VCQueuedEventSource::KeyDown(SDLK_CAPSLOCK, KMOD_CAPS)});
-    EXPECT_EQ(input.GetState(VK_CAPITAL), 1); // caps on, no shift
+    EXPECT_EQ(input.GetState(VK_CAPITAL), 1);  // caps on, no shift
     Frame({VCQueuedEventSource::KeyUp(SDLK_CAPSLOCK, KMOD_CAPS)});
     EXPECT_EQ(input.GetState(VK_CAPITAL), 1);
     ASSERT_FALSE(gHooks.empty());
@@ -196,7 +183,7 @@ struct TypedCase {
     const char* what;
     SDL_Keycode key;
     uint16_t mod;
-    const char* text; // the text event that follows the key, or null
+    const char* text;  // the text event that follows the key, or null
     std::u16string expected;
 };
 
@@ -204,14 +191,12 @@ void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.what; }
 
 class TypedCharacter : public InputTest, public ::testing::WithParamInterface<TypedCase> {};
 
-TEST_P(TypedCharacter, KnownWhenTheHookFires)
-{
+TEST_P(TypedCharacter, KnownWhenTheHookFires) {
     const TypedCase& c = GetParam();
     std::vector<SDL_Event> frame{VCQueuedEventSource::KeyDown(c.key, c.mod)};
-    if (c.text)
-        frame.push_back(VCQueuedEventSource::Text(c.text));
+    if (c.text) frame.push_back(VCQueuedEventSource::Text(c.text));
     Frame(frame);
-    ASSERT_EQ(gHooks.size(), 1u) << c.what; // the text event fires nothing by itself
+    ASSERT_EQ(gHooks.size(), 1u) << c.what;  // the text event fires nothing by itself
     EXPECT_EQ(gHooks[0].typed, c.expected) << c.what;
     EXPECT_EQ(std::u16string(input.GetTypedCharacter()), c.expected) << c.what;
     EXPECT_EQ(input.typedCharacter[VCInput::kTypedUnits - 1], u'\0');
@@ -233,20 +218,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"special key types nothing", SDLK_RETURN, KMOD_NONE, nullptr, u""},
                       TypedCase{"special key ignores its text", SDLK_BACKSPACE, KMOD_NONE, "\b", u""}));
 
-TEST_F(InputTest, NationalLetterKeyTypesItsText)
-{
-    Frame({VCQueuedEventSource::KeyDown(0xE9, KMOD_NONE, false, SDL_SCANCODE_2),
-           VCQueuedEventSource::Text("\xC3\xA9")});
+TEST_F(InputTest, NationalLetterKeyTypesItsText) {
+    Frame(
+        {VCQueuedEventSource::KeyDown(0xE9, KMOD_NONE, false, SDL_SCANCODE_2), VCQueuedEventSource::Text("\xC3\xA9")});
     ASSERT_EQ(gHooks.size(), 1u);
     EXPECT_EQ(gHooks[0].code, static_cast<uintptr_t>('2'));
     EXPECT_EQ(gHooks[0].typed, u"\u00e9");
 }
 
-TEST_F(InputTest, TextEventIsTakenOnlyRightAfterItsKey)
-{
+TEST_F(InputTest, TextEventIsTakenOnlyRightAfterItsKey) {
     // The text belongs to the second key; the first key translates on its own.
-    Frame({VCQueuedEventSource::KeyDown(SDLK_a), VCQueuedEventSource::KeyDown(SDLK_b),
-           VCQueuedEventSource::Text("B")});
+    Frame({VCQueuedEventSource::KeyDown(SDLK_a), VCQueuedEventSource::KeyDown(SDLK_b), VCQueuedEventSource::Text("B")});
     ASSERT_EQ(gHooks.size(), 2u);
     EXPECT_EQ(gHooks[0].typed, u"a");
     EXPECT_EQ(gHooks[1].typed, u"B");
@@ -264,8 +246,7 @@ void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.what; }
 
 class MouseMove : public InputTest, public ::testing::WithParamInterface<MoveCase> {};
 
-TEST_P(MouseMove, MapsThroughTheLetterboxInFullscreen)
-{
+TEST_P(MouseMove, MapsThroughTheLetterboxInFullscreen) {
     const MoveCase& c = GetParam();
     VCPlatformWindow window;
     ScreenWidth = c.screenWidth;
@@ -287,4 +268,4 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"fullscreen 1920x1080 corner", true, 1920, 1080, 1679, 1079, 1023, 767},
                       MoveCase{"windowed is unscaled", false, 1920, 1080, 640, 512, 640, 512}));
 
-} // namespace
+}  // namespace

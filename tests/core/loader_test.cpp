@@ -13,21 +13,17 @@ std::atomic<bool> gJobStarted{false};
 std::atomic<bool> gSawStop{false};
 int32_t gResult = 0;
 
-int32_t GatedJob(VNT::VC_LOADER* job)
-{
+int32_t GatedJob(VNT::VC_LOADER* job) {
     gJobStarted = true;
-    while (!gGo.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!gGo.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     job->SetProgress(100);
     return gResult;
 }
 
-int32_t JobUntilStopped(VNT::VC_LOADER* job)
-{
+int32_t JobUntilStopped(VNT::VC_LOADER* job) {
     gJobStarted = true;
     job->SetProgress(10);
-    while (!job->IsStopRequested())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!job->IsStopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     gSawStop = true;
     return -1;
 }
@@ -39,8 +35,7 @@ public:
     void Update() override {}
 };
 
-int32_t WaitForExit(TestLoader& loader)
-{
+int32_t WaitForExit(TestLoader& loader) {
     for (int i = 0; i < 2000 && loader.GetExitCode() == 259; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return loader.GetExitCode();
@@ -48,8 +43,7 @@ int32_t WaitForExit(TestLoader& loader)
 
 class LoaderExitCode : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(LoaderExitCode, NoneThenStillActiveThenTheJobsResult)
-{
+TEST_P(LoaderExitCode, NoneThenStillActiveThenTheJobsResult) {
     gGo = false;
     gResult = GetParam();
     TestLoader loader(&GatedJob);
@@ -65,15 +59,13 @@ TEST_P(LoaderExitCode, NoneThenStillActiveThenTheJobsResult)
 
 INSTANTIATE_TEST_SUITE_P(Results, LoaderExitCode, ::testing::Values(1, -112, 0));
 
-TEST(Loader, DeletingARunningJobStopsAndJoinsIt)
-{
+TEST(Loader, DeletingARunningJobStopsAndJoinsIt) {
     gJobStarted = false;
     gSawStop = false;
     {
         TestLoader loader(&JobUntilStopped);
         loader.Start();
-        while (!gJobStarted.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!gJobStarted.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(loader.GetExitCode(), 259);
         EXPECT_FALSE(loader.IsFinished());
     }
@@ -81,8 +73,7 @@ TEST(Loader, DeletingARunningJobStopsAndJoinsIt)
     EXPECT_TRUE(gSawStop.load());
 }
 
-TEST(Loader, StartTwiceRunsTheJobOnce)
-{
+TEST(Loader, StartTwiceRunsTheJobOnce) {
     gGo = true;
     gResult = 5;
     TestLoader loader(&GatedJob);
@@ -91,4 +82,4 @@ TEST(Loader, StartTwiceRunsTheJobOnce)
     EXPECT_EQ(WaitForExit(loader), 5);
 }
 
-} // namespace
+}  // namespace

@@ -9,27 +9,21 @@ namespace {
 using fixtures::TempDir;
 using fixtures::WriteFile;
 
-std::string Patterned(std::size_t n)
-{
+std::string Patterned(std::size_t n) {
     std::string s;
-    for (std::size_t i = 0; i < n; ++i)
-        s.push_back(static_cast<char>("abcabcXYZ0123"[i % 13] + (i / 997) % 3));
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>("abcabcXYZ0123"[i % 13] + (i / 997) % 3));
     return s;
 }
 
-bool ReadAll(const std::string& path, std::string& out, bool* compressed = nullptr)
-{
+bool ReadAll(const std::string& path, std::string& out, bool* compressed = nullptr) {
     VCLzoFile f;
-    if (!f.Open(path.c_str()))
-        return false;
-    if (compressed)
-        *compressed = f.IsCompressed();
+    if (!f.Open(path.c_str())) return false;
+    if (compressed) *compressed = f.IsCompressed();
     out.assign(f.GetSize(), '\0');
     return f.Read(out.data(), out.size());
 }
 
-TEST(LzoFile, CompressedFileUnpacks)
-{
+TEST(LzoFile, CompressedFileUnpacks) {
     TempDir dir;
     const std::string data = Patterned(50000);
     WriteFile(dir / "a.bin", fixtures::Vntlzo(data));
@@ -45,16 +39,11 @@ struct PlainCase {
     std::string bytes;
 };
 
-void PrintTo(const PlainCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
-
+void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.label; }
 
 class LzoFilePlain : public testing::TestWithParam<PlainCase> {};
 
-TEST_P(LzoFilePlain, ReadUnchanged)
-{
+TEST_P(LzoFilePlain, ReadUnchanged) {
     TempDir dir;
     WriteFile(dir / "p", GetParam().bytes);
     std::string out;
@@ -69,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LzoFilePlain,
                                          PlainCase{"text", "<root/>\n"}, PlainCase{"near_magic", "vntlzO1234567"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(LzoFile, ZeroSizeWithEmptyBlockReadsNothing)
-{
+TEST(LzoFile, ZeroSizeWithEmptyBlockReadsNothing) {
     TempDir dir;
     WriteFile(dir / "z", fixtures::Vntlzo("", 0, ""));
     VCLzoFile f;
@@ -84,22 +72,16 @@ TEST(LzoFile, ZeroSizeWithEmptyBlockReadsNothing)
 struct BadCase {
     const char* label;
     std::string file;
-    bool opens; // the header is fine, the block is not
+    bool opens;  // the header is fine, the block is not
 };
 
-void PrintTo(const BadCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
 
-
-std::vector<BadCase> BadCases()
-{
+std::vector<BadCase> BadCases() {
     const std::string data = Patterned(4000);
     const std::string block = fixtures::LzoBlock(data);
     std::string garbage = block;
-    for (std::size_t i = 0; i < garbage.size(); i += 7)
-        garbage[i] = static_cast<char>(garbage[i] ^ 0x5A);
+    for (std::size_t i = 0; i < garbage.size(); i += 7) garbage[i] = static_cast<char>(garbage[i] ^ 0x5A);
     return {
         {"header_cut", std::string("vntlzo\x10\x00", 8), false},
         // 0xFFFFFFFF must not wrap a size + 1 allocation nor be believed.
@@ -118,15 +100,13 @@ std::vector<BadCase> BadCases()
 
 class LzoFileBad : public testing::TestWithParam<BadCase> {};
 
-TEST_P(LzoFileBad, FailsWithoutOverrun)
-{
+TEST_P(LzoFileBad, FailsWithoutOverrun) {
     TempDir dir;
     WriteFile(dir / "bad", GetParam().file);
     VCLzoFile f;
     const bool opened = f.Open((dir / "bad").c_str());
     ASSERT_EQ(opened, GetParam().opens);
-    if (!opened)
-        return;
+    if (!opened) return;
     // Exactly the declared size, so a sanitizer sees any write past it.
     std::vector<char> buffer(f.GetSize());
     EXPECT_FALSE(f.Read(buffer.data(), buffer.size()));
@@ -135,8 +115,7 @@ TEST_P(LzoFileBad, FailsWithoutOverrun)
 INSTANTIATE_TEST_SUITE_P(Cases, LzoFileBad, testing::ValuesIn(BadCases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(LzoFile, RefusesSmallBufferAndSecondOpen)
-{
+TEST(LzoFile, RefusesSmallBufferAndSecondOpen) {
     TempDir dir;
     WriteFile(dir / "a", fixtures::Vntlzo("hello hello hello"));
     VCLzoFile f;
@@ -147,4 +126,4 @@ TEST(LzoFile, RefusesSmallBufferAndSecondOpen)
     EXPECT_FALSE(VCLzoFile().Open((dir / "missing").c_str()));
 }
 
-} // namespace
+}  // namespace

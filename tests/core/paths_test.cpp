@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "core/Callback.h"
 
@@ -17,8 +17,7 @@ namespace {
 using fixtures::TempDir;
 using fixtures::WriteFile;
 
-TEST(Paths, FileKinds)
-{
+TEST(Paths, FileKinds) {
     TempDir dir;
     WriteFile(dir / "file.txt", "x");
     fixtures::fs::create_directories(dir / "folder");
@@ -32,12 +31,10 @@ TEST(Paths, FileKinds)
         {dir / "missing", FILE_KIND_MISSING},
         {"", FILE_KIND_MISSING},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(VCPaths::GetFileKind(c.path), c.kind) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(VCPaths::GetFileKind(c.path), c.kind) << c.path;
 }
 
-TEST(Paths, CreateDirectoriesMakesEveryLevelAndReportsFailure)
-{
+TEST(Paths, CreateDirectoriesMakesEveryLevelAndReportsFailure) {
     TempDir dir;
     EXPECT_TRUE(VCPaths::CreateDirectories(dir / "a/b\\c/"));
     EXPECT_EQ(VCPaths::GetFileKind(dir / "a/b/c"), FILE_KIND_FOLDER);
@@ -50,8 +47,7 @@ TEST(Paths, CreateDirectoriesMakesEveryLevelAndReportsFailure)
     EXPECT_FALSE(VCPaths::CreateDirectories(""));
 }
 
-TEST(Paths, ListFolderModesAndExtensions)
-{
+TEST(Paths, ListFolderModesAndExtensions) {
     TempDir dir;
     WriteFile(dir / "b.xml", "");
     WriteFile(dir / "a.XML", "");
@@ -85,14 +81,12 @@ TEST(Paths, ListFolderModesAndExtensions)
 
 // First use makes the data folder (reporting that it had to) and moves into it. It changes the
 // process's current directory, so it runs in a child process.
-TEST(PathsDeathTest, FirstUseCreatesAndEntersTheDataFolder)
-{
+TEST(PathsDeathTest, FirstUseCreatesAndEntersTheDataFolder) {
     TempDir dir;
     auto child = [&] {
         static int fired = 0;
         VCCallback::Replace(HookError, [](void*) -> int32_t { return ++fired; });
-        if (::chdir(dir.Str().c_str()) != 0)
-            std::_Exit(2);
+        if (::chdir(dir.Str().c_str()) != 0) std::_Exit(2);
         VCPaths& paths = VCPaths::Instance();
         const std::string start = fixtures::fs::canonical(dir.Str()).string();
         const bool ok = paths.GetAppFolder() == start + "/" && paths.GetResourcesFolder() == start + "/Resources/" &&
@@ -105,28 +99,27 @@ TEST(PathsDeathTest, FirstUseCreatesAndEntersTheDataFolder)
 
 class LoadEntryDataTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WriteFile(dir / "pkg/data.bin", std::string("\x01\x02\x00\x03", 4));
         WriteFile(dir / "pkg/packed.txt", fixtures::Vntlzo(std::string(3000, 'q')));
-        WriteFile(dir / "pkg/broken.txt", fixtures::Vntlzo(std::string(3000, 'q'), 10, fixtures::LzoBlock(std::string(3000, 'q'))));
+        WriteFile(dir / "pkg/broken.txt",
+                  fixtures::Vntlzo(std::string(3000, 'q'), 10, fixtures::LzoBlock(std::string(3000, 'q'))));
         WriteFile(dir / "top.txt", "top");
         fixtures::ZipItem bad{"bad.bin", "abcdef"};
         bad.declaredCrc = 1;
-        WriteFile(dir / "pack.zip", fixtures::BuildZip({fixtures::ZipItem{"data.bin", std::string("\x01\x02\x00\x03", 4)},
-                                                        fixtures::ZipItem{"secret", "hidden", true, "pw"}, bad}));
+        WriteFile(dir / "pack.zip",
+                  fixtures::BuildZip({fixtures::ZipItem{"data.bin", std::string("\x01\x02\x00\x03", 4)},
+                                      fixtures::ZipItem{"secret", "hidden", true, "pw"}, bad}));
     }
 
-    int Load(VCResourceEntry& e, std::string* error = nullptr)
-    {
+    int Load(VCResourceEntry& e, std::string* error = nullptr) {
         return VCPaths::LoadEntryData(e, dir.Str(), "pw", error);
     }
 
     TempDir dir;
 };
 
-TEST_F(LoadEntryDataTest, FolderAndZipGiveTheSameExactSizePlusNul)
-{
+TEST_F(LoadEntryDataTest, FolderAndZipGiveTheSameExactSizePlusNul) {
     for (const char* package : {"pkg", "pack.zip"}) {
         VCResourceEntry e("data.bin", package, true);
         ASSERT_EQ(Load(e), LOAD_OK) << package;
@@ -141,8 +134,7 @@ TEST_F(LoadEntryDataTest, FolderAndZipGiveTheSameExactSizePlusNul)
     }
 }
 
-TEST_F(LoadEntryDataTest, MainFolderAndCompressedFiles)
-{
+TEST_F(LoadEntryDataTest, MainFolderAndCompressedFiles) {
     VCResourceEntry top("top.txt", "", false);
     ASSERT_EQ(Load(top), LOAD_OK);
     EXPECT_EQ(top.size, 3);
@@ -156,19 +148,15 @@ TEST_F(LoadEntryDataTest, MainFolderAndCompressedFiles)
     EXPECT_EQ(std::string(static_cast<const char*>(secret.data)), "hidden");
 }
 
-TEST_F(LoadEntryDataTest, FailuresLeaveTheEntryEmpty)
-{
+TEST_F(LoadEntryDataTest, FailuresLeaveTheEntryEmpty) {
     const struct {
         const char* file;
         const char* package;
         int code;
     } cases[] = {
-        {"x", "nopackage", LOAD_MISSING},
-        {"missing.txt", "pkg", LOAD_NOT_OPENED},
-        {"broken.txt", "pkg", LOAD_READ_FAILED},
-        {"bad.bin", "pack.zip", LOAD_READ_FAILED},
-        {"absent", "pack.zip", LOAD_READ_FAILED},
-        {"top.txt", "top.txt", LOAD_MISSING}, // a file that is no zip
+        {"x", "nopackage", LOAD_MISSING},         {"missing.txt", "pkg", LOAD_NOT_OPENED},
+        {"broken.txt", "pkg", LOAD_READ_FAILED},  {"bad.bin", "pack.zip", LOAD_READ_FAILED},
+        {"absent", "pack.zip", LOAD_READ_FAILED}, {"top.txt", "top.txt", LOAD_MISSING},  // a file that is no zip
     };
     for (const auto& c : cases) {
         VCResourceEntry e(c.file, c.package, true);
@@ -181,8 +169,7 @@ TEST_F(LoadEntryDataTest, FailuresLeaveTheEntryEmpty)
     }
 }
 
-TEST(UserFolder, RefusesUnsafeNamesAndMissingBase)
-{
+TEST(UserFolder, RefusesUnsafeNamesAndMissingBase) {
     TempDir dir;
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
@@ -207,10 +194,8 @@ TEST(UserFolder, RefusesUnsafeNamesAndMissingBase)
     unsetenv("HOME");
     EXPECT_FALSE(GetUserAppDataFolder().has_value());
     EXPECT_FALSE(MakeUserFolder("c", "p", folder, &error));
-    if (home)
-        setenv("HOME", savedHome.c_str(), 1);
-    if (old)
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    if (home) setenv("HOME", savedHome.c_str(), 1);
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -139,10 +139,29 @@ TEST(PropertyMap, CopiesAndMovesReportThroughTheNewMap) {
         VCPropertyMap (*make)(VCPropertyMap& source);
     };
     const Way ways[] = {
-        {"copy construct", [](VCPropertyMap& s) { VCPropertyMap m(s); return m; }},
-        {"copy assign", [](VCPropertyMap& s) { VCPropertyMap m; m.SetInt("other", 1); m = s; return m; }},
-        {"move construct", [](VCPropertyMap& s) { VCPropertyMap m(std::move(s)); return m; }},
-        {"move assign", [](VCPropertyMap& s) { VCPropertyMap m; m = std::move(s); return m; }},
+        {"copy construct",
+         [](VCPropertyMap& s) {
+             VCPropertyMap m(s);
+             return m;
+         }},
+        {"copy assign",
+         [](VCPropertyMap& s) {
+             VCPropertyMap m;
+             m.SetInt("other", 1);
+             m = s;
+             return m;
+         }},
+        {"move construct",
+         [](VCPropertyMap& s) {
+             VCPropertyMap m(std::move(s));
+             return m;
+         }},
+        {"move assign",
+         [](VCPropertyMap& s) {
+             VCPropertyMap m;
+             m = std::move(s);
+             return m;
+         }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -154,7 +173,7 @@ TEST(PropertyMap, CopiesAndMovesReportThroughTheNewMap) {
         VCPropertyMap copy = way.make(*source);
         ListenerLog copyLog;
         copyLog.Attach(copy);
-        source.reset(); // the copy must not point into the old map
+        source.reset();  // the copy must not point into the old map
 
         copy.SetInt("score", 11);
         EXPECT_EQ(copyLog.keys, (std::vector<std::string>{"score"}));
@@ -175,4 +194,4 @@ TEST(PropertyMap, CopyKeepsListener) {
     EXPECT_EQ(source.Get("a").GetInt(), 1);
 }
 
-} // namespace
+}  // namespace

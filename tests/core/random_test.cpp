@@ -17,8 +17,7 @@ TEST(Random, NextIntBounds) {
     VCRandom r(1234);
     EXPECT_EQ(r.NextInt(5, 5), 5u);
     EXPECT_EQ(r.GetSeed(), 1234u) << "equal bounds do not step";
-    for (int i = 0; i < 200; ++i)
-        EXPECT_EQ(r.NextInt(0, 1), 0u) << "upper bound excluded";
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(r.NextInt(0, 1), 0u) << "upper bound excluded";
     for (int i = 0; i < 200; ++i) {
         const uint32_t v = r.NextInt(10, 13);
         EXPECT_GE(v, 10u);
@@ -44,4 +43,4 @@ TEST(Random, InstanceIsOneSharedGenerator) {
     EXPECT_EQ(&a, &VCRandom::Instance());
 }
 
-} // namespace
+}  // namespace

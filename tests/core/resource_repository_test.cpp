@@ -2,8 +2,8 @@
 
 #include "core/Application.h"
 #include "core/Callback.h"
-#include "core/PropertyMap.h"
 #include "core/Paths.h"
+#include "core/PropertyMap.h"
 #include "platform/MessageSink.h"
 
 #include "file_fixtures.h"
@@ -25,18 +25,15 @@ constexpr const char* kPassword = "CardHallKeeperMorn";
 // Textures are opaque to the repository: hand out addresses of owned cells.
 class FakeTextures : public VITextureFactory {
 public:
-    VS_TEXTUREINFO* CreateTextureFromMemory(const std::uint8_t* bytes, std::size_t size) override
-    {
+    VS_TEXTUREINFO* CreateTextureFromMemory(const std::uint8_t* bytes, std::size_t size) override {
         const std::string data(reinterpret_cast<const char*>(bytes), size);
-        if (data.rfind("IMG", 0) != 0)
-            return nullptr; // not an image
+        if (data.rfind("IMG", 0) != 0) return nullptr;  // not an image
         cells.push_back(std::make_unique<std::string>(data));
         auto* t = reinterpret_cast<VS_TEXTUREINFO*>(cells.back().get());
         live.insert(t);
         return t;
     }
-    void ReleaseTexture(VS_TEXTUREINFO* texture) override
-    {
+    void ReleaseTexture(VS_TEXTUREINFO* texture) override {
         EXPECT_EQ(live.erase(texture), 1u) << "released a texture that is not alive";
         ++released;
     }
@@ -50,13 +47,11 @@ public:
 
 class FakeSounds : public VISoundFactory {
 public:
-    VCSound* CreateSoundFromMemory(std::vector<std::uint8_t> bytes, int bufferCount, bool streamed) override
-    {
+    VCSound* CreateSoundFromMemory(std::vector<std::uint8_t> bytes, int bufferCount, bool streamed) override {
         lastBytes = std::string(bytes.begin(), bytes.end());
         lastBuffers = bufferCount;
         lastStreamed = streamed;
-        if (lastBytes.rfind("OggS", 0) != 0)
-            return nullptr;
+        if (lastBytes.rfind("OggS", 0) != 0) return nullptr;
         cells.push_back(std::make_unique<std::string>(lastBytes));
         return reinterpret_cast<VCSound*>(cells.back().get());
     }
@@ -73,8 +68,7 @@ public:
 // with one corrupt entry.
 class RepositoryTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WriteFile(dir / "main.xml", "<root a=\"1\"/>");
         WriteFile(dir / "top.bin", "0123456789");
         WriteFile(dir / "nopack a.xml", "<blank/>");
@@ -113,25 +107,24 @@ protected:
     VCResourceRepository repo;
 };
 
-TEST_F(RepositoryTest, GetEntryNameTable)
-{
+TEST_F(RepositoryTest, GetEntryNameTable) {
     const struct {
         const char* name;
-        const char* file;    // expected file name, null for no entry
-        const char* package; // expected package path
+        const char* file;     // expected file name, null for no entry
+        const char* package;  // expected package path
     } cases[] = {
         {"", nullptr, ""},
         {"main.xml", "main.xml", ""},
         {"b.txt", "b.txt", "pack"},
         {"pack b.txt", "b.txt", "pack"},
-        {"pack main.xml", nullptr, ""},          // the package exists, the file is not in it
-        {"nopack a.xml", "nopack a.xml", ""},    // no such package: the whole name, blank included
+        {"pack main.xml", nullptr, ""},        // the package exists, the file is not in it
+        {"nopack a.xml", "nopack a.xml", ""},  // no such package: the whole name, blank included
         {"zpack.zip z.txt", "z.txt", "zpack.zip"},
-        {"shared.txt", "shared.txt", ""},        // main folder first
+        {"shared.txt", "shared.txt", ""},  // main folder first
         {"pack shared.txt", "shared.txt", "pack"},
         {"a b c", nullptr, ""},
         {"missing", nullptr, ""},
-        {"Main.xml", nullptr, ""},               // case-sensitive
+        {"Main.xml", nullptr, ""},  // case-sensitive
     };
     for (const auto& c : cases) {
         VCResourceEntry* e = repo.GetEntry(c.name);
@@ -146,8 +139,7 @@ TEST_F(RepositoryTest, GetEntryNameTable)
     EXPECT_EQ(repo.GetEntry("pack subfolder"), nullptr) << "sub-folders are not entered";
 }
 
-TEST_F(RepositoryTest, MountResults)
-{
+TEST_F(RepositoryTest, MountResults) {
     EXPECT_EQ(repo.Mount(nullptr), -1);
     EXPECT_EQ(repo.Mount("pack"), -110) << "unchanged listing";
     EXPECT_EQ(repo.Mount("zpack.zip"), -110);
@@ -161,15 +153,14 @@ TEST_F(RepositoryTest, MountResults)
     EXPECT_EQ(emptyRepo.Mount(""), 0);
 }
 
-TEST_F(RepositoryTest, DataIsExactBytesWithATrailingNul)
-{
+TEST_F(RepositoryTest, DataIsExactBytesWithATrailingNul) {
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
         {"top.bin", "0123456789"},
         {"pack b.txt", "package b"},
-        {"zpack.zip z.txt", "zipped text"}, // encrypted with the archive password
+        {"zpack.zip z.txt", "zipped text"},  // encrypted with the archive password
         {"packed.xml", "<packed>" + std::string(500, 'x') + "</packed>"},
     };
     for (const auto& c : cases) {
@@ -184,8 +175,7 @@ TEST_F(RepositoryTest, DataIsExactBytesWithATrailingNul)
     }
 }
 
-TEST_F(RepositoryTest, XmlIsParsedOnceAndCollectedAfterRelease)
-{
+TEST_F(RepositoryTest, XmlIsParsedOnceAndCollectedAfterRelease) {
     pugi::xml_document* first = repo.GetXml("main.xml");
     pugi::xml_document* second = repo.GetXml("main.xml");
     ASSERT_NE(first, nullptr);
@@ -207,8 +197,7 @@ TEST_F(RepositoryTest, XmlIsParsedOnceAndCollectedAfterRelease)
     EXPECT_EQ(repo.GetXml("packed.xml")->first_child().name(), std::string("packed"));
 }
 
-TEST_F(RepositoryTest, TexturesAndTheDefaultTexture)
-{
+TEST_F(RepositoryTest, TexturesAndTheDefaultTexture) {
     const struct {
         const char* name;
         bool real;
@@ -233,8 +222,7 @@ TEST_F(RepositoryTest, TexturesAndTheDefaultTexture)
     EXPECT_EQ(textures.live.size(), 1u) << "only the zip texture is still held";
 }
 
-TEST_F(RepositoryTest, SoundsGetTheExactBytes)
-{
+TEST_F(RepositoryTest, SoundsGetTheExactBytes) {
     VCSound* s = repo.GetSound("tune.ogg", 3, true);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(sounds.lastBytes, "OggS-sound-bytes") << "no terminator handed to the sound";
@@ -250,8 +238,7 @@ TEST_F(RepositoryTest, SoundsGetTheExactBytes)
     EXPECT_EQ(sounds.destroyed, 1);
 }
 
-TEST(Repository, DestroyingTheRepositoryGivesHeldObjectsBack)
-{
+TEST(Repository, DestroyingTheRepositoryGivesHeldObjectsBack) {
     TempDir dir;
     WriteFile(dir / "p/pic.png", "IMG");
     WriteFile(dir / "p/s.ogg", "OggS");
@@ -270,8 +257,7 @@ TEST(Repository, DestroyingTheRepositoryGivesHeldObjectsBack)
     EXPECT_EQ(sounds.destroyed, 1);
 }
 
-TEST_F(RepositoryTest, AnotherKindDoesNotReloadOverAnObjectInUse)
-{
+TEST_F(RepositoryTest, AnotherKindDoesNotReloadOverAnObjectInUse) {
     pugi::xml_document* doc = repo.GetXml("main.xml");
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(repo.GetData("main.xml"), nullptr);
@@ -291,22 +277,20 @@ TEST_F(RepositoryTest, AnotherKindDoesNotReloadOverAnObjectInUse)
     EXPECT_EQ(e->GetKind(), RESOURCE_KIND_DATA);
 }
 
-TEST_F(RepositoryTest, UseCountsNeverGoBelowZero)
-{
+TEST_F(RepositoryTest, UseCountsNeverGoBelowZero) {
     ASSERT_NE(repo.GetData("top.bin"), nullptr);
     VCResourceEntry* e = repo.GetEntry("top.bin");
-    for (int i = 0; i < 3; ++i)
-        repo.Release("top.bin");
+    for (int i = 0; i < 3; ++i) repo.Release("top.bin");
     EXPECT_EQ(e->GetUseCount(), 0);
     ASSERT_NE(repo.GetData("top.bin"), nullptr);
     EXPECT_EQ(e->GetUseCount(), 1) << "one get is one use, whatever was released before";
-    repo.Release("missing.txt"); // harmless
+    repo.Release("missing.txt");  // harmless
 }
 
-TEST_F(RepositoryTest, LoadFailuresAreReportedAndNotCached)
-{
+TEST_F(RepositoryTest, LoadFailuresAreReportedAndNotCached) {
     int fired = 0;
-    VCCallback::Replace(HookError, [](void* counter) -> int32_t { return ++*static_cast<int*>(counter); }, &fired);
+    VCCallback::Replace(
+        HookError, [](void* counter) -> int32_t { return ++*static_cast<int*>(counter); }, &fired);
 
     EXPECT_EQ(repo.GetData("broken.zip broken.txt"), nullptr);
     VCResourceEntry* e = repo.GetEntry("broken.zip broken.txt");
@@ -323,8 +307,7 @@ TEST_F(RepositoryTest, LoadFailuresAreReportedAndNotCached)
     VCCallback::Destroy(HookError);
 }
 
-TEST_F(RepositoryTest, ArchivePasswordIsASetting)
-{
+TEST_F(RepositoryTest, ArchivePasswordIsASetting) {
     repo.SetArchivePassword("NotThePassword");
     EXPECT_EQ(repo.GetData("zpack.zip z.txt"), nullptr);
     EXPECT_EQ(GetLastErrorText().find("NotThePassword"), std::string::npos);
@@ -335,8 +318,7 @@ TEST_F(RepositoryTest, ArchivePasswordIsASetting)
     EXPECT_NE(repo.GetData("zpack.zip z.txt"), nullptr);
 }
 
-TEST_F(RepositoryTest, CommandLineReplacesTheArchivePassword)
-{
+TEST_F(RepositoryTest, CommandLineReplacesTheArchivePassword) {
     VCPropertyMap options;
     VCPropertyMap* saved = CommandLineMap;
     CommandLineMap = &options;
@@ -347,8 +329,7 @@ TEST_F(RepositoryTest, CommandLineReplacesTheArchivePassword)
     CommandLineMap = saved;
 }
 
-TEST_F(RepositoryTest, PackageUnmountedWhileHeldStaysUntilReleased)
-{
+TEST_F(RepositoryTest, PackageUnmountedWhileHeldStaysUntilReleased) {
     VS_TEXTUREINFO* t = repo.GetTexture("pack pic.png");
     ASSERT_NE(t, DefaultTexture());
     EXPECT_TRUE(repo.Unmount("pack"));
@@ -366,8 +347,7 @@ TEST_F(RepositoryTest, PackageUnmountedWhileHeldStaysUntilReleased)
     EXPECT_TRUE(repo.Unmount("never-mounted"));
 }
 
-TEST_F(RepositoryTest, UnmountMainKeepsLoadedEntriesUntilCollected)
-{
+TEST_F(RepositoryTest, UnmountMainKeepsLoadedEntriesUntilCollected) {
     pugi::xml_document* doc = repo.GetXml("main.xml");
     ASSERT_NE(doc, nullptr);
     EXPECT_FALSE(repo.Unmount(""));
@@ -381,8 +361,7 @@ TEST_F(RepositoryTest, UnmountMainKeepsLoadedEntriesUntilCollected)
     EXPECT_EQ(repo.FindEntryByFileName("main.xml"), nullptr);
 }
 
-TEST_F(RepositoryTest, RemountWithNewFilesKeepsLoadedEntries)
-{
+TEST_F(RepositoryTest, RemountWithNewFilesKeepsLoadedEntries) {
     pugi::xml_document* doc = repo.GetXml("pack packed.xml");
     ASSERT_NE(doc, nullptr);
     VCResourceEntry* before = repo.GetEntry("pack packed.xml");
@@ -395,25 +374,22 @@ TEST_F(RepositoryTest, RemountWithNewFilesKeepsLoadedEntries)
     EXPECT_EQ(repo.Mount("pack"), -110);
 }
 
-TEST_F(RepositoryTest, CollectGarbageCountsEntriesWithoutUses)
-{
+TEST_F(RepositoryTest, CollectGarbageCountsEntriesWithoutUses) {
     repo.GetData("top.bin");
-    const int total = static_cast<int>(repo.FindPackage("pack")->entries.size() +
-                                       repo.FindPackage("zpack.zip")->entries.size() +
-                                       repo.FindPackage("broken.zip")->entries.size()) + 7; // 7 main files, the two zips among them
+    const int total =
+        static_cast<int>(repo.FindPackage("pack")->entries.size() + repo.FindPackage("zpack.zip")->entries.size() +
+                         repo.FindPackage("broken.zip")->entries.size()) +
+        7;  // 7 main files, the two zips among them
     EXPECT_EQ(repo.CollectGarbage(), total - 1);
     EXPECT_TRUE(repo.GetEntry("top.bin")->IsLoaded());
 }
 
-TEST_F(RepositoryTest, ConcurrentGetAndRelease)
-{
+TEST_F(RepositoryTest, ConcurrentGetAndRelease) {
     // The loader thread and the main thread share the repository.
     auto worker = [this](const char* name) {
         for (int i = 0; i < 300; ++i) {
-            if (pugi::xml_document* d = repo.GetXml(name))
-                repo.ReleaseData(d);
-            if (const std::uint8_t* b = repo.GetData("top.bin"))
-                repo.ReleaseData(b);
+            if (pugi::xml_document* d = repo.GetXml(name)) repo.ReleaseData(d);
+            if (const std::uint8_t* b = repo.GetData("top.bin")) repo.ReleaseData(b);
             repo.CollectGarbage();
         }
     };
@@ -426,12 +402,11 @@ TEST_F(RepositoryTest, ConcurrentGetAndRelease)
     EXPECT_FALSE(repo.GetEntry("top.bin")->IsLoaded());
 }
 
-TEST(CheckXmlLoaded, PassesADocumentAndEndsTheProcessWithoutOne)
-{
+TEST(CheckXmlLoaded, PassesADocumentAndEndsTheProcessWithoutOne) {
     pugi::xml_document doc;
     CheckXmlLoaded(&doc, "fine.xml");
     EXPECT_EXIT(CheckXmlLoaded(nullptr, "data/levels level1.xml"), testing::ExitedWithCode(255),
                 "Ошибка загрузки \"data/levels level1.xml\"\\.");
 }
 
-} // namespace
+}  // namespace

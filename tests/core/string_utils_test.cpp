@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <locale>
 #include <deque>
 #include <limits>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -96,12 +96,20 @@ TEST(NumberParsing, FloatTable) {
         float value;
     };
     const Case cases[] = {
-        {"1.5", 1.5f}, {"-2.25xyz", -2.25f}, {".5", 0.5f}, {"1e3", 1000.0f}, {" 7", 7.0f},
-        {"12 34", 12.0f}, {"abc", 0.0f}, {"inf", 0.0f}, {"nan", 0.0f}, {"", 0.0f},
-        {"1e99", std::numeric_limits<float>::max()}, {"1e-99", 0.0f},
+        {"1.5", 1.5f},
+        {"-2.25xyz", -2.25f},
+        {".5", 0.5f},
+        {"1e3", 1000.0f},
+        {" 7", 7.0f},
+        {"12 34", 12.0f},
+        {"abc", 0.0f},
+        {"inf", 0.0f},
+        {"nan", 0.0f},
+        {"", 0.0f},
+        {"1e99", std::numeric_limits<float>::max()},
+        {"1e-99", 0.0f},
     };
-    for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(StringToFloat(c.text), c.value) << c.text;
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(StringToFloat(c.text), c.value) << c.text;
 }
 
 // Decimal comma and digit grouping, as some players' locales have.
@@ -131,23 +139,24 @@ TEST(NumberWriting, DefaultStreamForms) {
         const char* text;
     };
     const Case cases[] = {
-        {1.0f, "1"}, {0.5f, "0.5"}, {1234567.0f, "1.23457e+06"}, {0.0001f, "0.0001"},
-        {1.0f / 3.0f, "0.333333"}, {-2.5f, "-2.5"},
+        {1.0f, "1"},     {0.5f, "0.5"}, {1234567.0f, "1.23457e+06"}, {0.0001f, "0.0001"}, {1.0f / 3.0f, "0.333333"},
+        {-2.5f, "-2.5"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FloatToString(c.value), c.text);
+    for (const Case& c : cases) EXPECT_EQ(FloatToString(c.value), c.text);
 }
 
 TEST(Utf, RoundTripsAndReplacesBrokenSequences) {
-    const std::string text = "K\xC3\xB6nig \xE2\x99\xA0 \xF0\x9F\x83\x8F"; // König ♠ 🃏
+    const std::string text = "K\xC3\xB6nig \xE2\x99\xA0 \xF0\x9F\x83\x8F";  // König ♠ 🃏
     const std::u16string wide = Utf8ToUtf16(text);
     EXPECT_EQ(wide, u"K\u00F6nig \u2660 \U0001F0CF");
     EXPECT_EQ(Utf16ToUtf8(wide), text);
 
-    EXPECT_EQ(Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\uFFFD") << "truncated sequence at the end";
     EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD") << "overlong form";
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD") << "lone surrogate";
 }
 
-} // namespace
+}  // namespace

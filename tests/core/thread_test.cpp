@@ -12,33 +12,23 @@ namespace {
 std::atomic<bool> gRelease{false};
 std::atomic<int> gLoops{0};
 
-uint32_t WaitThenReturn(void* argument)
-{
-    while (!gRelease.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+uint32_t WaitThenReturn(void* argument) {
+    while (!gRelease.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return *static_cast<uint32_t*>(argument);
 }
 
-uint32_t LoopUntilStopped(void*)
-{
-    while (!VCThread::SleepOrStop(5))
-        ++gLoops;
+uint32_t LoopUntilStopped(void*) {
+    while (!VCThread::SleepOrStop(5)) ++gLoops;
     return 3;
 }
 
-bool Listed(VCThread* thread)
-{
-    return std::find(ThreadList.begin(), ThreadList.end(), thread) != ThreadList.end();
+bool Listed(VCThread* thread) { return std::find(ThreadList.begin(), ThreadList.end(), thread) != ThreadList.end(); }
+
+void WaitUntilDone(VCThread* thread) {
+    for (int i = 0; i < 2000 && thread->IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void WaitUntilDone(VCThread* thread)
-{
-    for (int i = 0; i < 2000 && thread->IsRunning(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-TEST(Thread, ExitCodeIsStillActiveThenTheResult)
-{
+TEST(Thread, ExitCodeIsStillActiveThenTheResult) {
     gRelease = false;
     uint32_t result = 77;
     VCThread* thread = VCThread::Start(&WaitThenReturn, &result);
@@ -52,13 +42,11 @@ TEST(Thread, ExitCodeIsStillActiveThenTheResult)
     EXPECT_EQ(thread, nullptr);
 }
 
-TEST(Thread, TerminateStopsAWorkerAndJoinsIt)
-{
+TEST(Thread, TerminateStopsAWorkerAndJoinsIt) {
     gLoops = 0;
     VCThread* thread = VCThread::Start(&LoopUntilStopped, nullptr);
     VCThread* record = thread;
-    while (gLoops.load() < 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (gLoops.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     auto begin = std::chrono::steady_clock::now();
     EXPECT_TRUE(VCThread::Terminate(thread));
     // The worker wakes from its wait at once instead of finishing the sleep.
@@ -66,14 +54,13 @@ TEST(Thread, TerminateStopsAWorkerAndJoinsIt)
     EXPECT_FALSE(Listed(record));
     int loopsAfter = gLoops.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(gLoops.load(), loopsAfter); // nothing runs any more
-    EXPECT_FALSE(VCThread::Terminate(thread)); // empty slot
+    EXPECT_EQ(gLoops.load(), loopsAfter);       // nothing runs any more
+    EXPECT_FALSE(VCThread::Terminate(thread));  // empty slot
 }
 
-TEST(Thread, StopQueriesOutsideAThreadAreFalse)
-{
+TEST(Thread, StopQueriesOutsideAThreadAreFalse) {
     EXPECT_FALSE(VCThread::CurrentStopRequested());
     EXPECT_FALSE(VCThread::SleepOrStop(1));
 }
 
-} // namespace
+}  // namespace

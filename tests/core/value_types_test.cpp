@@ -17,11 +17,10 @@ TEST(PointTextForm, ParsesBlankSeparatedPieces) {
         float x, y;
     };
     const Case cases[] = {
-        {"1.5 -2", true, 1.5f, -2.0f},
-        {"3 4 5", true, 3.0f, 4.0f},       // surplus pieces ignored
-        {"7  8", true, 7.0f, 0.0f},        // two blanks: empty middle piece reads as 0
-        {"abc 2", true, 0.0f, 2.0f},       // not a number reads as 0
-        {"9", false, 100.0f, 200.0f},      // too few pieces: unchanged
+        {"1.5 -2", true, 1.5f, -2.0f}, {"3 4 5", true, 3.0f, 4.0f},  // surplus pieces ignored
+        {"7  8", true, 7.0f, 0.0f},                                  // two blanks: empty middle piece reads as 0
+        {"abc 2", true, 0.0f, 2.0f},                                 // not a number reads as 0
+        {"9", false, 100.0f, 200.0f},                                // too few pieces: unchanged
         {"", false, 100.0f, 200.0f},
     };
     for (const Case& c : cases) {
@@ -71,11 +70,8 @@ TEST(PointMath, AngleBetweenVectors) {
         float expected;
     };
     const Case cases[] = {
-        {{1, 0}, {1, 0}, 2 * kPi},
-        {{1, 0}, {0, 1}, kPi / 2},
-        {{0, 1}, {1, 0}, 3 * kPi / 2},
-        {{1, 0}, {-1, 0}, kPi},
-        {{0, 0}, {1, 0}, 2 * kPi},
+        {{1, 0}, {1, 0}, 2 * kPi}, {{1, 0}, {0, 1}, kPi / 2}, {{0, 1}, {1, 0}, 3 * kPi / 2},
+        {{1, 0}, {-1, 0}, kPi},    {{0, 0}, {1, 0}, 2 * kPi},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(AngleBetweenVectors(c.a, c.b), c.expected, 1e-5f) << c.a.ToString() << " / " << c.b.ToString();
@@ -152,7 +148,7 @@ TEST(Colour, ParsesDecimalAndHexForms) {
         {"FF00FF00", true, 0xFF00FF00u},
         {"0x80112233", true, 0x80112233u},
         {"0X1", true, 0x00000001u},
-        {"12zz", true, 0x00000012u},           // stops at the first non-hex character
+        {"12zz", true, 0x00000012u},  // stops at the first non-hex character
         {"", true, 0x00000000u},
     };
     for (const Case& c : cases) {
@@ -226,7 +222,7 @@ TEST_F(TransformChain, ComposeWorldFlags) {
         {false, true, false, 120, 100, 0.25f, 2},
         {true, true, false, 20, 0, 0.25f, 2},
         {false, true, true, 110, 100, 0.25f, 1},
-        {true, false, true, 200, 10, 0.25f + kPi / 2, 1}, // still turns about the parent's position
+        {true, false, true, 200, 10, 0.25f + kPi / 2, 1},  // still turns about the parent's position
     };
     for (const Case& c : cases) {
         VS_TRANSFORM3 w;
@@ -250,7 +246,7 @@ TEST_F(TransformChain, GrandparentComposesRecursively) {
 
 TEST_F(TransformChain, WorldToLocalUndoesPositionAndRotation) {
     child.pivot = VS_VECTOR3f(3, 4, 0);
-    float x = 100.0f, y = 120.0f; // the child's world position
+    float x = 100.0f, y = 120.0f;  // the child's world position
     child.WorldToLocal(x, y);
     EXPECT_NEAR(x, 3.0f, 1e-4f);
     EXPECT_NEAR(y, 4.0f, 1e-4f);
@@ -275,10 +271,10 @@ TEST(Transform, PointToTransformSpace) {
 
     VS_TRANSFORM3 r;
     r.SetAngle(kPi / 2);
-    float rx = 0, ry = 1; // turned back by -90 degrees about the origin: (1, 0)
+    float rx = 0, ry = 1;  // turned back by -90 degrees about the origin: (1, 0)
     PointToTransformSpace(rx, ry, r);
     EXPECT_NEAR(rx, -1.0f, 1e-6f);
     EXPECT_NEAR(ry, 0.0f, 1e-6f);
 }
 
-} // namespace
+}  // namespace

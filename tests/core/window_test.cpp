@@ -24,8 +24,7 @@ void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.screenWidth <<
 
 class Letterbox : public ::testing::TestWithParam<LetterboxCase> {};
 
-TEST_P(Letterbox, FullscreenScaleAndOffsets)
-{
+TEST_P(Letterbox, FullscreenScaleAndOffsets) {
     const LetterboxCase& c = GetParam();
     VS_LETTERBOX box = ComputeLetterbox(1024, 768, c.screenWidth, c.screenHeight);
     EXPECT_FLOAT_EQ(box.scale, c.scale);
@@ -53,18 +52,15 @@ INSTANTIATE_TEST_SUITE_P(Desktops, Letterbox,
                                            LetterboxCase{800, 600, 0.78125f, 0.0f, 0.0f}));
 
 int gClose = 0, gGained = 0, gLost = 0;
-int32_t CountClose(void*)
-{
+int32_t CountClose(void*) {
     ++gClose;
     return 1;
 }
-int32_t CountGained(void*)
-{
+int32_t CountGained(void*) {
     ++gGained;
     return 1;
 }
-int32_t CountLost(void*)
-{
+int32_t CountLost(void*) {
     ++gLost;
     return 1;
 }
@@ -79,8 +75,7 @@ void PrintTo(const WindowEventCase& c, std::ostream* os) { *os << c.what; }
 
 class WindowProcedure : public ::testing::TestWithParam<WindowEventCase> {};
 
-TEST_P(WindowProcedure, FiresHooks)
-{
+TEST_P(WindowProcedure, FiresHooks) {
     const WindowEventCase& c = GetParam();
     gClose = gGained = gLost = 0;
     HookCloseRequested = VCCallback::Create(&CountClose);
@@ -104,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindowEventCase{"close request", VCQueuedEventSource::Window(SDL_WINDOWEVENT_CLOSE), 1, 0, 0},
         WindowEventCase{"quit asked by the system", VCQueuedEventSource::Quit(), 1, 0, 0},
         WindowEventCase{"activation and focus", VCQueuedEventSource::Window(SDL_WINDOWEVENT_FOCUS_GAINED), 0, 2, 0},
-        WindowEventCase{"deactivation and focus loss", VCQueuedEventSource::Window(SDL_WINDOWEVENT_FOCUS_LOST), 0, 0, 2},
+        WindowEventCase{"deactivation and focus loss", VCQueuedEventSource::Window(SDL_WINDOWEVENT_FOCUS_LOST), 0, 0,
+                        2},
         WindowEventCase{"other window events", VCQueuedEventSource::Window(SDL_WINDOWEVENT_MOVED), 0, 0, 0}));
 
 // A real window under the offscreen driver: opened by the application, closed by a close
@@ -115,21 +111,18 @@ int gAfterLoop = 0;
 int gDraws = 0;
 int gFake = 0;
 
-int32_t CloseStopsLoop(void*)
-{
+int32_t CloseStopsLoop(void*) {
     ++gCloseCount;
     gApp->running = false;
     return 1;
 }
 
-int32_t AfterLoop(void*)
-{
+int32_t AfterLoop(void*) {
     ++gAfterLoop;
     return 1;
 }
 
-int32_t RequestCloseOnThirdDraw(void*)
-{
+int32_t RequestCloseOnThirdDraw(void*) {
     if (++gDraws == 3) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -142,8 +135,7 @@ int32_t RequestCloseOnThirdDraw(void*)
 
 int32_t InitOk(void*) { return 1; }
 
-TEST(RealWindow, OpensUnderOffscreenAndClosesOnRequest)
-{
+TEST(RealWindow, OpensUnderOffscreenAndClosesOnRequest) {
     VCApplication app;
     gApp = &app;
     gCloseCount = gAfterLoop = gDraws = 0;
@@ -189,4 +181,4 @@ TEST(RealWindow, OpensUnderOffscreenAndClosesOnRequest)
     VCCallback::Destroy(HookAfterLoop);
 }
 
-} // namespace
+}  // namespace

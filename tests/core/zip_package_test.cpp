@@ -13,34 +13,29 @@ using fixtures::ZipItem;
 
 constexpr const char* kPassword = "CardHallKeeperMorn";
 
-std::string Text(std::size_t n)
-{
+std::string Text(std::size_t n) {
     std::string s;
-    for (std::size_t i = 0; i < n; ++i)
-        s.push_back(static_cast<char>('a' + (i * 7 + i / 13) % 26));
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + (i * 7 + i / 13) % 26));
     return s;
 }
 
 // Reads one entry by name; the reason on failure goes to error.
-bool ReadEntry(const std::string& zipPath, const std::string& name, const std::string& password,
-               std::string& data, std::string& error)
-{
+bool ReadEntry(const std::string& zipPath, const std::string& name, const std::string& password, std::string& data,
+               std::string& error) {
     VCZipArchive zip;
     if (!zip.Open(zipPath)) {
         error = "open";
         return false;
     }
     std::vector<std::uint8_t> bytes;
-    if (!zip.Read(name, nullptr, password, bytes, error))
-        return false;
+    if (!zip.Read(name, nullptr, password, bytes, error)) return false;
     data.assign(bytes.begin(), bytes.end());
     return true;
 }
 
 class ZipWithDebianZip : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WriteFile(dir / "src/plain.txt", "plain text\n");
         WriteFile(dir / "src/big.txt", Text(20000));
         WriteFile(dir / "src/sub/inner.xml", "<a/>");
@@ -51,8 +46,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(ZipWithDebianZip, ListsEveryStoredNameInArchiveOrder)
-{
+TEST_F(ZipWithDebianZip, ListsEveryStoredNameInArchiveOrder) {
     std::deque<std::string> names;
     ListZipEntries(dir / "plain.zip", names);
     EXPECT_EQ(names, (std::deque<std::string>{"plain.txt", "big.txt", "sub/", "sub/inner.xml"}));
@@ -71,16 +65,11 @@ struct ReadCase {
     bool ok;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
-
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
 class ZipReadTable : public ZipWithDebianZip, public testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ZipReadTable, ReadsOrFailsWithReason)
-{
+TEST_P(ZipReadTable, ReadsOrFailsWithReason) {
     const ReadCase& c = GetParam();
     std::string data, error;
     const bool ok = ReadEntry(dir / c.archive, c.entry, c.password, data, error);
@@ -110,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"case_differs", "plain.zip", "PLAIN.TXT", "", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(ZipPackage, SniffsMagic)
-{
+TEST(ZipPackage, SniffsMagic) {
     TempDir dir;
     WriteFile(dir / "z", std::string("PK\x03\x04rest", 8));
     WriteFile(dir / "n", "PK");
@@ -123,24 +111,19 @@ TEST(ZipPackage, SniffsMagic)
 struct BadEntryCase {
     const char* label;
     ZipItem item;
-    const char* reason; // part of the error text
+    const char* reason;  // part of the error text
 };
 
-void PrintTo(const BadEntryCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
+void PrintTo(const BadEntryCase& c, std::ostream* os) { *os << c.label; }
 
-
-std::vector<BadEntryCase> BadEntries()
-{
+std::vector<BadEntryCase> BadEntries() {
     const std::string data = Text(3000);
     ZipItem crc{"f", data};
     crc.declaredCrc = 0x12345678;
     ZipItem crcDeflated{"f", data, true};
     crcDeflated.declaredCrc = 0x12345678;
     ZipItem bigger{"f", data, true};
-    bigger.declaredSize = 100; // inflates past the stated size
+    bigger.declaredSize = 100;  // inflates past the stated size
     ZipItem smaller{"f", data, true};
     smaller.declaredSize = 5000;
     ZipItem huge{"f", data, true};
@@ -150,7 +133,7 @@ std::vector<BadEntryCase> BadEntries()
     ZipItem cut{"f", data, true};
     cut.truncateData = true;
     ZipItem encryptedCrc{"f", data, true, kPassword};
-    encryptedCrc.declaredCrc = 0x00FFFFFF; // the check byte still passes (high byte 0)
+    encryptedCrc.declaredCrc = 0x00FFFFFF;  // the check byte still passes (high byte 0)
     return {
         {"stored_crc", crc, "CRC"},
         {"deflated_crc", crcDeflated, "CRC"},
@@ -165,8 +148,7 @@ std::vector<BadEntryCase> BadEntries()
 
 class ZipBadEntry : public testing::TestWithParam<BadEntryCase> {};
 
-TEST_P(ZipBadEntry, IsAnErrorWithAReason)
-{
+TEST_P(ZipBadEntry, IsAnErrorWithAReason) {
     const std::string bytes = BuildZip({GetParam().item});
     VCZipArchive zip;
     ASSERT_TRUE(zip.OpenMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -182,12 +164,11 @@ TEST_P(ZipBadEntry, IsAnErrorWithAReason)
 INSTANTIATE_TEST_SUITE_P(Cases, ZipBadEntry, testing::ValuesIn(BadEntries()),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(ZipPackage, HandBuiltEncryptedEntriesRoundTrip)
-{
+TEST(ZipPackage, HandBuiltEncryptedEntriesRoundTrip) {
     // Our cipher against our own builder, stored and deflated, plus an empty entry.
     const std::string data = Text(777);
-    const std::string bytes = BuildZip({ZipItem{"s", data, false, "pw"}, ZipItem{"d", data, true, "pw"},
-                                        ZipItem{"e", "", false, "pw"}});
+    const std::string bytes =
+        BuildZip({ZipItem{"s", data, false, "pw"}, ZipItem{"d", data, true, "pw"}, ZipItem{"e", "", false, "pw"}});
     VCZipArchive zip;
     ASSERT_TRUE(zip.OpenMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     for (const char* name : {"s", "d", "e"}) {
@@ -198,8 +179,7 @@ TEST(ZipPackage, HandBuiltEncryptedEntriesRoundTrip)
     }
 }
 
-TEST(ZipPackage, LongNamesAndListedPositions)
-{
+TEST(ZipPackage, LongNamesAndListedPositions) {
     // Names past 260 bytes neither overrun nor get cut; positions from the listing find them.
     const std::string longName = std::string(200, 'd') + "/" + std::string(150, 'f') + ".txt";
     const std::string bytes = BuildZip({ZipItem{"first", "1"}, ZipItem{longName, "long"}, ZipItem{"last", "2"}});
@@ -223,8 +203,7 @@ TEST(ZipPackage, LongNamesAndListedPositions)
     EXPECT_EQ(std::string(out.begin(), out.end()), "2");
 }
 
-TEST(ZipPackage, GarbageIsNotAnArchive)
-{
+TEST(ZipPackage, GarbageIsNotAnArchive) {
     const std::string junk = "PK\x03\x04 this is not really a zip file at all";
     VCZipArchive zip;
     EXPECT_FALSE(zip.OpenMemory(reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()));
@@ -232,4 +211,4 @@ TEST(ZipPackage, GarbageIsNotAnArchive)
     EXPECT_FALSE(zip.List(list));
 }
 
-} // namespace
+}  // namespace

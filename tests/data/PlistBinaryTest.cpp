@@ -20,13 +20,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-Bytes Header()
-{
-    return Bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
-}
+Bytes Header() { return Bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0'}; }
 
-Bytes Trailer(std::uint8_t offsetSize, std::uint8_t refSize, std::uint64_t count, std::uint64_t tableOffset)
-{
+Bytes Trailer(std::uint8_t offsetSize, std::uint8_t refSize, std::uint64_t count, std::uint64_t tableOffset) {
     Bytes t(32, 0);
     t[6] = offsetSize;
     t[7] = refSize;
@@ -38,8 +34,7 @@ Bytes Trailer(std::uint8_t offsetSize, std::uint8_t refSize, std::uint64_t count
 }
 
 // A list made of the given objects (index order), with a one-byte offset table.
-Bytes Assemble(const std::vector<Bytes>& objects, std::uint8_t refSize = 1)
-{
+Bytes Assemble(const std::vector<Bytes>& objects, std::uint8_t refSize = 1) {
     Bytes out = Header();
     Bytes offsets;
     for (const Bytes& o : objects) {
@@ -53,20 +48,15 @@ Bytes Assemble(const std::vector<Bytes>& objects, std::uint8_t refSize = 1)
     return out;
 }
 
-Bytes Write(const gAnyDict& dict)
-{
-    return Plist::writePlistToVector(gAny(dict));
-}
+Bytes Write(const gAnyDict& dict) { return Plist::writePlistToVector(gAny(dict)); }
 
-gAnyDict ReadBytes(const Bytes& bytes)
-{
+gAnyDict ReadBytes(const Bytes& bytes) {
     gAnyDict out;
     Plist::readPlist(bytes.data(), bytes.size(), out);
     return out;
 }
 
-std::string ErrorOf(const Bytes& bytes)
-{
+std::string ErrorOf(const Bytes& bytes) {
     try {
         ReadBytes(bytes);
     } catch (const Plist::PlistError& e) {
@@ -75,22 +65,16 @@ std::string ErrorOf(const Bytes& bytes)
     return "(no error)";
 }
 
-gAny Int(std::int32_t v)
-{
-    return gAny(v, VNT::gAnyIntToText);
-}
+gAny Int(std::int32_t v) { return gAny(v, VNT::gAnyIntToText); }
 
 // The objects of a list: the bytes between the header and the offset table.
-Bytes ObjectArea(const Bytes& list)
-{
+Bytes ObjectArea(const Bytes& list) {
     std::uint64_t tableOffset = 0;
-    for (int i = 0; i < 8; ++i)
-        tableOffset = (tableOffset << 8) | list[list.size() - 8 + i];
+    for (int i = 0; i < 8; ++i) tableOffset = (tableOffset << 8) | list[list.size() - 8 + i];
     return Bytes(list.begin() + 8, list.begin() + static_cast<std::ptrdiff_t>(tableOffset));
 }
 
-TEST(PlistBinaryTest, EmptyDictionaryIs42Bytes)
-{
+TEST(PlistBinaryTest, EmptyDictionaryIs42Bytes) {
     Bytes expected = Header();
     expected.push_back(0xD0);
     expected.push_back(0x08);
@@ -102,8 +86,7 @@ TEST(PlistBinaryTest, EmptyDictionaryIs42Bytes)
     EXPECT_TRUE(ReadBytes(written).empty());
 }
 
-TEST(PlistBinaryTest, SingleEntryDictionaryBytes)
-{
+TEST(PlistBinaryTest, SingleEntryDictionaryBytes) {
     gAnyDict d;
     d["a"] = Int(1);
     Bytes expected = Header();
@@ -119,8 +102,7 @@ TEST(PlistBinaryTest, SingleEntryDictionaryBytes)
     EXPECT_EQ(back.at("a").ToText(), "1");
 }
 
-TEST(PlistBinaryTest, ScalarObjectBytes)
-{
+TEST(PlistBinaryTest, ScalarObjectBytes) {
     struct Case {
         gAny value;
         Bytes object;
@@ -155,8 +137,7 @@ TEST(PlistBinaryTest, ScalarObjectBytes)
     }
 }
 
-TEST(PlistBinaryTest, ScalarsReadBack)
-{
+TEST(PlistBinaryTest, ScalarsReadBack) {
     gAnyDict d;
     d["neg"] = Int(-1);
     d["one"] = gAny(1.0);
@@ -179,8 +160,7 @@ TEST(PlistBinaryTest, ScalarsReadBack)
     EXPECT_EQ(*back.at("float").As<double>(), 0.5);
 }
 
-TEST(PlistBinaryTest, ForeignObjectsReadAsSpecified)
-{
+TEST(PlistBinaryTest, ForeignObjectsReadAsSpecified) {
     struct Case {
         Bytes object;
         gAny value;
@@ -207,8 +187,7 @@ TEST(PlistBinaryTest, ForeignObjectsReadAsSpecified)
     }
 }
 
-TEST(PlistBinaryTest, CountsAboveFourteenFollowAsIntegers)
-{
+TEST(PlistBinaryTest, CountsAboveFourteenFollowAsIntegers) {
     for (int n : {14, 15, 300}) {
         gAnyDict d;
         gAnyArray items;
@@ -242,8 +221,7 @@ TEST(PlistBinaryTest, CountsAboveFourteenFollowAsIntegers)
     }
 }
 
-TEST(PlistBinaryTest, OffsetSizeIsNotRoundedToAPowerOfTwo)
-{
+TEST(PlistBinaryTest, OffsetSizeIsNotRoundedToAPowerOfTwo) {
     gAnyDict d;
     d["big"] = gAny(std::string(70000, 'x'));
     d["z"] = Int(1);
@@ -254,8 +232,7 @@ TEST(PlistBinaryTest, OffsetSizeIsNotRoundedToAPowerOfTwo)
     EXPECT_EQ(*back.at("z").As<std::int32_t>(), 1);
 }
 
-TEST(PlistBinaryTest, TreeRoundTrips)
-{
+TEST(PlistBinaryTest, TreeRoundTrips) {
     gAnyDict inner;
     inner["list"] = gAny(gAnyArray{Int(1), gAny(std::string("two")), gAny(gAnyArray{}), gAny(gAnyDict{})});
     inner["flag"] = gAny(false);
@@ -284,8 +261,7 @@ TEST(PlistBinaryTest, TreeRoundTrips)
     EXPECT_EQ(Write(back), Write(ReadBytes(Write(back))));
 }
 
-TEST(PlistBinaryTest, WriterRefusesTypesItCannotStore)
-{
+TEST(PlistBinaryTest, WriterRefusesTypesItCannotStore) {
     struct Case {
         gAny value;
         std::string message;
@@ -306,8 +282,7 @@ TEST(PlistBinaryTest, WriterRefusesTypesItCannotStore)
     }
 }
 
-TEST(PlistBinaryTest, ReadErrorsCarryTheirMessages)
-{
+TEST(PlistBinaryTest, ReadErrorsCarryTheirMessages) {
     const Bytes dictA = {0xD1, 0x01, 0x02};
     struct Case {
         const char* what;
@@ -335,12 +310,10 @@ TEST(PlistBinaryTest, ReadErrorsCarryTheirMessages)
         {"array root", Assemble({{0xA0}}), "Plist: root is not a dictionary"},
         {"string root", Assemble({{0x51, 'a'}}), "Plist: root is not a dictionary"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ErrorOf(c.list), c.message) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.list), c.message) << c.what;
 }
 
-TEST(PlistBinaryTest, MalformedListsAreRejectedSafely)
-{
+TEST(PlistBinaryTest, MalformedListsAreRejectedSafely) {
     const Bytes dictA = {0xD1, 0x01, 0x02};
     Bytes tooShort = Header();
     tooShort.resize(39, 0);
@@ -374,21 +347,21 @@ TEST(PlistBinaryTest, MalformedListsAreRejectedSafely)
         {"key reference past the table", Assemble({{0xD1, 0x07, 0x01}, {0x09}}),
          "Plist: object reference out of range"},
         {"data past the end", Assemble({dictA, {0x51, 'a'}, {0x45, 1, 2}}), "Out of bounds getRange"},
-        {"huge data count", Assemble({dictA, {0x51, 'a'}, {0x4F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}),
+        {"huge data count",
+         Assemble({dictA, {0x51, 'a'}, {0x4F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}),
          "Out of bounds getRange"},
-        {"huge array count", Assemble({dictA, {0x51, 'a'}, {0xAF, 0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}),
+        {"huge array count",
+         Assemble({dictA, {0x51, 'a'}, {0xAF, 0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}),
          "Out of bounds getRange"},
         {"huge dict count", Assemble({{0xDF, 0x13, 0x40, 0, 0, 0, 0, 0, 0, 0}}), "Out of bounds getRange"},
         {"count of another kind", Assemble({{0xDF, 0x51, 'a'}}), "Plist: object count is not an integer"},
         {"count marker at the end", Assemble({dictA, {0x51, 'a'}, {0x5F}}), "Out of bounds getRange"},
         {"huge integer width", Assemble({dictA, {0x51, 'a'}, {0x1F, 0x00}}), "Out of bounds getRange"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ErrorOf(c.list), c.message) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.list), c.message) << c.what;
 }
 
-TEST(PlistBinaryTest, CyclesAndSharedSubtreesStop)
-{
+TEST(PlistBinaryTest, CyclesAndSharedSubtreesStop) {
     // A dictionary that holds itself.
     const Bytes selfDict = Assemble({{0xD1, 0x01, 0x00}, {0x51, 'a'}});
     const std::string cycle = ErrorOf(selfDict);
@@ -406,12 +379,10 @@ TEST(PlistBinaryTest, CyclesAndSharedSubtreesStop)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
-TEST(PlistBinaryTest, NestingIsLimited)
-{
+TEST(PlistBinaryTest, NestingIsLimited) {
     auto nested = [](int depth) {
         gAny v(true);
-        for (int i = 0; i < depth; ++i)
-            v = gAny(gAnyArray{v});
+        for (int i = 0; i < depth; ++i) v = gAny(gAnyArray{v});
         gAnyDict d;
         d["deep"] = v;
         return Write(d);
@@ -420,8 +391,7 @@ TEST(PlistBinaryTest, NestingIsLimited)
     EXPECT_EQ(ErrorOf(nested(Plist::kMaxDepth + 5)), "Plist: nesting too deep");
 }
 
-TEST(PlistBinaryTest, RangeHelpers)
-{
+TEST(PlistBinaryTest, RangeHelpers) {
     const Bytes b = {1, 2, 3, 4};
     EXPECT_EQ(Plist::getRange(b, 1, 2), (Bytes{2, 3}));
     EXPECT_EQ(Plist::getRange(b, 4, 0), Bytes{});
@@ -435,18 +405,13 @@ TEST(PlistBinaryTest, RangeHelpers)
         Bytes out;
     };
     const Case cases[] = {
-        {{1, 0, 0, 0}, 1, {1}},
-        {{1, 0, 0, 0}, 2, {1, 0}},
-        {{1, 2}, 4, {1, 2, 0, 0}},
-        {{0, 0, 5, 0}, 1, {0, 0, 5}},
-        {{}, 2, {0, 0}},
+        {{1, 0, 0, 0}, 1, {1}},       {{1, 0, 0, 0}, 2, {1, 0}}, {{1, 2}, 4, {1, 2, 0, 0}},
+        {{0, 0, 5, 0}, 1, {0, 0, 5}}, {{}, 2, {0, 0}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Plist::regulateNullBytes(c.in, c.width), c.out);
+    for (const Case& c : cases) EXPECT_EQ(Plist::regulateNullBytes(c.in, c.width), c.out);
 }
 
-TEST(PlistBinaryTest, SaveStreamRoundTrip)
-{
+TEST(PlistBinaryTest, SaveStreamRoundTrip) {
     gPlist p;
     p.SetInt("money", 500);
     p.SetString("name", "Ann");
@@ -455,8 +420,7 @@ TEST(PlistBinaryTest, SaveStreamRoundTrip)
     EXPECT_TRUE(p.SaveBinary(writer));
     const std::string bytes = stream.str();
     ASSERT_GE(bytes.size(), 4u);
-    EXPECT_EQ(bytes.size() - 4,
-              std::uint32_t(std::uint8_t(bytes[0])) | std::uint32_t(std::uint8_t(bytes[1])) << 8);
+    EXPECT_EQ(bytes.size() - 4, std::uint32_t(std::uint8_t(bytes[0])) | std::uint32_t(std::uint8_t(bytes[1])) << 8);
     EXPECT_EQ(bytes.substr(4, 8), "bplist00");
 
     gPlist back;
@@ -472,18 +436,16 @@ TEST(PlistBinaryTest, SaveStreamRoundTrip)
     EXPECT_FALSE(p.SaveBinary(detached));
 }
 
-TEST(PlistBinaryTest, LoadBinaryAcceptsXmlAndRejectsBadLengths)
-{
+TEST(PlistBinaryTest, LoadBinaryAcceptsXmlAndRejectsBadLengths) {
     auto withLength = [](std::uint32_t n, const std::string& body) {
         std::string s;
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>(n >> (8 * i));
+        for (int i = 0; i < 4; ++i) s += static_cast<char>(n >> (8 * i));
         return s + body;
     };
     const std::string xml = "<plist><dict><key>a</key><integer>4</integer></dict></plist>";
     struct Case {
         std::string stream;
-        std::string error; // empty: loads
+        std::string error;  // empty: loads
     };
     const Case cases[] = {
         {withLength(static_cast<std::uint32_t>(xml.size()), xml), ""},
@@ -512,4 +474,4 @@ TEST(PlistBinaryTest, LoadBinaryAcceptsXmlAndRejectsBadLengths)
     }
 }
 
-} // namespace
+}  // namespace

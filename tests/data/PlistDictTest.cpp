@@ -11,8 +11,7 @@ using VNT::gPlist;
 
 namespace {
 
-TEST(AnyTest, ConvertersFormatTheirOwnType)
-{
+TEST(AnyTest, ConvertersFormatTheirOwnType) {
     struct Case {
         gAny value;
         std::string text;
@@ -38,12 +37,10 @@ TEST(AnyTest, ConvertersFormatTheirOwnType)
         {gAny(2.5), ""},
         {gAny(), ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.value.ToText(), c.text);
+    for (const Case& c : cases) EXPECT_EQ(c.value.ToText(), c.text);
 }
 
-TEST(AnyTest, CopyClonesValueAndConverter)
-{
+TEST(AnyTest, CopyClonesValueAndConverter) {
     gAny a(std::int32_t(7), VNT::gAnyIntToText);
     gAny b = a;
     *a.As<std::int32_t>() = 8;
@@ -60,16 +57,14 @@ TEST(AnyTest, CopyClonesValueAndConverter)
 struct ClosureLog {
     std::vector<std::string> keys;
     std::vector<std::int32_t> valuesSeen;
-    static void OnChange(void* ctx, const char* key, const gPlist* dict)
-    {
+    static void OnChange(void* ctx, const char* key, const gPlist* dict) {
         auto* log = static_cast<ClosureLog*>(ctx);
         log->keys.push_back(key);
         log->valuesSeen.push_back(dict->GetInt(key));
     }
 };
 
-TEST(PlistDictTest, MissingKeysGiveDefaults)
-{
+TEST(PlistDictTest, MissingKeysGiveDefaults) {
     gPlist p;
     EXPECT_FALSE(p.Has("x"));
     EXPECT_FALSE(p.GetBool("x"));
@@ -80,8 +75,7 @@ TEST(PlistDictTest, MissingKeysGiveDefaults)
     EXPECT_TRUE(p.Find("x").empty());
 }
 
-TEST(PlistDictTest, SetReplacesWhateverTheKeyHeld)
-{
+TEST(PlistDictTest, SetReplacesWhateverTheKeyHeld) {
     gPlist p;
     p.SetString("k", "text");
     p.SetInt("k", 5);
@@ -99,8 +93,7 @@ TEST(PlistDictTest, SetReplacesWhateverTheKeyHeld)
     EXPECT_EQ(p.Find("k").ToText(), "");
 }
 
-TEST(PlistDictTest, WrongTypeReadsGiveTheDefault)
-{
+TEST(PlistDictTest, WrongTypeReadsGiveTheDefault) {
     gPlist p;
     p.SetString("counter", "12");
     p.SetInt("number", 3);
@@ -114,8 +107,7 @@ TEST(PlistDictTest, WrongTypeReadsGiveTheDefault)
     EXPECT_EQ(p.GetFloat("real"), 0.75f);
 }
 
-TEST(PlistDictTest, KeysAreByteWiseAndCaseSensitive)
-{
+TEST(PlistDictTest, KeysAreByteWiseAndCaseSensitive) {
     gPlist p;
     p.SetInt("Key", 1);
     p.SetInt("key", 2);
@@ -128,8 +120,7 @@ TEST(PlistDictTest, KeysAreByteWiseAndCaseSensitive)
     EXPECT_EQ(std::next(p.entries.begin())->first, "Key");
 }
 
-TEST(PlistDictTest, ClosureRunsAfterEverySet)
-{
+TEST(PlistDictTest, ClosureRunsAfterEverySet) {
     ClosureLog log;
     gPlist p;
     p.changeClosure.context = &log;
@@ -143,11 +134,10 @@ TEST(PlistDictTest, ClosureRunsAfterEverySet)
 
     gPlist copy = p;
     copy.SetInt("x", 1);
-    EXPECT_EQ(log.keys.size(), 4u); // copies keep the closure
+    EXPECT_EQ(log.keys.size(), 4u);  // copies keep the closure
 }
 
-TEST(PlistDictTest, GetDictReturnsADetachedCopy)
-{
+TEST(PlistDictTest, GetDictReturnsADetachedCopy) {
     ClosureLog log;
     gPlist p;
     VNT::gAnyDict inner;
@@ -164,4 +154,4 @@ TEST(PlistDictTest, GetDictReturnsADetachedCopy)
     EXPECT_TRUE(log.keys.empty());
 }
 
-} // namespace
+}  // namespace

@@ -32,8 +32,7 @@ const char kEditions[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class PlistDocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = fs::temp_directory_path() /
                  ("plistdoc-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -52,19 +51,14 @@ protected:
         ASSERT_EQ(repository.Mount(""), 1);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         repository.Unmount("");
         fs::remove_all(folder);
     }
 
-    void Write(const char* name, const std::string& text)
-    {
-        std::ofstream(folder / name, std::ios::binary) << text;
-    }
+    void Write(const char* name, const std::string& text) { std::ofstream(folder / name, std::ios::binary) << text; }
 
-    int Uses(const char* name)
-    {
+    int Uses(const char* name) {
         VCResourceEntry* entry = repository.GetEntry(name);
         return entry ? entry->GetUseCount() : -1;
     }
@@ -74,8 +68,7 @@ protected:
     VCPlistDocument doc;
 };
 
-TEST_F(PlistDocumentTest, LoadsAndSelects)
-{
+TEST_F(PlistDocumentTest, LoadsAndSelects) {
     ASSERT_TRUE(doc.LoadResource(repository, "editions.plist", "full"));
     EXPECT_EQ(doc.root.entries.size(), 3u);
     EXPECT_FALSE(doc.selected.GetBool("ads"));
@@ -92,11 +85,10 @@ TEST_F(PlistDocumentTest, LoadsAndSelects)
     EXPECT_TRUE(doc.root.GetDict("free").GetBool("ads"));
 }
 
-TEST_F(PlistDocumentTest, MissingKeysKeepTheSelection)
-{
+TEST_F(PlistDocumentTest, MissingKeysKeepTheSelection) {
     ASSERT_TRUE(doc.LoadResource(repository, "editions.plist", "free"));
     EXPECT_FALSE(doc.Select("absent"));
-    EXPECT_FALSE(doc.Select("name")); // not a dictionary
+    EXPECT_FALSE(doc.Select("name"));  // not a dictionary
     EXPECT_FALSE(doc.Select(nullptr));
     EXPECT_TRUE(doc.selected.GetBool("ads"));
 
@@ -113,8 +105,7 @@ TEST_F(PlistDocumentTest, MissingKeysKeepTheSelection)
     EXPECT_FALSE(doc.selected.GetBool("ads"));
 }
 
-TEST_F(PlistDocumentTest, MissingOrEmptyResourcesLeaveTheRootAlone)
-{
+TEST_F(PlistDocumentTest, MissingOrEmptyResourcesLeaveTheRootAlone) {
     ASSERT_TRUE(doc.LoadResource(repository, "editions.plist", nullptr));
     EXPECT_FALSE(doc.LoadResource(repository, "absent.plist", nullptr));
     EXPECT_FALSE(doc.LoadResource(repository, "empty.plist", nullptr));
@@ -123,8 +114,7 @@ TEST_F(PlistDocumentTest, MissingOrEmptyResourcesLeaveTheRootAlone)
     EXPECT_LE(Uses("empty.plist"), 0);
 }
 
-TEST_F(PlistDocumentTest, ReadErrorsGiveTheUseBack)
-{
+TEST_F(PlistDocumentTest, ReadErrorsGiveTheUseBack) {
     ASSERT_TRUE(doc.LoadResource(repository, "editions.plist", nullptr));
     EXPECT_THROW(doc.LoadResource(repository, "broken.plist", "full"), Plist::PlistError);
     EXPECT_EQ(Uses("broken.plist"), 0);
@@ -136,4 +126,4 @@ TEST_F(PlistDocumentTest, ReadErrorsGiveTheUseBack)
     EXPECT_FALSE(entry->IsLoaded());
 }
 
-} // namespace
+}  // namespace

@@ -18,22 +18,21 @@ using VNT::gPlist;
 
 namespace {
 
-std::string Wrap(const std::string& body)
-{
+std::string Wrap(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<!-- comment -->\n<plist version=\"1.0\">" + body + "</plist>";
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!-- comment -->\n<plist version=\"1.0\">" +
+           body + "</plist>";
 }
 
-gAnyDict Read(const std::string& text)
-{
+gAnyDict Read(const std::string& text) {
     gAnyDict out;
     Plist::readPlist(text.data(), text.size(), out);
     return out;
 }
 
-std::string ErrorOf(const std::string& text)
-{
+std::string ErrorOf(const std::string& text) {
     try {
         Read(text);
     } catch (const Plist::PlistError& e) {
@@ -42,8 +41,7 @@ std::string ErrorOf(const std::string& text)
     return "(no error)";
 }
 
-TEST(PlistXmlTest, ReadErrorsCarryTheirMessages)
-{
+TEST(PlistXmlTest, ReadErrorsCarryTheirMessages) {
     struct Case {
         std::string input;
         std::string message;
@@ -65,8 +63,7 @@ TEST(PlistXmlTest, ReadErrorsCarryTheirMessages)
         {Wrap("<array/>"), "Plist: root is not a dictionary"},
         {Wrap("<string>x</string>"), "Plist: root is not a dictionary"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ErrorOf(c.input), c.message) << c.input;
+    for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.input), c.message) << c.input;
 
     gAnyDict out;
     EXPECT_THROW(Plist::readPlist(nullptr, 0, out), Plist::PlistError);
@@ -78,8 +75,7 @@ TEST(PlistXmlTest, ReadErrorsCarryTheirMessages)
     }
 }
 
-TEST(PlistXmlTest, FailedReadLeavesTargetUnchanged)
-{
+TEST(PlistXmlTest, FailedReadLeavesTargetUnchanged) {
     gPlist p;
     p.SetInt("keep", 1);
     const std::string bad = Wrap("<dict><key>a</key><integer>2</integer><key>b</key></dict>");
@@ -88,19 +84,25 @@ TEST(PlistXmlTest, FailedReadLeavesTargetUnchanged)
     EXPECT_EQ(p.GetInt("keep"), 1);
 }
 
-TEST(PlistXmlTest, ScalarTextsParse)
-{
+TEST(PlistXmlTest, ScalarTextsParse) {
     struct IntCase {
         const char* text;
         std::int32_t value;
     };
     const IntCase ints[] = {
-        {"42", 42},       {"  -12abc", -12}, {"+7", 7},   {"abc", 0},           {"", 0},
-        {"0x10", 0},      {"010", 10},       {"1e3", 1},  {"2147483647", 2147483647},
-        {"99999999999", 2147483647},         {"-2147483648", -2147483647 - 1},
+        {"42", 42},
+        {"  -12abc", -12},
+        {"+7", 7},
+        {"abc", 0},
+        {"", 0},
+        {"0x10", 0},
+        {"010", 10},
+        {"1e3", 1},
+        {"2147483647", 2147483647},
+        {"99999999999", 2147483647},
+        {"-2147483648", -2147483647 - 1},
     };
-    for (const IntCase& c : ints)
-        EXPECT_EQ(Plist::parseXmlInteger(c.text), c.value) << c.text;
+    for (const IntCase& c : ints) EXPECT_EQ(Plist::parseXmlInteger(c.text), c.value) << c.text;
     EXPECT_EQ(Plist::parseXmlUnsigned("4294967295"), 4294967295u);
     EXPECT_EQ(Plist::parseXmlUnsigned("0x1F"), 0u);
 
@@ -109,44 +111,41 @@ TEST(PlistXmlTest, ScalarTextsParse)
         double value;
     };
     const RealCase reals[] = {
-        {"1.5", 1.5}, {" -2.25", -2.25}, {"1e3", 1000.0}, {".5", 0.5}, {"+3", 3.0},
+        {"1.5", 1.5}, {" -2.25", -2.25}, {"1e3", 1000.0}, {".5", 0.5},     {"+3", 3.0},
         {"abc", 0.0}, {"", 0.0},         {"7.5kg", 7.5},  {"1e-400", 0.0},
     };
-    for (const RealCase& c : reals)
-        EXPECT_EQ(Plist::parseXmlReal(c.text), c.value) << c.text;
+    for (const RealCase& c : reals) EXPECT_EQ(Plist::parseXmlReal(c.text), c.value) << c.text;
     EXPECT_TRUE(std::isinf(Plist::parseXmlReal("1e400")));
 
     struct BoolCase {
         const char* text;
         bool value;
     };
-    const BoolCase bools[] = {{"1", true},  {"T", true},     {"Y", true},   {"t", true},
-                              {"yes", true}, {"0", false},    {"false", false},
-                              {"", false},   {" true", false}, {"N", false}};
-    for (const BoolCase& c : bools)
-        EXPECT_EQ(Plist::parseXmlBoolean(c.text), c.value) << c.text;
+    const BoolCase bools[] = {{"1", true},  {"T", true},      {"Y", true}, {"t", true},      {"yes", true},
+                              {"0", false}, {"false", false}, {"", false}, {" true", false}, {"N", false}};
+    for (const BoolCase& c : bools) EXPECT_EQ(Plist::parseXmlBoolean(c.text), c.value) << c.text;
 }
 
-TEST(PlistXmlTest, ReadsEveryElementKind)
-{
-    const gAnyDict d = Read(Wrap("<dict>"
-                                 "<key>i</key><integer>-5</integer>"
-                                 "<key>u</key><uinteger>7</uinteger>"
-                                 "<key>r</key><real>0.25</real>"
-                                 "<key>s</key><string>a &amp; b</string>"
-                                 "<key>c</key><string><![CDATA[<raw>]]></string>"
-                                 "<key>t</key><true>ignored</true>"
-                                 "<key>f</key><false/>"
-                                 "<key>b</key><boolean>yes</boolean>"
-                                 "<key>d</key><data>AAEC\n  /w==</data>"
-                                 "<key>date</key><date>2010-01-01T00:00:00Z</date>"
-                                 "<key>a</key><array><integer>1</integer><string/></array>"
-                                 "<key>n</key><dict><key>x</key><integer>3</integer></dict>"
-                                 "<key>es</key><string></string>"
-                                 "<key>ei</key><integer/>"
-                                 "<key>ed</key><data/>"
-                                 "<key></key><string>empty key</string>"
-                                 "</dict>"));
+TEST(PlistXmlTest, ReadsEveryElementKind) {
+    const gAnyDict d =
+        Read(Wrap("<dict>"
+                  "<key>i</key><integer>-5</integer>"
+                  "<key>u</key><uinteger>7</uinteger>"
+                  "<key>r</key><real>0.25</real>"
+                  "<key>s</key><string>a &amp; b</string>"
+                  "<key>c</key><string><![CDATA[<raw>]]></string>"
+                  "<key>t</key><true>ignored</true>"
+                  "<key>f</key><false/>"
+                  "<key>b</key><boolean>yes</boolean>"
+                  "<key>d</key><data>AAEC\n  /w==</data>"
+                  "<key>date</key><date>2010-01-01T00:00:00Z</date>"
+                  "<key>a</key><array><integer>1</integer><string/></array>"
+                  "<key>n</key><dict><key>x</key><integer>3</integer></dict>"
+                  "<key>es</key><string></string>"
+                  "<key>ei</key><integer/>"
+                  "<key>ed</key><data/>"
+                  "<key></key><string>empty key</string>"
+                  "</dict>"));
     ASSERT_EQ(d.size(), 16u);
     EXPECT_EQ(*d.at("i").As<std::int32_t>(), -5);
     EXPECT_EQ(d.at("i").ToText(), "-5");
@@ -175,15 +174,13 @@ TEST(PlistXmlTest, ReadsEveryElementKind)
     EXPECT_EQ(d.at("r").ToText(), "");
 }
 
-TEST(PlistXmlTest, DuplicateKeyKeepsTheLastValue)
-{
+TEST(PlistXmlTest, DuplicateKeyKeepsTheLastValue) {
     const gAnyDict d = Read(Wrap("<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>"));
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(*d.at("a").As<std::int32_t>(), 2);
 }
 
-TEST(PlistXmlTest, ShortDataIsXmlAndBinaryHeaderWinsOverXml)
-{
+TEST(PlistXmlTest, ShortDataIsXmlAndBinaryHeaderWinsOverXml) {
     // Fewer than 8 bytes: XML, and this is no document.
     EXPECT_EQ(ErrorOf("<a/>"), "Plist: XML unknown node type ");
     // The rest is XML, but the header sends it to the binary reader.
@@ -192,19 +189,15 @@ TEST(PlistXmlTest, ShortDataIsXmlAndBinaryHeaderWinsOverXml)
     EXPECT_EQ(ErrorOf(fake).find("XML"), std::string::npos);
 }
 
-TEST(PlistXmlTest, DeepNestingIsAnErrorNotACrash)
-{
+TEST(PlistXmlTest, DeepNestingIsAnErrorNotACrash) {
     std::string body;
     const int depth = 100000;
-    for (int i = 0; i < depth; ++i)
-        body += "<array>";
-    for (int i = 0; i < depth; ++i)
-        body += "</array>";
+    for (int i = 0; i < depth; ++i) body += "<array>";
+    for (int i = 0; i < depth; ++i) body += "</array>";
     EXPECT_EQ(ErrorOf(Wrap("<dict><key>a</key>" + body + "</dict>")), "Plist: nesting too deep");
 }
 
-TEST(PlistXmlTest, Base64DecodeRules)
-{
+TEST(PlistXmlTest, Base64DecodeRules) {
     struct Case {
         const char* text;
         std::string bytes;
@@ -216,11 +209,11 @@ TEST(PlistXmlTest, Base64DecodeRules)
         {"TWE=", "Ma"},
         {"TQ==", "M"},
         {"TWFuTQ==junk", "ManM"},
-        {"TWFuTWE=TWFu", "ManMa"},     // '=' in the fourth place ends decoding
-        {"TWFuT===", "Man"},           // '=' in second place: the group gives nothing
-        {"TWFu=AAA", "Man"},           // '=' in first place ends decoding
-        {"TWFuTW", "Man"},             // unfinished group is dropped
-        {"T\xC3\xA9WFu", "Man"},       // bytes outside the alphabet are skipped
+        {"TWFuTWE=TWFu", "ManMa"},  // '=' in the fourth place ends decoding
+        {"TWFuT===", "Man"},        // '=' in second place: the group gives nothing
+        {"TWFu=AAA", "Man"},        // '=' in first place ends decoding
+        {"TWFuTW", "Man"},          // unfinished group is dropped
+        {"T\xC3\xA9WFu", "Man"},    // bytes outside the alphabet are skipped
         {"////", "\xFF\xFF\xFF"},
     };
     for (const Case& c : cases) {
@@ -230,8 +223,7 @@ TEST(PlistXmlTest, Base64DecodeRules)
     EXPECT_TRUE(Plist::base64Decode(nullptr).empty());
 }
 
-TEST(PlistXmlTest, Base64EncodeBreaksLinesAfterEvery72Characters)
-{
+TEST(PlistXmlTest, Base64EncodeBreaksLinesAfterEvery72Characters) {
     EXPECT_EQ(Plist::base64Encode(gAnyData{}), "");
     EXPECT_EQ(Plist::base64Encode(gAnyData{'M'}), "TQ==");
     EXPECT_EQ(Plist::base64Encode(gAnyData{'M', 'a'}), "TWE=");
@@ -249,14 +241,12 @@ TEST(PlistXmlTest, Base64EncodeBreaksLinesAfterEvery72Characters)
     // Every length round-trips.
     for (std::size_t n = 0; n < 200; ++n) {
         gAnyData bytes(n);
-        for (std::size_t i = 0; i < n; ++i)
-            bytes[i] = static_cast<std::uint8_t>(i * 37 + n);
+        for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + n);
         EXPECT_EQ(Plist::base64Decode(Plist::base64Encode(bytes).c_str()), bytes) << n;
     }
 }
 
-std::string SaveDocument(const gPlist& p)
-{
+std::string SaveDocument(const gPlist& p) {
     pugi::xml_document doc;
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
@@ -267,8 +257,7 @@ std::string SaveDocument(const gPlist& p)
     return out.str();
 }
 
-TEST(PlistXmlTest, SaveXmlWritesTheExactDocument)
-{
+TEST(PlistXmlTest, SaveXmlWritesTheExactDocument) {
     gPlist p;
     p.SetString("name", "Ann & Bo");
     p.SetInt("money", -15);
@@ -288,53 +277,53 @@ TEST(PlistXmlTest, SaveXmlWritesTheExactDocument)
     sub["a"] = gAny(gAnyArray{gAny(std::int32_t(1), VNT::gAnyIntToText), gAny(true)});
     p.entries["Sub"] = gAny(sub);
 
-    const std::string expected = "\xEF\xBB\xBF"
-                                 "<?xml version=\"1.0\"?>\n"
-                                 "<root version=\"1.0\">\n"
-                                 "\t<dict>\n"
-                                 "\t\t<key>Sub</key>\n"
-                                 "\t\t<dict>\n"
-                                 "\t\t\t<key>a</key>\n"
-                                 "\t\t\t<array>\n"
-                                 "\t\t\t\t<integer>1</integer>\n"
-                                 "\t\t\t\t<true />\n"
-                                 "\t\t\t</array>\n"
-                                 "\t\t\t<key>b</key>\n"
-                                 "\t\t\t<integer>2</integer>\n"
-                                 "\t\t</dict>\n"
-                                 "\t\t<key>big</key>\n"
-                                 "\t\t<real>1.23457e+06</real>\n"
-                                 "\t\t<key>bytes</key>\n"
-                                 "\t\t<data>AQID</data>\n"
-                                 "\t\t<key>count</key>\n"
-                                 "\t\t<uinteger>7</uinteger>\n"
-                                 "\t\t<key>empty</key>\n"
-                                 "\t\t<string></string>\n"
-                                 "\t\t<key>long</key>\n"
-                                 "\t\t<integer>-9000000000</integer>\n"
-                                 "\t\t<key>money</key>\n"
-                                 "\t\t<integer>-15</integer>\n"
-                                 "\t\t<key>music</key>\n"
-                                 "\t\t<false />\n"
-                                 "\t\t<key>name</key>\n"
-                                 "\t\t<string>Ann &amp; Bo</string>\n"
-                                 "\t\t<key>none</key>\n"
-                                 "\t\t<data></data>\n"
-                                 "\t\t<key>short</key>\n"
-                                 "\t\t<integer>-3</integer>\n"
-                                 "\t\t<key>sound</key>\n"
-                                 "\t\t<true />\n"
-                                 "\t\t<key>volume</key>\n"
-                                 "\t\t<real>0.123457</real>\n"
-                                 "\t\t<key>when</key>\n"
-                                 "\t\t<date></date>\n"
-                                 "\t</dict>\n"
-                                 "</root>\n";
+    const std::string expected =
+        "\xEF\xBB\xBF"
+        "<?xml version=\"1.0\"?>\n"
+        "<root version=\"1.0\">\n"
+        "\t<dict>\n"
+        "\t\t<key>Sub</key>\n"
+        "\t\t<dict>\n"
+        "\t\t\t<key>a</key>\n"
+        "\t\t\t<array>\n"
+        "\t\t\t\t<integer>1</integer>\n"
+        "\t\t\t\t<true />\n"
+        "\t\t\t</array>\n"
+        "\t\t\t<key>b</key>\n"
+        "\t\t\t<integer>2</integer>\n"
+        "\t\t</dict>\n"
+        "\t\t<key>big</key>\n"
+        "\t\t<real>1.23457e+06</real>\n"
+        "\t\t<key>bytes</key>\n"
+        "\t\t<data>AQID</data>\n"
+        "\t\t<key>count</key>\n"
+        "\t\t<uinteger>7</uinteger>\n"
+        "\t\t<key>empty</key>\n"
+        "\t\t<string></string>\n"
+        "\t\t<key>long</key>\n"
+        "\t\t<integer>-9000000000</integer>\n"
+        "\t\t<key>money</key>\n"
+        "\t\t<integer>-15</integer>\n"
+        "\t\t<key>music</key>\n"
+        "\t\t<false />\n"
+        "\t\t<key>name</key>\n"
+        "\t\t<string>Ann &amp; Bo</string>\n"
+        "\t\t<key>none</key>\n"
+        "\t\t<data></data>\n"
+        "\t\t<key>short</key>\n"
+        "\t\t<integer>-3</integer>\n"
+        "\t\t<key>sound</key>\n"
+        "\t\t<true />\n"
+        "\t\t<key>volume</key>\n"
+        "\t\t<real>0.123457</real>\n"
+        "\t\t<key>when</key>\n"
+        "\t\t<date></date>\n"
+        "\t</dict>\n"
+        "</root>\n";
     EXPECT_EQ(SaveDocument(p), expected);
 }
 
-TEST(PlistXmlTest, SaveXmlRoundTripsThroughLoadXml)
-{
+TEST(PlistXmlTest, SaveXmlRoundTripsThroughLoadXml) {
     gPlist p;
     p.SetString("s", "x\ty");
     p.SetInt("i", 2147483647);
@@ -365,8 +354,7 @@ TEST(PlistXmlTest, SaveXmlRoundTripsThroughLoadXml)
     EXPECT_EQ(back.GetInt("i"), 2147483647);
 }
 
-TEST(PlistXmlTest, LoadXmlOfAnElementWithoutDictIsAnError)
-{
+TEST(PlistXmlTest, LoadXmlOfAnElementWithoutDictIsAnError) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("root");
     gPlist p;
@@ -375,8 +363,7 @@ TEST(PlistXmlTest, LoadXmlOfAnElementWithoutDictIsAnError)
     EXPECT_THROW(p.LoadXml(root), Plist::PlistError);
 }
 
-TEST(PlistXmlTest, UnknownTypesAreNamedReadably)
-{
+TEST(PlistXmlTest, UnknownTypesAreNamedReadably) {
     struct Case {
         gAny value;
         std::string message;
@@ -404,8 +391,7 @@ struct CommaPoint : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
 };
 
-TEST(PlistXmlTest, NumbersIgnoreTheLocale)
-{
+TEST(PlistXmlTest, NumbersIgnoreTheLocale) {
     std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
     gPlist p;
     p.SetFloat("f", 1.5f);
@@ -419,4 +405,4 @@ TEST(PlistXmlTest, NumbersIgnoreTheLocale)
     EXPECT_EQ(*d.at("r").As<double>(), 2.75);
 }
 
-} // namespace
+}  // namespace

@@ -111,9 +111,8 @@ TEST(BotListTest, FilterModesTable) {
         bool ticked;
     };
     const Case cases[] = {
-        {2, 0, true},  {2, 1, true},  {2, 2, false}, {3, 1, true},  {3, 2, false},
-        {4, 0, true},  {5, 0, false}, {5, 1, true},  {5, 7, true},  {6, 1, false},
-        {6, 0, true},  {9, 0, true},
+        {2, 0, true},  {2, 1, true}, {2, 2, false}, {3, 1, true},  {3, 2, false}, {4, 0, true},
+        {5, 0, false}, {5, 1, true}, {5, 7, true},  {6, 1, false}, {6, 0, true},  {9, 0, true},
     };
     for (const Case& c : cases) {
         Log log;

@@ -91,7 +91,7 @@ TEST(BotTest, MoveLoopGoesBackAndForthWithPauses) {
     EXPECT_FLOAT_EQ(xs[8], 100.0f);
     EXPECT_FLOAT_EQ(xs[11], 100.0f);  // pausing at B
     EXPECT_FLOAT_EQ(xs[12], 87.5f);
-    EXPECT_LT(xs[20], 100.0f);         // on the way back
+    EXPECT_LT(xs[20], 100.0f);  // on the way back
     EXPECT_FLOAT_EQ(*std::min_element(xs.begin(), xs.end()), 0.0f);
     EXPECT_GE(legs, 2);
     EXPECT_FLOAT_EQ(loop.Destination().x, legs % 2 == 0 ? 100.0f : 0.0f);

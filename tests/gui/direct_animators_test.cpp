@@ -50,8 +50,7 @@ TEST(DirectAnimatorTest, EveryAnimatorIsATopPriorityUndrawnNamedObject) {
     bots.emplace_back(NewTransformSleepBot(&autoTarget, nullptr, 1, autoTarget));
     bots.emplace_back(NewBotTransform(&t, t, 1, 0));
     bots.emplace_back(new VC_BOT_SWING(&f, 1, 1, 1));
-    const char* names[] = {"bot_move", "bot_color", "bot_sleep", "bot_sleep_template", "bot_transform",
-                           "bot_swing"};
+    const char* names[] = {"bot_move", "bot_color", "bot_sleep", "bot_sleep_template", "bot_transform", "bot_swing"};
     for (size_t i = 0; i < bots.size(); ++i) {
         EXPECT_EQ(bots[i]->name, names[i]);
         EXPECT_FLOAT_EQ(bots[i]->priority, 3.4e38f);
@@ -200,7 +199,7 @@ TEST(DirectAnimatorTest, TransformSleepCopiesTheWholeValue) {
     value.SetAuto(0.5f, 0.5f);
     value.rotation.z = 1.0f;
     std::unique_ptr<VT_BOT_SLEEP<VS_TRANSFORM3_AUTO>> bot(NewTransformSleepBot(&target, nullptr, 0.15f, value));
-    value.SetAuto(0, 0);  // the bot holds its own copy
+    value.SetAuto(0, 0);                     // the bot holds its own copy
     EXPECT_EQ(bot->Message(MSG_FINISH), 0);  // not handled
     EXPECT_EQ(TicksToFinish(*bot, 0.1f), 2);
     EXPECT_FLOAT_EQ(target.autoX, 0.5f);

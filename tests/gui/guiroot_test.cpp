@@ -9,8 +9,8 @@
 #include "gui/GuiRoot.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
-#include "gui/Panel.h"
 #include "gui/PageNumber.h"
+#include "gui/Panel.h"
 #include "gui/ProgressBar.h"
 #include "render/TexturedQuad.h"
 #include "widget_fixture.h"
@@ -50,9 +50,7 @@ TEST(GuiRootTest, EveryElementBuildsItsClassAndNamesIgnoreCase) {
     EXPECT_NE(dynamic_cast<VNT::VC_GUI_CHECKBOX_IOS*>(root.FindById(5)), nullptr);
     EXPECT_NE(dynamic_cast<VNT::VC_GUI_PROGRESS_BAR*>(root.FindById(6)), nullptr);
     EXPECT_NE(dynamic_cast<VCGUI_PageNumber*>(root.FindById(7)), nullptr);
-    const struct {
-        int32_t id, type;
-    } types[] = {{1, 13}, {2, 9}, {3, 1}, {4, 2}, {5, 16}, {6, 5}, {7, 0}};
+    const struct { int32_t id, type; } types[] = {{1, 13}, {2, 9}, {3, 1}, {4, 2}, {5, 16}, {6, 5}, {7, 0}};
     for (const auto& t : types) EXPECT_EQ(root.FindById(t.id)->GetType(), t.type) << t.id;
     EXPECT_EQ(root.GetRoot()->GetId(), 0);
 }
@@ -148,8 +146,8 @@ TEST(GuiRootTest, BooleanAndNumberReaders) {
     const struct {
         const char* text;
         bool value;
-    } bools[] = {{"1", true}, {"true", true}, {"T", true}, {"yes", true}, {"Y", true},
-                 {"0", false}, {"false", false}, {"no", false}, {"", false}, {" 1", false}};
+    } bools[] = {{"1", true},  {"true", true},   {"T", true},   {"yes", true}, {"Y", true},
+                 {"0", false}, {"false", false}, {"no", false}, {"", false},   {" 1", false}};
     for (const auto& b : bools) EXPECT_EQ(GuiTextBool(b.text), b.value) << b.text;
     const struct {
         const char* text;
@@ -287,7 +285,8 @@ TEST(GuiRootTest, DispatchStoresTheLastEventAndClicksThroughTheTree) {
 }
 
 TEST(GuiRootTest, LocalizeAfterLoad) {
-    Xml xml(R"(<GUI><WLABEL ID="1" FONT="f" FONT_TEXTURE="t" TEXT="key_title" HOT_SPOT="3" FONT_COLOR="0x80FF0000" LINE_HEIGHT="20"/></GUI>)");
+    Xml xml(
+        R"(<GUI><WLABEL ID="1" FONT="f" FONT_TEXTURE="t" TEXT="key_title" HOT_SPOT="3" FONT_COLOR="0x80FF0000" LINE_HEIGHT="20"/></GUI>)");
     pugi::xml_document strings;
     ASSERT_TRUE(strings.load_string(
         "<Workbook><Worksheet><Table><Row><Cell><Data>key_title</Data></Cell><Cell><Data>Solitaire</Data></Cell></Row>"
@@ -340,7 +339,7 @@ TEST(GuiRootTest, RestoreAndReleaseBalanceTextureUses) {
     const struct {
         const char* file;
         int uses;
-    } files[] = {{"font.tga", 1}, {"a.tga", 1},     {"button.tga", 1}, {"check.tga", 1}, {"panel.tga", 1},
+    } files[] = {{"font.tga", 1}, {"a.tga", 1},   {"button.tga", 1}, {"check.tga", 1}, {"panel.tga", 1},
                  {"knob.tga", 1}, {"bar.tga", 2}, {"dots.tga", 1},   {"b.tga", 2}};
     {
         VCGuiRoot root;

@@ -12,15 +12,14 @@ struct Probe {
 };
 
 void ExpectProbes(const VCHitArea& area, std::initializer_list<Probe> probes) {
-    for (const Probe& p : probes)
-        EXPECT_EQ(area.Contains(p.x, p.y), p.inside) << "(" << p.x << ", " << p.y << ")";
+    for (const Probe& p : probes) EXPECT_EQ(area.Contains(p.x, p.y), p.inside) << "(" << p.x << ", " << p.y << ")";
 }
 
 TEST(HitAreaTest, CircleIsStrictAndIgnoresScale) {
     VS_TRANSFORM3 t;
     t.SetPosition(100, 100, 0);
     VCHitArea circle(VCHitArea::KIND_CIRCLE, &t, 10.0f);
-    const auto probes = {Probe{109.9f, 100, true}, Probe{107, 107, true}, Probe{100, 100, true},
+    const auto probes = {Probe{109.9f, 100, true}, Probe{107, 107, true},  Probe{100, 100, true},
                          Probe{110, 100, false},   Probe{108, 108, false}, Probe{100, 89, false}};
     ExpectProbes(circle, probes);
     t.SetScale(3, 3, 1);
@@ -32,9 +31,8 @@ TEST(HitAreaTest, RectangleAroundPivotKeepsItsSizeUnderScale) {
     t.SetPosition(200, 100, 0);
     t.SetPivot(20, 10, 0);
     VCHitArea rect(VCHitArea::KIND_RECTANGLE, &t, 40.0f, 20.0f);
-    const auto probes = {Probe{181, 91, true},   Probe{219, 109, true}, Probe{200, 100, true},
-                         Probe{180, 100, false}, Probe{220, 100, false}, Probe{200, 110, false},
-                         Probe{200, 90, false}};
+    const auto probes = {Probe{181, 91, true},   Probe{219, 109, true},  Probe{200, 100, true}, Probe{180, 100, false},
+                         Probe{220, 100, false}, Probe{200, 110, false}, Probe{200, 90, false}};
     ExpectProbes(rect, probes);
     t.SetScale(2, 2, 1);
     ExpectProbes(rect, probes);

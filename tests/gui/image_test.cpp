@@ -11,7 +11,8 @@ using widgettest::Xml;
 
 TEST(ImageTest, BuiltFromItsElement) {
     WidgetEnvironment env("image_build");
-    Xml xml(R"(<IMAGE ID="21" HOT_SPOT="HS_UL"><FILE>dots.tga</FILE><ANIMATION grid="2 1" frames="2" fps="10"/></IMAGE>)");
+    Xml xml(
+        R"(<IMAGE ID="21" HOT_SPOT="HS_UL"><FILE>dots.tga</FILE><ANIMATION grid="2 1" frames="2" fps="10"/></IMAGE>)");
     VC_GUI_IMAGE image(xml.Root());
     EXPECT_EQ(image.GetId(), 21);
     EXPECT_EQ(image.GetType(), VC_GUI_IMAGE::kType);
@@ -39,8 +40,8 @@ TEST(ImageTest, HotSpotNamesAndTheDefault) {
         VS_VECTOR3f pivot;
     } cases[] = {{"HS_MID", {4, 4, 0}}, {"HS_DR", {8, 8, 0}}, {"HS_ML", {0, 4, 0}}, {"nonsense", {4, 4, 0}}};
     for (const auto& c : cases) {
-        const std::string text = std::string(R"(<IMAGE ID="1" TEXTURE="a.tga" HOT_SPOT=")") + c.name +
-                                 R"("><ANIMATION/></IMAGE>)";
+        const std::string text =
+            std::string(R"(<IMAGE ID="1" TEXTURE="a.tga" HOT_SPOT=")") + c.name + R"("><ANIMATION/></IMAGE>)";
         Xml xml(text.c_str());
         VC_GUI_IMAGE image(xml.Root());
         image.RestoreTree();

@@ -16,7 +16,8 @@ inline void WriteLetterFont(const std::filesystem::path& folder) {
     for (int c = 32; c < 127; ++c) {
         const int i = c - 32;
         text += "<char id=\"" + std::to_string(c) + "\" x=\"" + std::to_string(i % 32 * 8) + "\" y=\"" +
-                std::to_string(i / 32 * 12) + "\" width=\"6\" height=\"10\" xoffset=\"0\" yoffset=\"0\" xadvance=\"8\"/>";
+                std::to_string(i / 32 * 12) +
+                "\" width=\"6\" height=\"10\" xoffset=\"0\" yoffset=\"0\" xadvance=\"8\"/>";
     }
     text += "</chars></font>";
     std::ofstream(folder / "letters.xml") << text;
@@ -36,13 +37,13 @@ public:
     explicit Environment(const std::string& name) : WidgetEnvironment(name) {
         using widgettest::WriteTga;
         WriteLetterFont(folder);
-        WriteTga(folder / "box.tga", 120, 30, Solid);          // line box background
-        WriteTga(folder / "piece.tga", 10, 10, Solid);         // nine-slice pieces
-        WriteTga(folder / "list_panel.tga", 100, 60, Solid);   // list background
-        WriteTga(folder / "list_sel.tga", 100, 12, Solid);     // selection bar
-        WriteTga(folder / "row.tga", 100, 15, Solid);          // row picture
+        WriteTga(folder / "box.tga", 120, 30, Solid);         // line box background
+        WriteTga(folder / "piece.tga", 10, 10, Solid);        // nine-slice pieces
+        WriteTga(folder / "list_panel.tga", 100, 60, Solid);  // list background
+        WriteTga(folder / "list_sel.tga", 100, 12, Solid);    // selection bar
+        WriteTga(folder / "row.tga", 100, 15, Solid);         // row picture
         widgettest::WriteStrip(folder / "strip13.tga", 13, 10, 10);
-        WriteTga(folder / "progress.tga", 200, 10, Solid);     // track 100 wide
+        WriteTga(folder / "progress.tga", 200, 10, Solid);  // track 100 wide
         WriteTga(folder / "runner.tga", 10, 10, Solid);
         repository.MountMain();
     }

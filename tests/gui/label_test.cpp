@@ -75,11 +75,11 @@ TEST(LabelTest, SetTextDecodesUtf8) {
 
 TEST(LabelTest, LocalizeReplacesKeysThroughTheTree) {
     pugi::xml_document strings;
-    ASSERT_TRUE(strings.load_string(
-        "<Workbook><Worksheet><Table>"
-        "<Row><Cell><Data>menu_play</Data></Cell><Cell><Data>Play</Data></Cell></Row>"
-        "<Row><Cell><Data>menu_quit</Data></Cell><Cell><Data>Quit</Data></Cell></Row>"
-        "</Table></Worksheet></Workbook>"));
+    ASSERT_TRUE(
+        strings.load_string("<Workbook><Worksheet><Table>"
+                            "<Row><Cell><Data>menu_play</Data></Cell><Cell><Data>Play</Data></Cell></Row>"
+                            "<Row><Cell><Data>menu_quit</Data></Cell><Cell><Data>Quit</Data></Cell></Row>"
+                            "</Table></Worksheet></Workbook>"));
     VCLocalizationTable table;
     table.LoadXml(&strings);
 

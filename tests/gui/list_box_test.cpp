@@ -24,8 +24,8 @@ protected:
 
     VC_GUI_LISTBOX* Load(const std::string& extra, const std::string& items) {
         const std::string text = R"(<LISTBOX ID="6" LIST_TEXTURE="list_sel.tga" PANEL_TEXTURE="list_panel.tga"
-            SLIDER12_TEXTURE="none.tga" FONT="letters.xml" FONT_TEXTURE="letters.tga" )" + extra + "><ITEMS>" +
-                                 items + "</ITEMS></LISTBOX>";
+            SLIDER12_TEXTURE="none.tga" FONT="letters.xml" FONT_TEXTURE="letters.tga" )" +
+                                 extra + "><ITEMS>" + items + "</ITEMS></LISTBOX>";
         xml = std::make_unique<Xml>(text.c_str());
         auto* list = static_cast<VC_GUI_LISTBOX*>(CreateWidgetFromXml(xml->Root()));
         EXPECT_NE(list, nullptr);
@@ -62,8 +62,10 @@ TEST_F(ListBoxTest, ClickSelectsRowUnderPointerOrLastRow) {
         int y;
         int32_t selection;
     } cases[] = {
-        {"<i>a</i><i>b</i><i>c</i>", 171, 0}, {"<i>a</i><i>b</i><i>c</i>", 195, 1},
-        {"<i>a</i><i>b</i><i>c</i>", 229, 2}, {"<i>a</i><i>b</i>", 225, 1},
+        {"<i>a</i><i>b</i><i>c</i>", 171, 0},
+        {"<i>a</i><i>b</i><i>c</i>", 195, 1},
+        {"<i>a</i><i>b</i><i>c</i>", 229, 2},
+        {"<i>a</i><i>b</i>", 225, 1},
         {"", 200, -1},
     };
     for (const auto& c : cases) {

@@ -16,9 +16,7 @@ using widgettest::Xml;
 TEST(PageIndicatorTest, CurrentPageHasNoUpperBoundButNeverGoesNegative) {
     VCPageIndicator dots;
     dots.SetCount(3);
-    const struct {
-        int set, expect;
-    } cases[] = {{1, 1}, {-1, 1}, {7, 7}, {0, 0}};
+    const struct { int set, expect; } cases[] = {{1, 1}, {-1, 1}, {7, 7}, {0, 0}};
     for (const auto& c : cases) {
         dots.SetCurrent(c.set);
         EXPECT_EQ(dots.GetCurrent(), c.expect) << c.set;
@@ -161,7 +159,8 @@ TEST_F(PageNumberTest, UpdateButtonsRechecksHover) {
 
 TEST(PageNumberEarlyTest, PagesSetBeforeRestoreShowAfterIt) {
     WidgetEnvironment env("page_number_early");
-    Xml xml(R"(<PAGE_NUMBER ID="1"><FILE>dots.tga</FILE><BUTTONS><A ID="2" TEXTURE="button.tga"/><B ID="3" TEXTURE="button.tga"/></BUTTONS></PAGE_NUMBER>)");
+    Xml xml(
+        R"(<PAGE_NUMBER ID="1"><FILE>dots.tga</FILE><BUTTONS><A ID="2" TEXTURE="button.tga"/><B ID="3" TEXTURE="button.tga"/></BUTTONS></PAGE_NUMBER>)");
     VCGUI_PageNumber widget(xml.Root());
     widget.SetPageCount(2);
     widget.SetCurrentPage(1);

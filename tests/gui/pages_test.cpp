@@ -62,7 +62,8 @@ protected:
 
     void Load(int count, const std::string& attributes = "", const std::string& extraItems = "") {
         const std::string text = R"(<PAGES cols="3" rows="2" turn_type="SLIDE_HORIZONTAL" turn_offset="1000 0"
-            pos="512 384" slide_rect="0 0 1024 768" )" + attributes + ">" + Items(count) + extraItems + "</PAGES>";
+            pos="512 384" slide_rect="0 0 1024 768" )" +
+                                 attributes + ">" + Items(count) + extraItems + "</PAGES>";
         xml = std::make_unique<Xml>(text.c_str());
         pages.LoadXml(xml->Root(), nullptr);
         pages.SetSwipeEnabled(true);
@@ -124,11 +125,8 @@ TEST_F(PagesTest, ReleasesOverItemsClickThem) {
         int32_t result;
         std::vector<int32_t> clicked;
     } cases[] = {
-        {"left button", 1, -1, 1, {0}},
-        {"right button", 2, -1, 1, {0}},
-        {"keyboard key", 13, -1, 0, {}},
-        {"three-pixel drag", 1, 409, 1, {0}},
-        {"four-pixel swipe", 1, 408, 0, {}},
+        {"left button", 1, -1, 1, {0}},       {"right button", 2, -1, 1, {0}},     {"keyboard key", 13, -1, 0, {}},
+        {"three-pixel drag", 1, 409, 1, {0}}, {"four-pixel swipe", 1, 408, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +166,8 @@ TEST_F(PagesTest, ListenerSkipsKeepIndicesDense) {
 }
 
 TEST_F(PagesTest, ColumnsWithoutRowsGiveNoPagesAndHideWidget) {
-    Xml number(R"(<PAGE_NUMBER ID="1" FILE="dots.tga"><BUTTONS><A ID="2" TEXTURE="button.tga"/><B ID="3" TEXTURE="button.tga"/></BUTTONS></PAGE_NUMBER>)");
+    Xml number(
+        R"(<PAGE_NUMBER ID="1" FILE="dots.tga"><BUTTONS><A ID="2" TEXTURE="button.tga"/><B ID="3" TEXTURE="button.tga"/></BUTTONS></PAGE_NUMBER>)");
     VCGUI_PageNumber widget(number.Root());
     pages.SetPageNumberWidget(&widget);
     xml = std::make_unique<Xml>(("<PAGES cols=\"3\">" + Items(4) + "</PAGES>").c_str());
@@ -179,7 +178,8 @@ TEST_F(PagesTest, ColumnsWithoutRowsGiveNoPagesAndHideWidget) {
 }
 
 TEST_F(PagesTest, PageNumberWidgetFollowsListAndStaysWhenPagingOff) {
-    Xml number(R"(<PAGE_NUMBER ID="1" FILE="dots.tga"><BUTTONS><A ID="2" TEXTURE="button.tga"/><B ID="3" TEXTURE="button.tga"/></BUTTONS></PAGE_NUMBER>)");
+    Xml number(
+        R"(<PAGE_NUMBER ID="1" FILE="dots.tga"><BUTTONS><A ID="2" TEXTURE="button.tga"/><B ID="3" TEXTURE="button.tga"/></BUTTONS></PAGE_NUMBER>)");
     VCGUI_PageNumber widget(number.Root());
     pages.SetPageNumberWidget(&widget);
     Load(13);

@@ -52,7 +52,7 @@ TEST(ParticleSystemTest, EmissionRateIsOnePerIntervalAtMostOnePerUpdate) {
         int expected;
     };
     const Case cases[] = {
-        {8.0f, 1.0f / 64.0f, 64, 8},    // one every 8th update
+        {8.0f, 1.0f / 64.0f, 64, 8},     // one every 8th update
         {100.0f, 1.0f / 60.0f, 60, 60},  // not 100 a second: one per update
         {1.0f, 0.25f, 8, 2},
     };
@@ -134,8 +134,8 @@ TEST(ParticleSystemTest, RandomDrawsFollowTheFixedOrder) {
     Plain s;
     s.SetMaxParticles(1);
     VS_EMITTER_DESC d;
-    d.spread = 10.0f;                       // draw 1
-    d.lifeMin = 1.0f, d.lifeMax = 2.0f;     // draw 2
+    d.spread = 10.0f;                        // draw 1
+    d.lifeMin = 1.0f, d.lifeMax = 2.0f;      // draw 2
     d.speedMin = 0.0f, d.speedMax = 100.0f;  // draw 3
     s.SetEmitterDesc(d);
     s.Emit();
@@ -151,10 +151,10 @@ TEST(ParticleSystemTest, IntegrationMovesThenAccelerates) {
     Plain s;
     s.SetMaxParticles(1);
     VS_EMITTER_DESC d = LongLived(1.0f);
-    d.speedMin = d.speedMax = 10.0f;                     // along +x
-    d.gravitationMin = d.gravitationMax = 20.0f;         // down the screen
-    d.accelerationMin = d.accelerationMax = 5.0f;        // along the motion
-    d.sizeEnd = VS_POINTf(0.0f, 0.0f);                   // shrinks over the life
+    d.speedMin = d.speedMax = 10.0f;               // along +x
+    d.gravitationMin = d.gravitationMax = 20.0f;   // down the screen
+    d.accelerationMin = d.accelerationMax = 5.0f;  // along the motion
+    d.sizeEnd = VS_POINTf(0.0f, 0.0f);             // shrinks over the life
     d.spinMin = d.spinMax = 90.0f;
     s.SetEmitterDesc(d);
     s.Emit();

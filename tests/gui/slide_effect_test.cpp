@@ -128,10 +128,8 @@ TEST_F(SlideEffectTest, PressStartsDragOnlyInsideRectangleWhenSwipingAllowed) {
         int x, y;
         bool drags;
     } cases[] = {
-        {"inside", 0, true, 500, 300, true},
-        {"on the edge", 0, true, 412, 300, false},
-        {"below", 0, true, 500, 500, false},
-        {"momental", 2, true, 500, 300, false},
+        {"inside", 0, true, 500, 300, true},     {"on the edge", 0, true, 412, 300, false},
+        {"below", 0, true, 500, 500, false},     {"momental", 2, true, 500, 300, false},
         {"disabled", 0, false, 500, 300, false},
     };
     for (const auto& c : cases) {

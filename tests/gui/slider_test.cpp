@@ -116,8 +116,7 @@ TEST_F(SliderTest, KnobDragSnapsToStepAndClampsAtEnds) {
         float value;
         float knobX;  // NAN: follows the pointer
     } cases[] = {
-        {150, 15, NAN}, {193, 45, NAN}, {197, 45, NAN}, {201, 50, NAN},
-        {289, 100, 280}, {106, 0, 120},
+        {150, 15, NAN}, {193, 45, NAN}, {197, 45, NAN}, {201, 50, NAN}, {289, 100, 280}, {106, 0, 120},
     };
     VC_GUI_SLIDER13* s = Load();
     s->SetValueChangedCallback(VCCallback::Create(&Record, "changed", s));
@@ -188,7 +187,8 @@ TEST_F(SliderTest, NearTrackFollowsTheWorldPosition) {
 }
 
 TEST_F(SliderTest, SimpleSliderRunsFromZeroToOne) {
-    Xml x(R"(<SIMPLESLIDER ID="3" PROGRESS="progress.tga" RUNNER="runner.tga"><POSITION>400 500</POSITION></SIMPLESLIDER>)");
+    Xml x(
+        R"(<SIMPLESLIDER ID="3" PROGRESS="progress.tga" RUNNER="runner.tga"><POSITION>400 500</POSITION></SIMPLESLIDER>)");
     auto* s = static_cast<VC_GUI_SIMPLE_SLIDER*>(CreateWidgetFromXml(x.Root()));
     ASSERT_NE(s, nullptr);
     root.Add(s);

@@ -58,11 +58,7 @@ TEST_F(ConfirmTest, ButtonsGiveAnswerAndResultThenHide) {
         bool hides;
     };
     const Case cases[] = {
-        {3, {1}, {1}, true},
-        {4, {0}, {-1}, true},
-        {5, {0}, {0}, true},
-        {2, {}, {}, false},
-        {6, {}, {}, false},
+        {3, {1}, {1}, true}, {4, {0}, {-1}, true}, {5, {0}, {0}, true}, {2, {}, {}, false}, {6, {}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -168,9 +164,7 @@ protected:
         for (char16_t c : text) Key('A', c);
     }
     bool OkEnabled() const { return edit->GetOkButton()->GetState() != VNT::VC_GUI_BUTTON5::STATE_DISABLED; }
-    bool CancelEnabled() const {
-        return edit->GetCancelButton()->GetState() != VNT::VC_GUI_BUTTON5::STATE_DISABLED;
-    }
+    bool CancelEnabled() const { return edit->GetCancelButton()->GetState() != VNT::VC_GUI_BUTTON5::STATE_DISABLED; }
     bool ErrorShown() const { return edit->GetErrorLabel()->IsVisible(); }
 
     inputwidgets::Environment env;
@@ -281,7 +275,8 @@ TEST(SimpleWindowTest, ButtonsOnlyMakeSoundsAndListenerCalls) {
     button->keyUpKind = GUI_EVENT_CLICK;
     simple.GetGui()->Add(button);
     std::vector<std::string> log;
-    simple.SetSoundCallback(&log, [](void* u, const std::string& s) { static_cast<std::vector<std::string>*>(u)->push_back(s); });
+    simple.SetSoundCallback(
+        &log, [](void* u, const std::string& s) { static_cast<std::vector<std::string>*>(u)->push_back(s); });
     simple.SetClickListener(GUI_EVENT_CLICK, &log, [](void* u, int32_t id) {
         static_cast<std::vector<std::string>*>(u)->push_back(std::to_string(id));
     });

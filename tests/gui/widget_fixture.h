@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
 #include <unistd.h>
+#include <pugixml.hpp>
 
 #include "core/Application.h"
 #include "core/FrameTimer.h"
@@ -37,7 +37,8 @@ inline void WriteStrip(const std::filesystem::path& path, int frames, int fw, in
 // A bitmap font of the glyphs '0'-'9' and '%', each 8 x 10 advancing 9.
 inline void WriteFont(const std::filesystem::path& xml, const std::filesystem::path& texture) {
     WriteTga(texture, 128, 16, [](int, int) { return 0xffffffffu; });
-    std::string text = "<font><info face=\"test\"/><common lineHeight=\"12\" base=\"10\" scaleW=\"128\" scaleH=\"16\"/><chars>";
+    std::string text =
+        "<font><info face=\"test\"/><common lineHeight=\"12\" base=\"10\" scaleW=\"128\" scaleH=\"16\"/><chars>";
     const std::string glyphs = "0123456789%";
     for (size_t i = 0; i < glyphs.size(); ++i)
         text += "<char id=\"" + std::to_string(int(glyphs[i])) + "\" x=\"" + std::to_string(i * 9) +

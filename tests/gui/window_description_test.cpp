@@ -14,15 +14,23 @@ using namespace windowtest;
 
 TEST(WindowDescriptionTest, NameTablesAreExactWithFallbacks) {
     const std::pair<const char*, int32_t> types[] = {
-        {"SH_FADE", SH_FADE},         {"SH_MOVE_UP", SH_MOVE_UP},       {"SH_MOVE_DOWN", SH_MOVE_DOWN},
-        {"SH_MOVE_LEFT", SH_MOVE_LEFT}, {"SH_MOVE_RIGHT", SH_MOVE_RIGHT}, {"SH_MOMENTAL", SH_MOMENTAL},
-        {"sh_fade", SH_NONE},         {"SH_FADE ", SH_NONE},            {"", SH_NONE},
+        {"SH_FADE", SH_FADE},
+        {"SH_MOVE_UP", SH_MOVE_UP},
+        {"SH_MOVE_DOWN", SH_MOVE_DOWN},
+        {"SH_MOVE_LEFT", SH_MOVE_LEFT},
+        {"SH_MOVE_RIGHT", SH_MOVE_RIGHT},
+        {"SH_MOMENTAL", SH_MOMENTAL},
+        {"sh_fade", SH_NONE},
+        {"SH_FADE ", SH_NONE},
+        {"", SH_NONE},
     };
     for (const auto& [text, code] : types) EXPECT_EQ(ParseShowHideType(text), code) << text;
 
     const std::pair<const char*, int32_t> modes[] = {
-        {"POS_MIDDLE_SCREEN", POS_MIDDLE_SCREEN}, {"POS_IN_PIX", POS_IN_PIX},
-        {"pos_in_pix", POS_FRACTIONS},            {"POS_ANYTHING", POS_FRACTIONS},
+        {"POS_MIDDLE_SCREEN", POS_MIDDLE_SCREEN},
+        {"POS_IN_PIX", POS_IN_PIX},
+        {"pos_in_pix", POS_FRACTIONS},
+        {"POS_ANYTHING", POS_FRACTIONS},
     };
     for (const auto& [text, code] : modes) EXPECT_EQ(ParseWindowPositionMode(text), code) << text;
 }
@@ -75,21 +83,33 @@ TEST(WindowDescriptionTest, ShowHideGeometryForEveryModeAndSlide) {
         {R"(<w/>)", {512, 384}, {512, -384}, {512, 1152}},
         {R"(<w _typePos="FRACTIONS" _position="0.5 0.25"/>)", {512, 192}, {512, -192}, {512, 576}},
         {R"(<w _typePos="F" _position="0.5 0.25" _typeOpen="SH_MOVE_UP" _typeClose="SH_MOVE_UP"/>)",
-         {512, 192}, {512, 576}, {512, -192}},
+         {512, 192},
+         {512, 576},
+         {512, -192}},
         {R"(<w _typePos="F" _position="0.5 0.25" _typeOpen="SH_MOVE_LEFT" _typeClose="SH_MOVE_LEFT"/>)",
-         {512, 192}, {1536, 192}, {-512, 192}},
+         {512, 192},
+         {1536, 192},
+         {-512, 192}},
         {R"(<w _typePos="F" _position="0.5 0.25" _typeOpen="SH_MOVE_RIGHT" _typeClose="SH_MOVE_RIGHT"/>)",
-         {512, 192}, {-512, 192}, {1536, 192}},
+         {512, 192},
+         {-512, 192},
+         {1536, 192}},
         {R"(<w _typePos="F" _position="0.5 0.25" _typeOpen="SH_FADE" _typeClose="SH_MOMENTAL"/>)",
-         {512, 192}, {512, 192}, {512, 192}},
+         {512, 192},
+         {512, 192},
+         {512, 192}},
         {R"(<w _typePos="F" _position="0.5 0.25" _typeOpen="none" _typeClose="none"/>)",
-         {512, 192}, {512, 192}, {512, 192}},
+         {512, 192},
+         {512, 192},
+         {512, 192}},
         {R"(<w _typePos="POS_MIDDLE_SCREEN" _position="0.1 0.1"/>)", {512, 384}, {512, -384}, {512, 1152}},
         {R"(<w _typePos="F" _position="0.5"/>)", {0, 0}, {0, 0}, {0, 0}},
         // Pixel placement slides by the fractions its position stands for.
         {R"(<w _typePos="POS_IN_PIX" _position="256 192"/>)", {256, 192}, {256, -192}, {256, 576}},
         {R"(<w _typePos="POS_IN_PIX" _position="256 192" _typeOpen="SH_MOVE_LEFT" _typeClose="SH_FADE"/>)",
-         {256, 192}, {768, 192}, {256, 192}},
+         {256, 192},
+         {768, 192},
+         {256, 192}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);

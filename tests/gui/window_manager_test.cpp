@@ -1,5 +1,5 @@
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -268,9 +268,8 @@ TEST_F(WindowManagerTest, HideAllInsideAKeyWalkKeepsPushesPending) {
 TEST_F(WindowManagerTest, DeletingWindowsDropsPendingPushes) {
     Load("a");
     Load("b");
-    manager.FindLoaded("a")->SetStageHandler(VCWindow::STAGE_HIDE_BEGIN, &manager, [](void* m) {
-        static_cast<VCWindowManager*>(m)->Show("b", true);
-    });
+    manager.FindLoaded("a")->SetStageHandler(VCWindow::STAGE_HIDE_BEGIN, &manager,
+                                             [](void* m) { static_cast<VCWindowManager*>(m)->Show("b", true); });
     manager.Show("a", true);
     manager.HideAll(true);
     ASSERT_EQ(manager.PendingPushes().size(), 1u);

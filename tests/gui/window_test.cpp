@@ -1,5 +1,5 @@
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -161,9 +161,8 @@ TEST_F(WindowTest, KeyUpClickPlaysSoundThenClickHandlerThenListener) {
     pugi::xml_document doc;
     doc.load_string(R"(<sounds><item id="3" sound="click"/></sounds>)");
     window.LoadSoundsXml(doc.document_element());
-    window.SetSoundCallback(&log, [](void* user, const std::string& name) {
-        static_cast<Strings*>(user)->push_back("sound " + name);
-    });
+    window.SetSoundCallback(
+        &log, [](void* user, const std::string& name) { static_cast<Strings*>(user)->push_back("sound " + name); });
     window.SetClickListener(GUI_EVENT_CLICK, &log, [](void* user, int32_t id) {
         static_cast<Strings*>(user)->push_back("listener " + std::to_string(id));
     });
@@ -190,7 +189,8 @@ TEST_F(WindowTest, KeyUpClickPlaysSoundThenClickHandlerThenListener) {
 TEST_F(WindowTest, KeyDownClickCallsHandlerWithoutSoundOrListener) {
     auto* button = new ScriptedWidget(4);
     window.GetGui()->Add(button);
-    window.SetSoundCallback(&log, [](void* user, const std::string&) { static_cast<Strings*>(user)->push_back("sound"); });
+    window.SetSoundCallback(&log,
+                            [](void* user, const std::string&) { static_cast<Strings*>(user)->push_back("sound"); });
     window.Show(true);
     Step(window, 1);
     log.clear();
@@ -231,7 +231,8 @@ TEST_F(WindowTest, DeactivationOfAnIdleWindowHappensAtOnceAndCollectsGarbage) {
     VCResourceRepository repository;
     VCResourceRepository* previous = AppRepository;
     AppRepository = &repository;
-    const std::string folder = std::string(SOLITAIRE_BUILD_DIR) + "/test-scratch/window-gc-" + std::to_string(::getpid());
+    const std::string folder =
+        std::string(SOLITAIRE_BUILD_DIR) + "/test-scratch/window-gc-" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
     { std::ofstream(folder + "/unused.xml") << "<a/>"; }
     repository.SetDataFolder(folder);

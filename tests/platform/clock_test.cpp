@@ -6,15 +6,14 @@
 
 namespace {
 
-TEST(Clock, ReplacedForAScopeThenRestored)
-{
+TEST(Clock, ReplacedForAScopeThenRestored) {
     VCManualClock manual(123);
     {
         VCScopedClock scoped(manual);
         EXPECT_EQ(GetTimeMs(), 123u);
         SleepMs(40);
         EXPECT_EQ(GetTimeMs(), 163u);
-        SleepMs(0); // a zero sleep still moves a coarse clock
+        SleepMs(0);  // a zero sleep still moves a coarse clock
         EXPECT_EQ(GetTimeMs(), 164u);
         {
             VCManualClock inner(7);
@@ -26,8 +25,7 @@ TEST(Clock, ReplacedForAScopeThenRestored)
     EXPECT_EQ(&CurrentClock() == &manual, false);
 }
 
-TEST(Clock, SystemClockMovesWithRealTime)
-{
+TEST(Clock, SystemClockMovesWithRealTime) {
     uint32_t before = GetTimeMs();
     SleepMs(20);
     uint32_t elapsed = GetTimeMs() - before;
@@ -35,12 +33,10 @@ TEST(Clock, SystemClockMovesWithRealTime)
     EXPECT_LT(elapsed, 2000u);
 }
 
-TEST(Clock, UnixTimeIsCalendarSeconds)
-{
-    auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count();
+TEST(Clock, UnixTimeIsCalendarSeconds) {
+    auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(static_cast<double>(GetUnixTime()), static_cast<double>(now), 2.0);
 }
 
-} // namespace
+}  // namespace

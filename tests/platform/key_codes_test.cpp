@@ -18,8 +18,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << SDL_GetKeyName(c.key);
 
 class KeyMapping : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(KeyMapping, CodeAndCharacter)
-{
+TEST_P(KeyMapping, CodeAndCharacter) {
     const KeyCase& c = GetParam();
     EXPECT_EQ(VirtualKeyFromSdl(c.key), c.code) << SDL_GetKeyName(c.key);
     EXPECT_EQ(UnshiftedCharacter(c.code), c.character) << SDL_GetKeyName(c.key);
@@ -35,11 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_LEFT, 37, 0}, KeyCase{SDLK_UP, 38, 0}, KeyCase{SDLK_RIGHT, 39, 0},
                       KeyCase{SDLK_DOWN, 40, 0}, KeyCase{SDLK_INSERT, 45, 0}, KeyCase{SDLK_DELETE, 46, 0},
                       KeyCase{SDLK_F1, 0x70, 0}, KeyCase{SDLK_F12, 0x7B, 0}, KeyCase{SDLK_KP_0, 0x60, u'0'},
-                      KeyCase{SDLK_KP_7, 0x67, u'7'}, KeyCase{SDLK_MINUS, 0xBD, u'-'},
-                      KeyCase{SDLK_SLASH, 0xBF, u'/'}, KeyCase{SDLK_F13, 0, 0}));
+                      KeyCase{SDLK_KP_7, 0x67, u'7'}, KeyCase{SDLK_MINUS, 0xBD, u'-'}, KeyCase{SDLK_SLASH, 0xBF, u'/'},
+                      KeyCase{SDLK_F13, 0, 0}));
 
-TEST(KeyMapping, KeysWithoutAKnownSymbolAreNumberedByPosition)
-{
+TEST(KeyMapping, KeysWithoutAKnownSymbolAreNumberedByPosition) {
     // A French layout's e-acute sits on the 2 key, a German layout's o-umlaut on the ; key.
     EXPECT_EQ(VirtualKeyFromSdl(0xE9, SDL_SCANCODE_2), static_cast<uint32_t>('2'));
     EXPECT_EQ(VirtualKeyFromSdl(0xF6, SDL_SCANCODE_SEMICOLON), static_cast<uint32_t>(VK_OEM_1));
@@ -48,12 +46,11 @@ TEST(KeyMapping, KeysWithoutAKnownSymbolAreNumberedByPosition)
     EXPECT_EQ(VirtualKeyFromSdl(SDLK_a, SDL_SCANCODE_Q), static_cast<uint32_t>('A'));
 }
 
-TEST(KeyMapping, MouseButtons)
-{
+TEST(KeyMapping, MouseButtons) {
     EXPECT_EQ(VirtualKeyFromMouseButton(SDL_BUTTON_LEFT), 1u);
     EXPECT_EQ(VirtualKeyFromMouseButton(SDL_BUTTON_RIGHT), 2u);
     EXPECT_EQ(VirtualKeyFromMouseButton(SDL_BUTTON_MIDDLE), 4u);
     EXPECT_EQ(VirtualKeyFromMouseButton(SDL_BUTTON_X1), 0u);
 }
 
-} // namespace
+}  // namespace

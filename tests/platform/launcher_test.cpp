@@ -17,8 +17,7 @@ namespace {
 
 class LauncherTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         base = fs::temp_directory_path() / ("launcher-" + std::to_string(getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(base);
@@ -44,8 +43,7 @@ void PrintTo(const ResolveCase& c, std::ostream* os) { *os << '"' << c.name << '
 
 class Resolve : public LauncherTest, public ::testing::WithParamInterface<ResolveCase> {};
 
-TEST_P(Resolve, StaysInsideTheFolder)
-{
+TEST_P(Resolve, StaysInsideTheFolder) {
     const ResolveCase& c = GetParam();
     std::string resolved;
     EXPECT_EQ(ResolveInsideFolder(root.string(), c.name, resolved), c.inside) << c.name;
@@ -54,41 +52,34 @@ TEST_P(Resolve, StaysInsideTheFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, Resolve,
-                         ::testing::Values(ResolveCase{"docs/readme.txt", true},
-                                           ResolveCase{"./docs/../docs/readme.txt", true},
-                                           ResolveCase{"inner-link.txt", true},
-                                           ResolveCase{"../outside/secret.txt", false},
-                                           ResolveCase{"docs/link.txt", false},
-                                           ResolveCase{"/etc/passwd", false},
-                                           ResolveCase{"docs/missing.txt", false},
-                                           ResolveCase{"", false},
-                                           ResolveCase{".", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, Resolve,
+    ::testing::Values(ResolveCase{"docs/readme.txt", true}, ResolveCase{"./docs/../docs/readme.txt", true},
+                      ResolveCase{"inner-link.txt", true}, ResolveCase{"../outside/secret.txt", false},
+                      ResolveCase{"docs/link.txt", false}, ResolveCase{"/etc/passwd", false},
+                      ResolveCase{"docs/missing.txt", false}, ResolveCase{"", false}, ResolveCase{".", false}));
 
-TEST_F(LauncherTest, RunProgramStartsAnExecutableInsideWithoutAShell)
-{
+TEST_F(LauncherTest, RunProgramStartsAnExecutableInsideWithoutAShell) {
     fs::path marker = base / "ran";
     fs::path script = root / "tool.sh";
     {
         std::ofstream out(script);
         out << "#!/bin/sh\necho ran > '" << marker.string() << "'\n";
     }
-    EXPECT_FALSE(RunProgram(root.string(), "tool.sh")); // not executable yet
+    EXPECT_FALSE(RunProgram(root.string(), "tool.sh"));  // not executable yet
     chmod(script.c_str(), 0755);
     ASSERT_TRUE(RunProgram(root.string(), "tool.sh"));
-    for (int i = 0; i < 500 && !fs::exists(marker); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(fs::exists(marker));
 }
 
-TEST_F(LauncherTest, RefusesNamesThatLeaveTheFolderOrCarryCommands)
-{
+TEST_F(LauncherTest, RefusesNamesThatLeaveTheFolderOrCarryCommands) {
     EXPECT_FALSE(RunProgram(root.string(), "../outside/secret.txt"));
     EXPECT_FALSE(RunProgram(root.string(), "/bin/sh"));
-    EXPECT_FALSE(RunProgram(root.string(), "docs")); // a folder is no program
+    EXPECT_FALSE(RunProgram(root.string(), "docs"));  // a folder is no program
     EXPECT_FALSE(OpenDocument(root.string(), "docs/link.txt"));
     EXPECT_FALSE(OpenDocument(root.string(), "readme.txt; rm -rf /"));
     EXPECT_FALSE(OpenUrl("/etc/passwd"));
 }
 
-} // namespace
+}  // namespace

@@ -9,27 +9,25 @@
 
 namespace {
 
-TEST(MessageSink, CaptureReceivesEveryMessage)
-{
+TEST(MessageSink, CaptureReceivesEveryMessage) {
     std::vector<std::string> seen;
-    SetMessageCapture([&](const std::string& caption, const std::string& text) { seen.push_back(caption + "|" + text); });
+    SetMessageCapture(
+        [&](const std::string& caption, const std::string& text) { seen.push_back(caption + "|" + text); });
     EXPECT_EQ(ShowMessage("Warning", "No sound"), 1);
     EXPECT_EQ(ShowMessage("Error", "\xC3\xA9t\xC3\xA9"), 1);
     SetMessageCapture(nullptr);
     EXPECT_EQ(seen, (std::vector<std::string>{"Warning|No sound", "Error|\xC3\xA9t\xC3\xA9"}));
 }
 
-TEST(MessageSink, HeadlessGoesToStandardErrorWithoutBlocking)
-{
-    ASSERT_TRUE(IsHeadless()); // tests run on the offscreen driver
+TEST(MessageSink, HeadlessGoesToStandardErrorWithoutBlocking) {
+    ASSERT_TRUE(IsHeadless());  // tests run on the offscreen driver
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ShowMessage("Error", "Failed to start game (app already running)."), 1);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Error: Failed to start game (app already running).\n");
 }
 
-TEST(Video, HeadlessSwitchAndDriverDecide)
-{
+TEST(Video, HeadlessSwitchAndDriverDecide) {
     std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
     const char* display = std::getenv("DISPLAY");
     std::string previousDisplay = display ? display : "";
@@ -49,8 +47,7 @@ TEST(Video, HeadlessSwitchAndDriverDecide)
         unsetenv("DISPLAY");
 }
 
-TEST(Video, AcquireReportsTheDesktopAndCountsUsers)
-{
+TEST(Video, AcquireReportsTheDesktopAndCountsUsers) {
     int w = 0, h = 0;
     bool upBefore = QueryDesktopSize(w, h);
     ASSERT_TRUE(AcquireVideo());
@@ -59,9 +56,9 @@ TEST(Video, AcquireReportsTheDesktopAndCountsUsers)
     EXPECT_GT(w, 0);
     EXPECT_GT(h, 0);
     ReleaseVideo();
-    EXPECT_TRUE(QueryDesktopSize(w, h)); // still one user
+    EXPECT_TRUE(QueryDesktopSize(w, h));  // still one user
     ReleaseVideo();
-    EXPECT_EQ(QueryDesktopSize(w, h), upBefore); // the last user shut video down again
+    EXPECT_EQ(QueryDesktopSize(w, h), upBefore);  // the last user shut video down again
 }
 
-} // namespace
+}  // namespace

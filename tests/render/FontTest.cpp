@@ -4,9 +4,9 @@
 
 #include "TestSupport.h"
 #include "render/FontRegistry.h"
-#include "render/TextStyle.h"
 #include "render/GlyphFont.h"
 #include "render/TextMesh.h"
+#include "render/TextStyle.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(FontTest, AlignmentPlacesTheBlock) {
         float firstX, firstY;
     };
     const Case cases[] = {
-        {4, u"AB", 100 - 9 + 1, 50 - 10 + 2},    // centred: -18/2, one line: -20/2
+        {4, u"AB", 100 - 9 + 1, 50 - 10 + 2},     // centred: -18/2, one line: -20/2
         {4, u"AB\nA", 100 - 9 + 1, 50 - 20 + 2},  // two lines: block starts at -line height
         {8, u"AB", 100 - 18 + 1, 50 - 20 + 2},
         {0, u"AB", 100 + 1, 50 + 2},

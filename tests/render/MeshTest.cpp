@@ -10,9 +10,9 @@
 namespace {
 
 TEST(HotSpotTest, NamesAreExactAndUnknownIsCentre) {
-    const std::pair<const char*, int> cases[] = {{"HS_UL", 0}, {"HS_MU", 1}, {"HS_UR", 2}, {"HS_ML", 3},
+    const std::pair<const char*, int> cases[] = {{"HS_UL", 0},  {"HS_MU", 1}, {"HS_UR", 2}, {"HS_ML", 3},
                                                  {"HS_MID", 4}, {"HS_MR", 5}, {"HS_DL", 6}, {"HS_MD", 7},
-                                                 {"HS_DR", 8}, {"hs_ul", 4}, {"", 4}, {"HS_UL ", 4}};
+                                                 {"HS_DR", 8},  {"hs_ul", 4}, {"", 4},      {"HS_UL ", 4}};
     for (const auto& [name, code] : cases) EXPECT_EQ(ParseHotSpot(name), code) << name;
 }
 

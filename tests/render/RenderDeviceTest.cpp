@@ -252,7 +252,13 @@ TEST_F(RenderDeviceTest, TexturesFromAnotherThreadUploadBeforeTheNextDraw) {
 
 TEST_F(RenderDeviceTest, DisplayModeResetsOnlyOnChange) {
     int resets = 0;
-    VCCallback::Replace(HookDeviceReset, [](void* arg) -> int32_t { ++*static_cast<int*>(arg); return 1; }, &resets);
+    VCCallback::Replace(
+        HookDeviceReset,
+        [](void* arg) -> int32_t {
+            ++*static_cast<int*>(arg);
+            return 1;
+        },
+        &resets);
     device.SetDisplayMode(1024, 768, false, false);
     EXPECT_EQ(resets, 0);
     device.SetDisplayMode(800, 600, false, false);

@@ -4,8 +4,8 @@
 
 #include "TestSupport.h"
 
-#include <string>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace rendertest {

@@ -1,18 +1,16 @@
 // Linked into every test binary: whatever runs the binary (ctest, scripts/test or a developer by
 // hand), it runs headless and never touches the real per-user folders.
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-struct TestEnvironment
-{
+struct TestEnvironment {
     std::filesystem::path scratch;
 
-    TestEnvironment()
-    {
+    TestEnvironment() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
@@ -29,14 +27,12 @@ struct TestEnvironment
         }
     }
 
-    ~TestEnvironment()
-    {
+    ~TestEnvironment() {
         std::error_code ec;
-        if (!scratch.empty())
-            std::filesystem::remove_all(scratch, ec);
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
     }
 };
 
 TestEnvironment environment;
 
-} // namespace
+}  // namespace

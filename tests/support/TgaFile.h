@@ -9,8 +9,7 @@
 namespace testsupport {
 
 // Uncompressed 32-bit TGA, top row first; the colour of each pixel from argb(x, y).
-inline void WriteTga(const std::filesystem::path& path, int w, int h,
-                     const std::function<uint32_t(int, int)>& argb) {
+inline void WriteTga(const std::filesystem::path& path, int w, int h, const std::function<uint32_t(int, int)>& argb) {
     std::vector<uint8_t> out(18, 0);
     out[2] = 2;
     out[12] = uint8_t(w);

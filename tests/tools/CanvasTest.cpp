@@ -55,9 +55,7 @@ TEST(Utf8, DecodesOneToThreeByteSequencesAndSkipsBrokenOnes) {
         std::vector<uint32_t> cps;
     };
     const Case cases[] = {
-        {"A1", {'A', '1'}},
-        {"\xC3\xA9", {0xE9}},
-        {"\xE2\x99\xA0\xE2\x99\xA5", {0x2660, 0x2665}},
+        {"A1", {'A', '1'}},   {"\xC3\xA9", {0xE9}}, {"\xE2\x99\xA0\xE2\x99\xA5", {0x2660, 0x2665}},
         {"x\xE2\x99", {'x'}},  // truncated at the end
         {"\xFFz", {'z'}},
     };

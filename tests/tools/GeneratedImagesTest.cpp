@@ -219,24 +219,19 @@ TEST_P(Strip, SplitsIntoEqualFramesThatAreNotEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gui, Strip,
-    ::testing::Values(StripCase{"data/share/image/gui/button_large.png", 5},
-                      StripCase{"data/share/image/gui/button_medium.png", 5},
-                      StripCase{"data/share/image/gui/button_small.png", 5},
-                      StripCase{"data/share/image/gui/button_gold_large.png", 5},
-                      StripCase{"data/share/image/gui/button_gold_medium.png", 5},
-                      StripCase{"data/share/image/gui/button_gold_small.png", 5},
-                      StripCase{"data/share/image/gui/button_close.png", 5},
-                      StripCase{"data/share/image/gui/button_prev.png", 5},
-                      StripCase{"data/share/image/gui/button_next.png", 5},
-                      StripCase{"data/share/image/gui/arrow_prev.png", 5},
-                      StripCase{"data/share/image/gui/arrow_next.png", 5},
-                      StripCase{"data/share/image/gui/checkbox.png", 5},
-                      StripCase{"data/share/image/gui/page_dots.png", 2},
-                      StripCase{"data/share/image/gui/progress_bar.png", 2},
-                      StripCase{"data/share/image/gui/progress_bar_small.png", 2},
-                      StripCase{"data/share/image/gui/slider_track.png", 2},
-                      StripCase{"data/share/image/gui/slider13.png", 13},
-                      StripCase{"data/share/image/title/loading_spinner.png", 4}));
+    ::testing::Values(
+        StripCase{"data/share/image/gui/button_large.png", 5}, StripCase{"data/share/image/gui/button_medium.png", 5},
+        StripCase{"data/share/image/gui/button_small.png", 5},
+        StripCase{"data/share/image/gui/button_gold_large.png", 5},
+        StripCase{"data/share/image/gui/button_gold_medium.png", 5},
+        StripCase{"data/share/image/gui/button_gold_small.png", 5},
+        StripCase{"data/share/image/gui/button_close.png", 5}, StripCase{"data/share/image/gui/button_prev.png", 5},
+        StripCase{"data/share/image/gui/button_next.png", 5}, StripCase{"data/share/image/gui/arrow_prev.png", 5},
+        StripCase{"data/share/image/gui/arrow_next.png", 5}, StripCase{"data/share/image/gui/checkbox.png", 5},
+        StripCase{"data/share/image/gui/page_dots.png", 2}, StripCase{"data/share/image/gui/progress_bar.png", 2},
+        StripCase{"data/share/image/gui/progress_bar_small.png", 2},
+        StripCase{"data/share/image/gui/slider_track.png", 2}, StripCase{"data/share/image/gui/slider13.png", 13},
+        StripCase{"data/share/image/title/loading_spinner.png", 4}));
 
 class ButtonStrip : public ::testing::TestWithParam<const char*> {};
 
@@ -387,9 +382,9 @@ TEST(Spinner, TwelveFramesInAFourByThreeGridAllDifferent) {
 }
 
 TEST(Trophies, EveryTrophyHasAnEarnedAndAGreyNotYetEarnedImage) {
-    const char* names[] = {"reshuffle_01", "reshuffle_03", "joker_02", "slots", "mulligan", "score_max_01",
-                           "score_03", "easy_all", "hard_all", "packs_normal_02", "packs_hard_03",
-                           "easy_score_01", "hard_score_03"};
+    const char* names[] = {"reshuffle_01",  "reshuffle_03",  "joker_02",     "slots",    "mulligan",
+                           "score_max_01",  "score_03",      "easy_all",     "hard_all", "packs_normal_02",
+                           "packs_hard_03", "easy_score_01", "hard_score_03"};
     for (const char* name : names) {
         PngFile on = LoadOrFail(std::string("data/share/image/gui/trophy_") + name + ".png");
         PngFile off = LoadOrFail(std::string("data/share/image/gui/trophy_") + name + "_locked.png");

@@ -189,8 +189,8 @@ std::vector<uint8_t> Image::EncodePng() const {
         ihdr[i] = static_cast<uint8_t>(w_ >> (24 - 8 * i));
         ihdr[4 + i] = static_cast<uint8_t>(h_ >> (24 - 8 * i));
     }
-    ihdr[8] = 8;   // bits per channel
-    ihdr[9] = 6;   // RGBA
+    ihdr[8] = 8;  // bits per channel
+    ihdr[9] = 6;  // RGBA
     ihdr[10] = ihdr[11] = ihdr[12] = 0;
     chunk("IHDR", ihdr, sizeof ihdr);
     chunk("IDAT", z.data(), z.size());
@@ -248,7 +248,7 @@ Shape Polygon(const std::vector<std::pair<float, float>>& pts) {
                     float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.f, 1.f);
                     float bx = wx - ex * t, by = wy - ey * t;
                     d = std::min(d, bx * bx + by * by);
-                    bool c1 = py >= pts[i].second, c2 = py < pts[j].second, c3 = ex * wy > ey * wx;
+                    bool c1 = py >= pts[i].second, c2 = py<pts[j].second, c3 = ex * wy> ey * wx;
                     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
                 }
                 return s * std::sqrt(d);
@@ -526,8 +526,7 @@ Mask Font::Render(const std::string& utf8, float em, float spacing) const {
                 }
         }
         pen += adv * scale + spacing;
-        if (i + 1 < cps.size())
-            pen += stbtt_GetCodepointKernAdvance(info, cp, static_cast<int>(cps[i + 1])) * scale;
+        if (i + 1 < cps.size()) pen += stbtt_GetCodepointKernAdvance(info, cp, static_cast<int>(cps[i + 1])) * scale;
     }
     int minx = W, miny = H, maxx = -1, maxy = -1;
     for (int y = 0; y < H; ++y)

@@ -13,9 +13,7 @@ const char* const kRankText[13] = {"2", "3", "4", "5", "6", "7", "8", "9", "10",
 
 RGBA SuitColour(int suit) { return suit >= 2 ? pal::kRed : pal::kBlack; }
 
-Shape CardBody(float ox, float oy) {
-    return RoundRect(ox + kCardMargin, oy + kCardMargin, kCardW, kCardH, kRadius);
-}
+Shape CardBody(float ox, float oy) { return RoundRect(ox + kCardMargin, oy + kCardMargin, kCardW, kCardH, kRadius); }
 
 float Frac(float v) { return v - std::floor(v); }
 
@@ -50,9 +48,18 @@ struct BackDesign {
     uint32_t base, pattern;
 };
 const std::array<BackDesign, 13> kBacks = {{
-    {0x1C3D6E, 0x3A6CB0}, {0x8E1B24, 0xC0404A}, {0x1E5B3A, 0x3C8E5C}, {0x4A2A6E, 0x7650AC},
-    {0x12606A, 0x2A97A3}, {0xA0601A, 0xD5963A}, {0x22262E, 0xC9A14A}, {0xB04A24, 0xDD7A48},
-    {0x2A6FA8, 0x5A9CD4}, {0x6B1E3A, 0x9A3E62}, {0x4D5A1C, 0x8A9A3A}, {0x3E4C5E, 0x71839C},
+    {0x1C3D6E, 0x3A6CB0},
+    {0x8E1B24, 0xC0404A},
+    {0x1E5B3A, 0x3C8E5C},
+    {0x4A2A6E, 0x7650AC},
+    {0x12606A, 0x2A97A3},
+    {0xA0601A, 0xD5963A},
+    {0x22262E, 0xC9A14A},
+    {0xB04A24, 0xDD7A48},
+    {0x2A6FA8, 0x5A9CD4},
+    {0x6B1E3A, 0x9A3E62},
+    {0x4D5A1C, 0x8A9A3A},
+    {0x3E4C5E, 0x71839C},
     {0xA8435E, 0xD67A92},
 }};
 
@@ -171,16 +178,25 @@ struct Pip {
 std::vector<Pip> PipLayout(int count) {
     const float L = 27, M = 36, R = 45, T = 21, B = 79, C = 50;
     switch (count) {
-        case 2: return {{M, T}, {M, B}};
-        case 3: return {{M, T}, {M, C}, {M, B}};
-        case 4: return {{L, T}, {R, T}, {L, B}, {R, B}};
-        case 5: return {{L, T}, {R, T}, {M, C}, {L, B}, {R, B}};
-        case 6: return {{L, T}, {R, T}, {L, C}, {R, C}, {L, B}, {R, B}};
-        case 7: return {{L, T}, {R, T}, {M, 35.5f}, {L, C}, {R, C}, {L, B}, {R, B}};
-        case 8: return {{L, T}, {R, T}, {M, 35.5f}, {L, C}, {R, C}, {M, 64.5f}, {L, B}, {R, B}};
-        case 9: return {{L, T}, {R, T}, {L, 40.3f}, {R, 40.3f}, {M, C}, {L, 59.7f}, {R, 59.7f}, {L, B}, {R, B}};
+        case 2:
+            return {{M, T}, {M, B}};
+        case 3:
+            return {{M, T}, {M, C}, {M, B}};
+        case 4:
+            return {{L, T}, {R, T}, {L, B}, {R, B}};
+        case 5:
+            return {{L, T}, {R, T}, {M, C}, {L, B}, {R, B}};
+        case 6:
+            return {{L, T}, {R, T}, {L, C}, {R, C}, {L, B}, {R, B}};
+        case 7:
+            return {{L, T}, {R, T}, {M, 35.5f}, {L, C}, {R, C}, {L, B}, {R, B}};
+        case 8:
+            return {{L, T}, {R, T}, {M, 35.5f}, {L, C}, {R, C}, {M, 64.5f}, {L, B}, {R, B}};
+        case 9:
+            return {{L, T}, {R, T}, {L, 40.3f}, {R, 40.3f}, {M, C}, {L, 59.7f}, {R, 59.7f}, {L, B}, {R, B}};
         default:
-            return {{L, T}, {R, T}, {M, 30.7f}, {L, 40.3f}, {R, 40.3f}, {L, 59.7f}, {R, 59.7f}, {M, 69.3f}, {L, B}, {R, B}};
+            return {{L, T},     {R, T},     {M, 30.7f}, {L, 40.3f}, {R, 40.3f},
+                    {L, 59.7f}, {R, 59.7f}, {M, 69.3f}, {L, B},     {R, B}};
     }
 }
 
@@ -248,7 +264,8 @@ void DrawSpecialBackMark(Image& img, float ox, float oy) {
     Fill(img, star, pal::kIvory);
     // Gold corners on the back so a special card is seen even when covered.
     for (int i = 0; i < 4; ++i) {
-        float x = ox + kCardMargin + (i & 1 ? kCardW - 11.f : 11.f), y = oy + kCardMargin + (i & 2 ? kCardH - 11.f : 11.f);
+        float x = ox + kCardMargin + (i & 1 ? kCardW - 11.f : 11.f),
+              y = oy + kCardMargin + (i & 2 ? kCardH - 11.f : 11.f);
         Fill(img, Star(x, y, 6.f, 2.6f, 5, 0.f), pal::kGold);
         Fill(img, Outline(Star(x, y, 6.f, 2.6f, 5, 0.f), 0.4f), Hex(0x6E4712));
     }
@@ -305,8 +322,10 @@ Image MakeCardAtlas(const Fonts& fonts, FaceStyle style) {
     float ox, oy;
     for (int v = 0; v < 52; ++v) {
         origin(v, ox, oy);
-        if (style == FaceStyle::Classic) DrawClassicFace(atlas, fonts, ox, oy, v);
-        else DrawLargeFace(atlas, fonts, ox, oy, v);
+        if (style == FaceStyle::Classic)
+            DrawClassicFace(atlas, fonts, ox, oy, v);
+        else
+            DrawLargeFace(atlas, fonts, ox, oy, v);
     }
     for (int b = 0; b < 13; ++b) {
         origin(52 + b, ox, oy);

@@ -54,7 +54,8 @@ Image AssembledPanel(const Catalog& catalog, const std::string& style, int w, in
     const Image* piece[3][3];
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
-            piece[r][c] = catalog.Find(kGuiDir + style + "_" + std::to_string(r + 1) + "_" + std::to_string(c + 1) + ".png");
+            piece[r][c] =
+                catalog.Find(kGuiDir + style + "_" + std::to_string(r + 1) + "_" + std::to_string(c + 1) + ".png");
             if (!piece[r][c]) return {};
         }
     const int pw = piece[0][0]->Width(), ph = piece[0][0]->Height();

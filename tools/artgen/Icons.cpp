@@ -70,10 +70,18 @@ struct TrophyKind {
 };
 
 const TrophyKind kTrophies[] = {
-    {"reshuffle", "\u21C4", 0x2A6FA8, 3}, {"joker", "\u2605", 0xB03A3A, 3},     {"slots", "+", 0x3E8E5C, 1},
-    {"mulligan", "\u21BA", 0x6C44A0, 1},  {"score_max", "\u2716", 0xA0601A, 3}, {"score", "$", 0x2F7A3F, 3},
-    {"easy_all", "\u2713", 0x23717F, 1},  {"hard_all", "\u265B", 0x8E1B24, 1},  {"packs_normal", "\u2666", 0x1C3D6E, 3},
-    {"packs_hard", "\u2660", 0x3E4C5E, 3}, {"easy_score", "\u2665", 0xA8435E, 3}, {"hard_score", "\u265A", 0x22262E, 3},
+    {"reshuffle", "\u21C4", 0x2A6FA8, 3},
+    {"joker", "\u2605", 0xB03A3A, 3},
+    {"slots", "+", 0x3E8E5C, 1},
+    {"mulligan", "\u21BA", 0x6C44A0, 1},
+    {"score_max", "\u2716", 0xA0601A, 3},
+    {"score", "$", 0x2F7A3F, 3},
+    {"easy_all", "\u2713", 0x23717F, 1},
+    {"hard_all", "\u265B", 0x8E1B24, 1},
+    {"packs_normal", "\u2666", 0x1C3D6E, 3},
+    {"packs_hard", "\u2660", 0x3E4C5E, 3},
+    {"easy_score", "\u2665", 0xA8435E, 3},
+    {"hard_score", "\u265A", 0x22262E, 3},
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -102,7 +110,8 @@ Image ShopMoney(const Fonts& fonts, int stacks) {
     for (int s = 0; s < stacks; ++s) {
         int height = 4 + (s % 2) * 2 + (stacks == 1 ? 2 : 0);
         float x = xs[stacks - 1][s];
-        for (int i = 0; i < height; ++i) Coin(img, fonts, x, 92.f - i * 7.f - (s == 1 ? 4.f : 0.f), stacks == 3 ? 13.f : 16.f);
+        for (int i = 0; i < height; ++i)
+            Coin(img, fonts, x, 92.f - i * 7.f - (s == 1 ? 4.f : 0.f), stacks == 3 ? 13.f : 16.f);
     }
     Mask d = fonts.sansBold.Render("$", 26.f);
     DrawMaskCentred(img, d, 64, 30, pal::kGoldLight);

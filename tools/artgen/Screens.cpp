@@ -167,7 +167,8 @@ Image EarLine() {
 
 Image Cursor() {
     Image img(32, 32);
-    Shape arrow = Polygon({{1.5f, 1.5f}, {1.5f, 23.f}, {7.f, 17.5f}, {11.f, 26.5f}, {15.f, 24.8f}, {11.2f, 16.2f}, {18.5f, 16.2f}});
+    Shape arrow = Polygon(
+        {{1.5f, 1.5f}, {1.5f, 23.f}, {7.f, 17.5f}, {11.f, 26.5f}, {15.f, 24.8f}, {11.2f, 16.2f}, {18.5f, 16.2f}});
     DropShadow(img, arrow, 0.5f);
     Fill(img, Grow(arrow, 0.8f), pal::kInk);
     Fill(img, Grow(arrow, -0.6f), VGradient(1, 26, pal::kIvory, pal::kGoldLight));

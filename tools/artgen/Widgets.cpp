@@ -35,7 +35,8 @@ Image ButtonStrip(int fw, int fh, const ButtonStyle& st, bool round, const Icon&
         RGBA bottom = Shade(st.base, hover ? 0.05f : pressed ? -0.3f : -0.12f);
         Fill(f, body, VGradient(body.box.y0, body.box.y1, top, bottom));
         // Upper sheen.
-        Shape sheen = Intersect(Grow(body, -2.f), Shape{[&](float, float y) { return y - (body.box.y0 + body.box.y1) * 0.5f; }, body.box});
+        Shape sheen = Intersect(
+            Grow(body, -2.f), Shape{[&](float, float y) { return y - (body.box.y0 + body.box.y1) * 0.5f; }, body.box});
         Fill(f, sheen, WithAlpha(pal::kWhite, pressed ? 0.05f : 0.12f));
         Fill(f, Outline(Grow(body, -0.75f), 0.9f), hover ? Shade(st.rim, 0.3f) : st.rim);
         Fill(f, Outline(Grow(body, -2.6f), 0.5f), WithAlpha(pal::kWhite, 0.18f));
@@ -96,7 +97,8 @@ void IconMenu(Image& img, float cx, float cy, float s, const RGBA& c) {
 void IconUndo(Image& img, float cx, float cy, float s, const RGBA& c) {
     float r = s * 0.36f, w = s * 0.1f;
     Shape ring = Outline(Circle(cx + s * 0.05f, cy + s * 0.06f, r), w);
-    Shape cut = Polygon({{cx - s, cy + s * 0.06f}, {cx + s * 0.05f, cy + s * 0.06f}, {cx + s * 0.05f, cy + s}, {cx - s, cy + s}});
+    Shape cut = Polygon(
+        {{cx - s, cy + s * 0.06f}, {cx + s * 0.05f, cy + s * 0.06f}, {cx + s * 0.05f, cy + s}, {cx - s, cy + s}});
     Fill(img, Subtract(ring, cut), c);
     float ax = cx + s * 0.05f - r, ay = cy + s * 0.1f;
     Fill(img, Polygon({{ax - s * 0.24f, ay - s * 0.1f}, {ax + s * 0.24f, ay - s * 0.1f}, {ax, ay + s * 0.24f}}), c);
@@ -114,8 +116,9 @@ void IconShuffle(Image& img, float cx, float cy, float s, const RGBA& c) {
 
 void IconCheck(Image& img, float cx, float cy, float s, const RGBA& c) {
     float w = s * 0.12f;
-    Fill(img, Unite(Segment(cx - s * 0.38f, cy, cx - s * 0.1f, cy + s * 0.3f, w),
-                    Segment(cx - s * 0.1f, cy + s * 0.3f, cx + s * 0.42f, cy - s * 0.32f, w)),
+    Fill(img,
+         Unite(Segment(cx - s * 0.38f, cy, cx - s * 0.1f, cy + s * 0.3f, w),
+               Segment(cx - s * 0.1f, cy + s * 0.3f, cx + s * 0.42f, cy - s * 0.32f, w)),
          c);
 }
 
@@ -132,19 +135,26 @@ void IconMinus(Image& img, float cx, float cy, float s, const RGBA& c) {
 void IconHome(Image& img, float cx, float cy, float s, const RGBA& c) {
     float d = s * 0.42f;
     Fill(img, Polygon({{cx - d, cy - d * 0.05f}, {cx, cy - d}, {cx + d, cy - d * 0.05f}}), c);
-    Fill(img, Subtract(RoundRect(cx - d * 0.7f, cy - d * 0.1f, d * 1.4f, d * 1.05f, 1.f),
-                       RoundRect(cx - d * 0.2f, cy + d * 0.35f, d * 0.4f, d * 0.7f, 1.f)),
+    Fill(img,
+         Subtract(RoundRect(cx - d * 0.7f, cy - d * 0.1f, d * 1.4f, d * 1.05f, 1.f),
+                  RoundRect(cx - d * 0.2f, cy + d * 0.35f, d * 0.4f, d * 0.7f, 1.f)),
          c);
 }
 
 void IconSound(Image& img, float cx, float cy, float s, const RGBA& c) {
     float d = s * 0.4f;
-    Fill(img, Polygon({{cx - d, cy - d * 0.35f}, {cx - d * 0.45f, cy - d * 0.35f}, {cx + d * 0.1f, cy - d * 0.9f},
-                       {cx + d * 0.1f, cy + d * 0.9f}, {cx - d * 0.45f, cy + d * 0.35f}, {cx - d, cy + d * 0.35f}}),
+    Fill(img,
+         Polygon({{cx - d, cy - d * 0.35f},
+                  {cx - d * 0.45f, cy - d * 0.35f},
+                  {cx + d * 0.1f, cy - d * 0.9f},
+                  {cx + d * 0.1f, cy + d * 0.9f},
+                  {cx - d * 0.45f, cy + d * 0.35f},
+                  {cx - d, cy + d * 0.35f}}),
          c);
     for (float r : {d * 0.55f, d * 0.95f}) {
-        Shape arc = Subtract(Outline(Circle(cx + d * 0.1f, cy, r), s * 0.055f),
-                             Polygon({{cx - s, cy - s}, {cx + d * 0.35f, cy - s}, {cx + d * 0.35f, cy + s}, {cx - s, cy + s}}));
+        Shape arc =
+            Subtract(Outline(Circle(cx + d * 0.1f, cy, r), s * 0.055f),
+                     Polygon({{cx - s, cy - s}, {cx + d * 0.35f, cy - s}, {cx + d * 0.35f, cy + s}, {cx - s, cy + s}}));
         Fill(img, arc, c);
     }
 }
@@ -164,7 +174,9 @@ Image CheckboxStrip(int fs) {
             RGBA top = state == 2 ? Shade(pal::kCream, -0.12f) : pal::kIvory;
             Fill(f, box, VGradient(box.box.y0, box.box.y1, top, Shade(pal::kCream, -0.06f)));
             // Inner shadow at the top edge of the well.
-            Fill(f, Intersect(Outline(Grow(box, -2.f), 1.5f), Shape{[&](float, float y) { return y - box.box.y0 - 5.f; }, box.box}),
+            Fill(f,
+                 Intersect(Outline(Grow(box, -2.f), 1.5f),
+                           Shape{[&](float, float y) { return y - box.box.y0 - 5.f; }, box.box}),
                  WithAlpha(pal::kInk, 0.12f));
             Fill(f, Outline(Grow(box, -0.9f), 1.1f), state == 1 ? pal::kGold : pal::kTealDark);
         } else if (state == 3) {
@@ -188,7 +200,8 @@ Image SwitchPanel(const Fonts& fonts, int w, int h) {
     Fill(img, Intersect(Outline(Grow(pill, -2.f), 1.5f), Shape{[&](float, float y) { return y - 10.f; }, pill.box}),
          WithAlpha(Hex(0x000000), 0.25f));
     Fill(img, Outline(Grow(pill, -0.8f), 1.f), pal::kTealDark);
-    DrawMaskCentred(img, fonts.sansBold.Render("\u2715", h * 0.42f), w * 0.25f, h * 0.5f, WithAlpha(pal::kIvory, 0.85f));
+    DrawMaskCentred(img, fonts.sansBold.Render("\u2715", h * 0.42f), w * 0.25f, h * 0.5f,
+                    WithAlpha(pal::kIvory, 0.85f));
     DrawMaskCentred(img, fonts.sansBold.Render("\u2713", h * 0.5f), w * 0.75f, h * 0.5f, pal::kIvory);
     return img;
 }
@@ -309,9 +322,11 @@ Image PanelImage(int w, int h, const RGBA& body, const RGBA& border, bool ribbon
     DropShadow(img, box, 2.f);
     Fill(img, box, VGradient(box.box.y0, box.box.y1, Shade(body, 0.12f), Shade(body, -0.18f)));
     if (ribbon) {
-        Shape band = Intersect(Grow(box, -6.f), Shape{[&](float, float y) { return y - (box.box.y0 + 62.f); }, box.box});
+        Shape band =
+            Intersect(Grow(box, -6.f), Shape{[&](float, float y) { return y - (box.box.y0 + 62.f); }, box.box});
         Fill(img, band, WithAlpha(pal::kWhite, 0.07f));
-        Fill(img, Segment(box.box.x0 + 20, box.box.y0 + 62, box.box.x1 - 20, box.box.y0 + 62, 0.6f), WithAlpha(border, 0.7f));
+        Fill(img, Segment(box.box.x0 + 20, box.box.y0 + 62, box.box.x1 - 20, box.box.y0 + 62, 0.6f),
+             WithAlpha(border, 0.7f));
     }
     Fill(img, Outline(Grow(box, -1.2f), 1.6f), border);
     Fill(img, Outline(Grow(box, -6.f), 0.6f), WithAlpha(border, 0.55f));
@@ -347,7 +362,8 @@ Image LineBox(int w, int h) {
     Shape box = RoundRect(4, 3, w - 8.f, h - 9.f, kRadius);
     DropShadow(img, box, 0.7f);
     Fill(img, box, pal::kIvory);
-    Fill(img, Intersect(Outline(Grow(box, -2.f), 2.f), Shape{[&](float, float y) { return y - box.box.y0 - 6.f; }, box.box}),
+    Fill(img,
+         Intersect(Outline(Grow(box, -2.f), 2.f), Shape{[&](float, float y) { return y - box.box.y0 - 6.f; }, box.box}),
          WithAlpha(pal::kInk, 0.12f));
     Fill(img, Outline(Grow(box, -0.9f), 1.1f), pal::kTealDark);
     return img;
@@ -371,14 +387,25 @@ void MakeWidgets(const Fonts& fonts, Catalog& out) {
         Icon icon;
     };
     const Named icons[] = {
-        {"close", IconClose},     {"prev", Chevron(false)},   {"next", Chevron(true)},
-        {"pause", IconPause},     {"play", IconPlay},         {"menu", IconMenu},
-        {"undo", IconUndo},       {"shuffle", IconShuffle},   {"help", GlyphIcon(fonts.sansBold, "?", 1.1f)},
-        {"ok", IconCheck},        {"plus", IconPlus},         {"minus", IconMinus},
-        {"home", IconHome},       {"sound", IconSound},       {"music", GlyphIcon(fonts.sans, "\u266B", 1.1f)},
+        {"close", IconClose},
+        {"prev", Chevron(false)},
+        {"next", Chevron(true)},
+        {"pause", IconPause},
+        {"play", IconPlay},
+        {"menu", IconMenu},
+        {"undo", IconUndo},
+        {"shuffle", IconShuffle},
+        {"help", GlyphIcon(fonts.sansBold, "?", 1.1f)},
+        {"ok", IconCheck},
+        {"plus", IconPlus},
+        {"minus", IconMinus},
+        {"home", IconHome},
+        {"sound", IconSound},
+        {"music", GlyphIcon(fonts.sans, "\u266B", 1.1f)},
         {"joker", GlyphIcon(fonts.sans, "\u2605", 1.15f)},
     };
-    for (const Named& n : icons) out.Add(kGuiDir + "button_" + std::string(n.name) + ".png", ButtonStrip(r, r, kTealStyle, true, n.icon));
+    for (const Named& n : icons)
+        out.Add(kGuiDir + "button_" + std::string(n.name) + ".png", ButtonStrip(r, r, kTealStyle, true, n.icon));
     // Small page arrows for paged lists.
     out.Add(kGuiDir + "arrow_prev.png", ButtonStrip(56, 56, kGoldStyle, true, Chevron(false)));
     out.Add(kGuiDir + "arrow_next.png", ButtonStrip(56, 56, kGoldStyle, true, Chevron(true)));

@@ -1,8 +1,8 @@
 // artgen: draws every image of the game into the data folder.
 //   artgen <data folder> [contact sheet png] [font folder]
 
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <vector>

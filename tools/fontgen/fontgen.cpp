@@ -53,10 +53,14 @@ bool Pack(std::vector<Glyph>& glyphs, int size) {
 std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '"') out += "&quot;";
-        else if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else out += c;
+        if (c == '"')
+            out += "&quot;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -139,8 +143,8 @@ bool MakeFont(const std::string& outDir, const std::string& name, const std::str
     xml << "  <info face=\"" << Escape(face) << "\" size=\"" << pixelSize
         << "\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\""
            " padding=\"0,0,0,0\" spacing=\"1,1\"/>\n";
-    xml << "  <common lineHeight=\"" << lineHeight << "\" base=\"" << base << "\" scaleW=\"" << page
-        << "\" scaleH=\"" << page << "\" pages=\"1\" packed=\"0\"/>\n";
+    xml << "  <common lineHeight=\"" << lineHeight << "\" base=\"" << base << "\" scaleW=\"" << page << "\" scaleH=\""
+        << page << "\" pages=\"1\" packed=\"0\"/>\n";
     xml << "  <pages>\n    <page id=\"0\" file=\"" << png << "\"/>\n  </pages>\n";
     xml << "  <chars count=\"" << glyphs.size() << "\">\n";
     for (const Glyph& g : glyphs)

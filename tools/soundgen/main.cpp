@@ -24,7 +24,7 @@ constexpr double kPi = 3.14159265358979323846;
 struct Pcm {
     int channels = 1;
     int rate = 44100;
-    std::vector<float> samples; // interleaved, -1..1
+    std::vector<float> samples;  // interleaved, -1..1
     std::size_t Frames() const { return samples.size() / channels; }
 };
 
@@ -32,8 +32,7 @@ struct Pcm {
 class Noise {
 public:
     explicit Noise(std::uint32_t seed) : m_state(seed ? seed : 1u) {}
-    float Next()
-    {
+    float Next() {
         m_state ^= m_state << 13;
         m_state ^= m_state >> 17;
         m_state ^= m_state << 5;
@@ -44,13 +43,9 @@ private:
     std::uint32_t m_state;
 };
 
-double NoteHz(int midi)
-{
-    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
-}
+double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
-Pcm MakePcm(int channels, int rate, double seconds)
-{
+Pcm MakePcm(int channels, int rate, double seconds) {
     Pcm pcm;
     pcm.channels = channels;
     pcm.rate = rate;
@@ -59,9 +54,7 @@ Pcm MakePcm(int channels, int rate, double seconds)
 }
 
 // Adds a decaying tone (a few harmonics) to every channel, panned by pan (-1 left .. 1 right).
-void AddBell(Pcm& pcm, double start, double hz, double length, double gain, double decay,
-             double pan = 0.0)
-{
+void AddBell(Pcm& pcm, double start, double hz, double length, double gain, double decay, double pan = 0.0) {
     std::size_t first = static_cast<std::size_t>(start * pcm.rate);
     std::size_t count = static_cast<std::size_t>(length * pcm.rate);
     for (std::size_t i = 0; i < count && first + i < pcm.Frames(); ++i) {
@@ -79,8 +72,7 @@ void AddBell(Pcm& pcm, double start, double hz, double length, double gain, doub
 }
 
 // Adds a sine sweep from hz0 to hz1 with a smooth envelope.
-void AddSweep(Pcm& pcm, double start, double hz0, double hz1, double length, double gain)
-{
+void AddSweep(Pcm& pcm, double start, double hz0, double hz1, double length, double gain) {
     std::size_t first = static_cast<std::size_t>(start * pcm.rate);
     std::size_t count = static_cast<std::size_t>(length * pcm.rate);
     double phase = 0.0;
@@ -90,15 +82,12 @@ void AddSweep(Pcm& pcm, double start, double hz0, double hz1, double length, dou
         phase += 2 * kPi * hz / pcm.rate;
         double env = std::sin(kPi * k);
         double v = gain * env * (std::sin(phase) + 0.25 * std::sin(2 * phase));
-        for (int c = 0; c < pcm.channels; ++c)
-            pcm.samples[(first + i) * pcm.channels + c] += static_cast<float>(v);
+        for (int c = 0; c < pcm.channels; ++c) pcm.samples[(first + i) * pcm.channels + c] += static_cast<float>(v);
     }
 }
 
 // Adds noise through a one-pole low-pass whose cut-off follows the envelope.
-void AddWhoosh(Pcm& pcm, double start, double length, double gain, std::uint32_t seed,
-               double lowHz, double highHz)
-{
+void AddWhoosh(Pcm& pcm, double start, double length, double gain, std::uint32_t seed, double lowHz, double highHz) {
     Noise noise(seed);
     std::size_t first = static_cast<std::size_t>(start * pcm.rate);
     std::size_t count = static_cast<std::size_t>(length * pcm.rate);
@@ -110,14 +99,12 @@ void AddWhoosh(Pcm& pcm, double start, double length, double gain, std::uint32_t
         double a = 1.0 - std::exp(-2 * kPi * cutoff / pcm.rate);
         state += a * (noise.Next() - state);
         double v = gain * env * state * 2.5;
-        for (int c = 0; c < pcm.channels; ++c)
-            pcm.samples[(first + i) * pcm.channels + c] += static_cast<float>(v);
+        for (int c = 0; c < pcm.channels; ++c) pcm.samples[(first + i) * pcm.channels + c] += static_cast<float>(v);
     }
 }
 
 // A plain constant tone per channel (test fixtures: a level that is easy to measure).
-Pcm MakeTone(int channels, int rate, double seconds, double hz)
-{
+Pcm MakeTone(int channels, int rate, double seconds, double hz) {
     Pcm pcm = MakePcm(channels, rate, seconds);
     for (std::size_t i = 0; i < pcm.Frames(); ++i) {
         double t = static_cast<double>(i) / rate;
@@ -131,8 +118,7 @@ Pcm MakeTone(int channels, int rate, double seconds, double hz)
 }
 
 // A looping music track: bass, pad chords and a bell melody over a fixed progression.
-Pcm MakeMusic(int variant)
-{
+Pcm MakeMusic(int variant) {
     const int rate = 44100;
     const double beat = variant == 0 ? 0.6 : 0.5;
     const int bars = 8;
@@ -157,8 +143,7 @@ Pcm MakeMusic(int variant)
         AddBell(pcm, barStart + 2 * beat, NoteHz(root - 12), 2 * beat, 0.18, 2.5);
         // Soft pad.
         const int pad[3] = {root, third, fifth};
-        for (int n = 0; n < 3; ++n)
-            AddBell(pcm, barStart, NoteHz(pad[n] + 12), 4 * beat, 0.06, 0.7, n - 1.0);
+        for (int n = 0; n < 3; ++n) AddBell(pcm, barStart, NoteHz(pad[n] + 12), 4 * beat, 0.06, 0.7, n - 1.0);
         // Melody: an arpeggio pattern that differs between the two tracks.
         const int stepsA[8] = {0, 2, 1, 2, 0, 1, 2, 1};
         const int stepsB[8] = {2, 1, 0, 1, 2, 0, 1, 0};
@@ -173,8 +158,7 @@ Pcm MakeMusic(int variant)
     return pcm;
 }
 
-bool EncodeOgg(const Pcm& pcm, const std::string& path, int serial)
-{
+bool EncodeOgg(const Pcm& pcm, const std::string& path, int serial) {
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, pcm.channels, pcm.rate, 0.4f) != 0) {
@@ -210,8 +194,7 @@ bool EncodeOgg(const Pcm& pcm, const std::string& path, int serial)
     ogg_stream_packetin(&os, &headerComment);
     ogg_stream_packetin(&os, &headerCode);
     ogg_page page;
-    while (ogg_stream_flush(&os, &page) != 0)
-        write(page);
+    while (ogg_stream_flush(&os, &page) != 0) write(page);
 
     const std::size_t frames = pcm.Frames();
     const std::size_t chunk = 1024;
@@ -237,8 +220,7 @@ bool EncodeOgg(const Pcm& pcm, const std::string& path, int serial)
                 ogg_stream_packetin(&os, &packet);
                 while (!eos && ogg_stream_pageout(&os, &page) != 0) {
                     write(page);
-                    if (ogg_page_eos(&page))
-                        eos = true;
+                    if (ogg_page_eos(&page)) eos = true;
                 }
             }
         }
@@ -250,8 +232,7 @@ bool EncodeOgg(const Pcm& pcm, const std::string& path, int serial)
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     ok = std::fclose(out) == 0 && ok;
-    if (!ok)
-        std::fprintf(stderr, "soundgen: failed writing %s\n", path.c_str());
+    if (!ok) std::fprintf(stderr, "soundgen: failed writing %s\n", path.c_str());
     return ok;
 }
 
@@ -260,84 +241,92 @@ struct Asset {
     std::function<Pcm()> make;
 };
 
-std::vector<Asset> GameSounds()
-{
+std::vector<Asset> GameSounds() {
     const int rate = 44100;
     return {
-        {"card_match", [] {
+        {"card_match",
+         [] {
              Pcm p = MakePcm(1, rate, 0.45);
              AddBell(p, 0.0, NoteHz(88), 0.45, 0.45, 9.0);
              AddBell(p, 0.06, NoteHz(95), 0.39, 0.40, 9.0);
              return p;
          }},
-        {"card_fly", [] {
+        {"card_fly",
+         [] {
              Pcm p = MakePcm(1, rate, 0.28);
              AddWhoosh(p, 0.0, 0.28, 0.8, 7u, 400.0, 4000.0);
              return p;
          }},
-        {"card_select", [] {
+        {"card_select",
+         [] {
              Pcm p = MakePcm(1, rate, 0.09);
              AddBell(p, 0.0, 1400.0, 0.09, 0.5, 55.0);
              return p;
          }},
-        {"btnclick", [] {
+        {"btnclick",
+         [] {
              Pcm p = MakePcm(1, rate, 0.07);
              AddBell(p, 0.0, 900.0, 0.07, 0.5, 70.0);
              AddWhoosh(p, 0.0, 0.02, 0.3, 11u, 2000.0, 6000.0);
              return p;
          }},
-        {"joker_click", [] {
+        {"joker_click",
+         [] {
              Pcm p = MakePcm(1, rate, 0.16);
              AddBell(p, 0.0, NoteHz(84), 0.08, 0.45, 40.0);
              AddBell(p, 0.07, NoteHz(91), 0.09, 0.45, 40.0);
              return p;
          }},
-        {"joker_use", [] {
+        {"joker_use",
+         [] {
              Pcm p = MakePcm(1, rate, 0.7);
              const int notes[5] = {79, 83, 86, 91, 95};
-             for (int i = 0; i < 5; ++i)
-                 AddBell(p, i * 0.07, NoteHz(notes[i]), 0.7 - i * 0.07, 0.3, 7.0);
+             for (int i = 0; i < 5; ++i) AddBell(p, i * 0.07, NoteHz(notes[i]), 0.7 - i * 0.07, 0.3, 7.0);
              AddWhoosh(p, 0.0, 0.5, 0.15, 23u, 3000.0, 9000.0);
              return p;
          }},
-        {"reshuffle_use", [] {
+        {"reshuffle_use",
+         [] {
              Pcm p = MakePcm(1, rate, 0.65);
-             for (int i = 0; i < 12; ++i)
-                 AddWhoosh(p, i * 0.045, 0.06, 0.7, 100u + i, 1500.0, 7000.0);
+             for (int i = 0; i < 12; ++i) AddWhoosh(p, i * 0.045, 0.06, 0.7, 100u + i, 1500.0, 7000.0);
              return p;
          }},
-        {"multiplier", [] {
+        {"multiplier",
+         [] {
              Pcm p = MakePcm(1, rate, 0.42);
              AddSweep(p, 0.0, 500.0, 1500.0, 0.42, 0.4);
              return p;
          }},
-        {"success_purchase_open", [] {
+        {"success_purchase_open",
+         [] {
              Pcm p = MakePcm(1, rate, 1.0);
              const int notes[4] = {72, 76, 79, 84};
-             for (int i = 0; i < 4; ++i)
-                 AddBell(p, i * 0.1, NoteHz(notes[i]), 1.0 - i * 0.1, 0.32, 4.5);
+             for (int i = 0; i < 4; ++i) AddBell(p, i * 0.1, NoteHz(notes[i]), 1.0 - i * 0.1, 0.32, 4.5);
              return p;
          }},
-        {"score_strike", [] {
+        {"score_strike",
+         [] {
              Pcm p = MakePcm(1, rate, 0.9);
              const int notes[4] = {67, 72, 76, 79};
-             for (int i = 0; i < 4; ++i)
-                 AddBell(p, i * 0.08, NoteHz(notes[i]), 0.9 - i * 0.08, 0.3, 4.0);
+             for (int i = 0; i < 4; ++i) AddBell(p, i * 0.08, NoteHz(notes[i]), 0.9 - i * 0.08, 0.3, 4.0);
              AddBell(p, 0.32, NoteHz(84), 0.58, 0.3, 4.0);
              return p;
          }},
-        {"score_spare", [] {
+        {"score_spare",
+         [] {
              Pcm p = MakePcm(1, rate, 0.7);
              AddBell(p, 0.0, NoteHz(76), 0.7, 0.35, 5.0);
              AddBell(p, 0.12, NoteHz(81), 0.58, 0.35, 5.0);
              return p;
          }},
-        {"score_other", [] {
+        {"score_other",
+         [] {
              Pcm p = MakePcm(1, rate, 0.5);
              AddBell(p, 0.0, NoteHz(74), 0.5, 0.4, 7.0);
              return p;
          }},
-        {"score_bonus", [] {
+        {"score_bonus",
+         [] {
              Pcm p = MakePcm(1, rate, 0.8);
              AddSweep(p, 0.0, 700.0, 1800.0, 0.3, 0.25);
              AddBell(p, 0.25, NoteHz(88), 0.55, 0.35, 5.0);
@@ -349,8 +338,7 @@ std::vector<Asset> GameSounds()
 }
 
 // Fixtures for the audio tests: constant tones of exact lengths, mono and stereo.
-std::vector<Asset> TestSounds()
-{
+std::vector<Asset> TestSounds() {
     return {
         {"tone_stereo_1s", [] { return MakeTone(2, 44100, 1.0, 440.0); }},
         {"tone_mono_05s", [] { return MakeTone(1, 22050, 0.5, 330.0); }},
@@ -363,43 +351,36 @@ std::vector<Asset> TestSounds()
 
 // Scales the sound so its loudest sample sits at the given level, leaving headroom for the
 // encoder's ripple.
-Pcm Normalized(Pcm pcm, float peakLevel)
-{
+Pcm Normalized(Pcm pcm, float peakLevel) {
     float peak = 0.0f;
-    for (float v : pcm.samples)
-        peak = std::max(peak, std::abs(v));
+    for (float v : pcm.samples) peak = std::max(peak, std::abs(v));
     if (peak > 0.0f)
-        for (float& v : pcm.samples)
-            v *= peakLevel / peak;
+        for (float& v : pcm.samples) v *= peakLevel / peak;
     return pcm;
 }
 
-bool WriteAll(const std::vector<Asset>& assets, const std::filesystem::path& folder, int& serial,
-              float peakLevel)
-{
+bool WriteAll(const std::vector<Asset>& assets, const std::filesystem::path& folder, int& serial, float peakLevel) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     bool ok = true;
     for (const Asset& asset : assets) {
         std::filesystem::path path = folder / (std::string(asset.name) + ".ogg");
         Pcm pcm = asset.make();
-        if (peakLevel > 0.0f)
-            pcm = Normalized(std::move(pcm), peakLevel);
+        if (peakLevel > 0.0f) pcm = Normalized(std::move(pcm), peakLevel);
         ok = EncodeOgg(pcm, path.string(), serial++) && ok;
     }
     return ok;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: soundgen <game sound folder> <test fixture folder>\n");
         return 2;
     }
     int serial = 1000;
     bool ok = WriteAll(GameSounds(), argv[1], serial, 0.7f);
-    ok = WriteAll(TestSounds(), argv[2], serial, 0.0f) && ok; // exact levels, as synthesised
+    ok = WriteAll(TestSounds(), argv[2], serial, 0.0f) && ok;  // exact levels, as synthesised
     return ok ? 0 : 1;
 }
