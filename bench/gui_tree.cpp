@@ -16,10 +16,10 @@
 
 #include "core/Application.h"
 #include "core/ResourceRepository.h"
-#include "gui/GuiRoot.h"
+#include "gui/widgets/GuiRoot.h"
 #include "platform/FakeGpuDevice.h"
 #include "render/RenderDevice.h"
-#include "support/TgaFile.h"
+#include "support/tga_file.h"
 
 namespace {
 

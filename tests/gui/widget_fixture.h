@@ -20,7 +20,7 @@
 #include "core/ResourceRepository.h"
 #include "platform/FakeGpuDevice.h"
 #include "render/RenderDevice.h"
-#include "support/TgaFile.h"
+#include "support/tga_file.h"
 
 namespace widgettest {
 

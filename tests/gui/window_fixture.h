@@ -10,9 +10,9 @@
 #include <pugixml.hpp>
 
 #include "core/FrameTimer.h"
-#include "gui/GuiObject.h"
-#include "gui/GuiRoot.h"
-#include "gui/Window.h"
+#include "gui/widgets/GuiObject.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/windows/Window.h"
 
 namespace windowtest {
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/Callback.h"
+#include "core/ValueTypes.h"
+#include "gui/animation/Base.h"
+
+struct VCVertexArray;
+
+namespace VNT {
+
+// Fades every vertex colour of a mesh to a goal colour, channel by channel.
+class VC_BOT_COLOR : public VC_BASE {
+public:
+    VC_BOT_COLOR(VCVertexArray* target, float time, uint32_t goalArgb, float delay);
+
+    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
+
+    // Takes the start colour from vertex 0 of the target.
+    void Begin();
+
+private:
+    void SetAll(uint32_t argb);
+
+    VCVertexArray* m_target;
+    VS_COLOR m_goal;
+    int32_t m_deltaRed = 0;
+    int32_t m_deltaGreen = 0;
+    int32_t m_deltaBlue = 0;
+    int32_t m_deltaAlpha = 0;
+    VS_COLOR m_start;
+    float m_elapsed = 0.0f;
+    float m_time;
+    float m_remaining;
+    float m_delay;
+    VCCallback m_closure;
+};
+
+VC_BOT_COLOR* NewBotColor(VCVertexArray* target, float time, uint32_t goalArgb, float delay);
+
+}  // namespace VNT

@@ -1,0 +1,95 @@
+// The sound device in the application's start-up: the warning without an output device, the
+// worker step and the shutdown order. Each case runs in a child process with its own OpenAL
+// driver choice.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/Sound.h"
+#include "audio/SoundDevice.h"
+#include "audio_fixture.h"
+#include "core/Application.h"
+#include "core/ResourceRepository.h"
+#include "platform/MessageSink.h"
+
+using namespace audiotest;
+
+namespace {
+
+// Starts the application with the given OpenAL driver and checks the messages and the device.
+[[noreturn]] void StartWithDriver(const char* driver, bool expectDevice) {
+    setenv("ALSOFT_DRIVERS", driver, 1);
+    std::vector<std::pair<std::string, std::string>> messages;
+    SetMessageCapture(
+        [&](const std::string& caption, const std::string& text) { messages.emplace_back(caption, text); });
+    int code = 0;
+    {
+        VCApplication app;
+        app.SetSoundDeviceSlot(VCSoundDevice::MakeApplicationSlot());
+        app.Init("audio");
+        if (!AppSoundDevice || !AppRepository) std::exit(20);
+        if (AppSoundDevice->HasDevice() != expectDevice) code = 21;
+        if (expectDevice && !messages.empty()) code = 22;
+        if (!expectDevice &&
+            (messages.size() != 1 || messages[0].first != "Warning" ||
+             messages[0].second != "No sound device has been detected. The game will continue without audio."))
+            code = 23;
+
+        // The game goes on: a sound loads through the repository and playing it is harmless.
+        AppRepository->SetDataFolder(SOLITAIRE_RESOURCES_DIR);
+        if (AppRepository->MountPackage("test/sound") != 1) std::exit(24);
+        VCSound* sound = AppRepository->GetSound("test/sound tone_mono_02s.ogg", 2, true);
+        if (!sound)
+            code = 25;
+        else
+            sound->Play();
+        // The repository still holds the sound when the device goes (as after a shutdown
+        // without unloading): the sound is freed later through the repository, safely.
+        app.Shutdown();
+        if (AppSoundDevice || VCSoundDevice::Instance()) code = 26;
+    }
+    SetMessageCapture(nullptr);
+    std::exit(code);
+}
+
+class ApplicationSoundTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(ApplicationSoundTest, MissingOutputShowsTheWarningAndRunsSilent) {
+    EXPECT_EXIT(StartWithDriver("nonexistent", false), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ApplicationSoundTest, WorkingOutputOpensWithoutAMessage) {
+    EXPECT_EXIT(StartWithDriver("null", true), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ApplicationSoundSlot, WorkerStepUpdatesTheDeviceSounds) {
+    DefaultToNullOutput();
+    VS_SOUND_DEVICE_SLOT slot = VCSoundDevice::MakeApplicationSlot();
+    VCSoundDevice* device = slot.create();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(VCSoundDevice::Instance(), device);
+    ASSERT_EQ(slot.init(device), 1);
+    VCSound* sound = device->CreateSound(Fixture("tone_mono_02s.ogg"), 2, true);
+    ASSERT_NE(sound, nullptr);
+    sound->Play();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            slot.updateAll(device);
+            return !sound->IsMarkedPlaying();
+        },
+        2000))
+        << "the worker step noticed the end of the sound";
+    EXPECT_EQ(VCSoundDevice::GetSourceCount(), 0);
+    EXPECT_EQ(device->DestroySound(sound), 1);
+    slot.destroy(device);
+    EXPECT_EQ(VCSoundDevice::Instance(), nullptr);
+}
+
+}  // namespace
