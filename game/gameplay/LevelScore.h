@@ -1,0 +1,21 @@
+#pragma once
+// Level results as text and sums: the score text of the finish panel and the level tiles, and
+// whether a bowling frame goes on after a throw.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Not bowling: "<sum of throws><separator><value>". Bowling: each throw in order, a throw that
+// brings the pins down to 10 as "X" (alone) or "/" (with earlier throws), else its count,
+// separated by the separator; the value is not used.
+std::u16string MakeScoreTextFor(bool bowling, const std::vector<int32_t>& throws, int32_t value,
+                                std::u16string_view separator);
+
+// Sum of the values (64-bit, so long lists cannot wrap).
+int64_t SumScores(const std::vector<int32_t>& values);
+
+// Whether a bowling frame continues after its throws so far. levelIndex is zero-based; index 9
+// is the tenth frame. Never outside the bowling edition.
+bool FrameContinuesFor(bool bowling, const std::vector<int32_t>& throws, int32_t levelIndex);
