@@ -45,3 +45,13 @@ bool FrameContinuesFor(bool bowling, const std::vector<int32_t>& throws, int32_t
     if (levelIndex == 9) return !(n >= 3 || (n == 2 && sum < 10));
     return n < 2 && sum < 10;
 }
+
+bool UpdateLevelRecord(std::vector<int32_t>& record, const std::vector<int32_t>& throws) {
+    const int64_t attempt = SumScores(throws);
+    const int64_t best = SumScores(record);
+    if (best < attempt || (best == attempt && record.size() > throws.size())) {
+        record = throws;
+        return true;
+    }
+    return false;
+}

@@ -19,3 +19,7 @@ int64_t SumScores(const std::vector<int32_t>& values);
 // Whether a bowling frame continues after its throws so far. levelIndex is zero-based; index 9
 // is the tenth frame. Never outside the bowling edition.
 bool FrameContinuesFor(bool bowling, const std::vector<int32_t>& throws, int32_t levelIndex);
+
+// The level record keeps the better result: it takes this level's throws when their sum is
+// higher, or equal with fewer throws. True when it changed.
+bool UpdateLevelRecord(std::vector<int32_t>& record, const std::vector<int32_t>& throws);

@@ -91,6 +91,26 @@ TEST(SumScoresTest, SumsWithoutWrapping) {
     EXPECT_EQ(SumScores({INT32_MAX, INT32_MAX}), int64_t(INT32_MAX) * 2);
 }
 
+TEST(LevelRecordTest, KeepsTheBetterResult) {
+    struct Case {
+        std::vector<int32_t> record, throws, after;
+        bool changed;
+    };
+    const std::vector<Case> cases = {
+        {{}, {7}, {7}, true},         // first result
+        {{7}, {5}, {7}, false},       // a worse attempt
+        {{7, 3}, {10}, {10}, true},   // equal sum, fewer throws
+        {{10}, {7, 3}, {10}, false},  // equal sum, more throws
+        {{4}, {4}, {4}, false},       // the same
+        {{0}, {}, {}, true},          // equal (0), fewer throws
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> record = c.record;
+        EXPECT_EQ(UpdateLevelRecord(record, c.throws), c.changed);
+        EXPECT_EQ(record, c.after);
+    }
+}
+
 TEST(ScoringTest, KindTimesLevel) {
     VNT::gPlist table;
     table.SetInt("no_special", 10);
