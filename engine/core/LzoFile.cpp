@@ -98,5 +98,6 @@ bool VCLzoFile::Read(void* buffer, std::size_t capacity) {
     unsigned char* out = buffer ? static_cast<unsigned char*>(buffer) : &none;
     lzo_uint outLen = static_cast<lzo_uint>(m_size);
     const int rc = lzo1x_decompress_safe(packed.data(), static_cast<lzo_uint>(packed.size()), out, &outLen, nullptr);
-    return rc == LZO_E_OK && outLen == m_size;
+    // Bytes after the block (a packer's padding) are no fault when the block gave exactly the size.
+    return (rc == LZO_E_OK || rc == LZO_E_INPUT_NOT_CONSUMED) && outLen == m_size;
 }

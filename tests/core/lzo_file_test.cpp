@@ -34,6 +34,21 @@ TEST(LzoFile, CompressedFileUnpacks) {
     EXPECT_EQ(out, data);
 }
 
+// Packers pad the block; the file still reads when the block unpacks to exactly the stated size.
+class LzoFileTrailing : public testing::TestWithParam<std::string> {};
+
+TEST_P(LzoFileTrailing, ReadsWhateverFollowsTheBlock) {
+    TempDir dir;
+    const std::string data = Patterned(3000);
+    WriteFile(dir / "t", fixtures::Vntlzo(data, 3000, fixtures::LzoBlock(data) + GetParam()));
+    std::string out;
+    ASSERT_TRUE(ReadAll(dir / "t", out));
+    EXPECT_EQ(out, data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LzoFileTrailing, testing::Values("", std::string(3, '\0'), "padding"),
+                         [](const auto& info) { return "trailing_" + std::to_string(info.param.size()); });
+
 struct PlainCase {
     const char* label;
     std::string bytes;
