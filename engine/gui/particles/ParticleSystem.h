@@ -189,11 +189,15 @@ class VC_APARTICLE_SYSTEM_S : public VC_APARTICLE_SYSTEM {
 public:
     explicit VC_APARTICLE_SYSTEM_S(VCTexturedQuad* quad = nullptr) : m_quad(quad) {}
     int32_t Draw() override;
-    void SetQuad(VCTexturedQuad* quad) { m_quad = quad; }
+    void SetQuad(VCTexturedQuad* quad) {
+        m_quad = quad;
+        m_lastGridFrame = -1;
+    }
 
 private:
     VCTexturedQuad* m_quad;
-    int32_t m_lastGridFrame = 0;
+    // The frame last set on the quad; none at first, as the quad starts on the whole sheet.
+    int32_t m_lastGridFrame = -1;
 };
 
 // Draws the same text at every particle through one shared text mesh.

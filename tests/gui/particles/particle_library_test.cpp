@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
@@ -259,7 +260,15 @@ TEST_F(ParticleLibraryTest, ReleaseAndRestoreGiveRepositoryUsesBack) {
     EXPECT_EQ(a->GetQuad().texture->width, 64);
 }
 
-TEST_F(ParticleLibraryTest, SpriteEffectDrawsEachParticleOnItsGridFrame) {
+// Updates before the draw, and the cell of the 2x2 grid the particle is then on.
+struct GridFrameCase {
+    int updates;
+    float u0, v0;  // top-left corner of the cell
+};
+
+class SpriteGridFrameTest : public ParticleLibraryTest, public ::testing::WithParamInterface<GridFrameCase> {};
+
+TEST_P(SpriteGridFrameTest, EachParticleDrawsOnItsOwnFrame) {
     VCParticleLibrary library;
     ASSERT_TRUE(Load(library, R"(<fx><e name="grid">
         <system type="sprite" count_max="1" loop="1" row="2" col="2" frame_count="4" frame_per_second="100"/>
@@ -270,19 +279,31 @@ TEST_F(ParticleLibraryTest, SpriteEffectDrawsEachParticleOnItsGridFrame) {
     sprite->SetPosition(30, 40);
     library.Start("grid");
     FrameDeltaSeconds = 0.1f;
-    library.UpdateAll();  // born on frame 0
-    library.UpdateAll();  // one frame on
+    for (int i = 0; i < GetParam().updates; ++i) library.UpdateAll();  // born on frame 0, then one on per update
     gpu->ClearLog();
     library.DrawAll();
     device.Flush();
     ASSERT_EQ(gpu->draws.size(), 1u);
     EXPECT_EQ(gpu->draws[0].indexCount, 6);
     const VCTexturedQuad& quad = sprite->GetQuad();
-    EXPECT_FLOAT_EQ(quad.storage[0].u, 0.5f);  // column 1, row 0 of the 2x2 grid
-    EXPECT_FLOAT_EQ(quad.storage[0].v, 0.0f);
+    float uMin = 1, uMax = 0, vMin = 1, vMax = 0;
+    for (const auto& vertex : quad.storage) {
+        uMin = std::min(uMin, vertex.u), uMax = std::max(uMax, vertex.u);
+        vMin = std::min(vMin, vertex.v), vMax = std::max(vMax, vertex.v);
+    }
+    EXPECT_FLOAT_EQ(uMin, GetParam().u0);
+    EXPECT_FLOAT_EQ(uMax, GetParam().u0 + 0.5f);
+    EXPECT_FLOAT_EQ(vMin, GetParam().v0);
+    EXPECT_FLOAT_EQ(vMax, GetParam().v0 + 0.5f);
     EXPECT_FLOAT_EQ(quad.GetWidth(), 8.0f);
     EXPECT_FLOAT_EQ(quad.transform->position.x, 30.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, SpriteGridFrameTest,
+                         ::testing::Values(GridFrameCase{1, 0.0f, 0.0f},   // newborn: frame 0, not the whole sheet
+                                           GridFrameCase{2, 0.5f, 0.0f},   // frame 1: column 1, row 0
+                                           GridFrameCase{3, 0.0f, 0.5f}),  // frame 2: column 0, row 1
+                         [](const auto& info) { return "after_" + std::to_string(info.param.updates) + "_updates"; });
 
 TEST_F(ParticleLibraryTest, FontEffectDrawsItsTextLiterally) {
     VCParticleLibrary library;
