@@ -277,3 +277,24 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     }
     return out;
 }
+
+namespace {
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+}  // namespace
+
+size_t Utf16UnitsAt(std::u16string_view text, size_t i) {
+    if (i >= text.size()) return 0;
+    return IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+}
+
+size_t Utf16UnitsBefore(std::u16string_view text, size_t i) {
+    if (i == 0 || i > text.size()) return 0;
+    return IsLowSurrogate(text[i - 1]) && i >= 2 && IsHighSurrogate(text[i - 2]) ? 2 : 1;
+}
+
+size_t Utf16Length(std::u16string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); i += Utf16UnitsAt(text, i)) ++count;
+    return count;
+}

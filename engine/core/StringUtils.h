@@ -39,3 +39,10 @@ std::string FixedToString(double v, int decimals);
 // Invalid sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+
+// Stepping over whole code points in UTF-16: a surrogate pair counts as one, a lone surrogate too.
+// Units of the code point that starts at i (0 at the end), and of the one that ends at i (0 at 0).
+size_t Utf16UnitsAt(std::u16string_view text, size_t i);
+size_t Utf16UnitsBefore(std::u16string_view text, size_t i);
+// The number of code points.
+size_t Utf16Length(std::u16string_view text);

@@ -4,6 +4,7 @@
 #include "core/FrameTimer.h"
 #include "core/Input.h"
 #include "core/ResourceRepository.h"
+#include "core/StringUtils.h"
 #include "gui/widgets/HitArea.h"
 #include "render/GlyphFont.h"
 #include "render/HotSpot.h"
@@ -122,7 +123,7 @@ void VC_GUI_LINEBOX::SetTextColor(VS_COLOR color) {
 
 bool VC_GUI_LINEBOX::SetText(const std::u16string& text) {
     if (!m_font) return false;
-    if (text.size() > m_maxChars) return false;
+    if (Utf16Length(text) > m_maxChars) return false;
     const int width = m_font->GetLineWidth(text);
     if (float(width) > GetInputWidth() || width > m_maxPixels) return false;
     m_text = text;
@@ -150,30 +151,34 @@ VS_GUI_EVENT* VC_GUI_LINEBOX::OnKeyDown() {
         if (inside) m_event.kind = GUI_EVENT_PRESS;
     } else if (m_captured && m_font) {
         const uint32_t key = InputInstance->GetLastKey();
-        const char16_t c = InputInstance->GetTypedCharacter()[0];
+        // The whole first character typed: a character outside the basic plane is two units.
+        const std::u16string_view typed = InputInstance->GetTypedCharacter();
+        const std::u16string_view c = typed.substr(0, Utf16UnitsAt(typed, 0));
         if (key != 0) {
             m_blinkTimer = m_blinkTime;
             m_caretVisible = true;
         }
-        const int32_t length = int32_t(m_text.size());
+        const size_t caret = size_t(m_caret);
         if (key == kBackspace) {
-            if (m_caret > 0) {
-                m_text.erase(size_t(m_caret - 1), 1);
-                --m_caret;
-            }
+            const size_t units = Utf16UnitsBefore(m_text, caret);
+            m_text.erase(caret - units, units);
+            m_caret -= int32_t(units);
         } else if (key == kLeft) {
-            if (m_caret > 0) --m_caret;
+            m_caret -= int32_t(Utf16UnitsBefore(m_text, caret));
         } else if (key == kRight) {
-            if (m_caret < length) ++m_caret;
+            m_caret += int32_t(Utf16UnitsAt(m_text, caret));
         } else if (key == kDelete) {
-            if (m_caret < length) m_text.erase(size_t(m_caret), 1);
-        } else {
+            m_text.erase(caret, Utf16UnitsAt(m_text, caret));
+        } else if (!c.empty()) {
             const int width = m_font->GetLineWidth(m_text);
-            const float needed = float(width) + 2.0f * float(m_font->GetAdvance(c) + m_letterSpacing);
-            if (c != 0 && c != kTab && uint32_t(m_text.size()) < m_maxChars && width < m_maxPixels &&
-                !VCInput::IsSpecialKey(key) && IsCharAllowed(c) && GetInputWidth() > needed) {
-                m_text.insert(size_t(m_caret), 1, c);
-                ++m_caret;
+            int advance = 0;
+            for (char16_t unit : c) advance += m_font->GetAdvance(unit);
+            const float needed = float(width) + 2.0f * float(advance + m_letterSpacing);
+            if (c[0] != kTab && Utf16Length(m_text) < m_maxChars && width < m_maxPixels &&
+                !VCInput::IsSpecialKey(key) && m_forbidden.find(c) == std::u16string::npos &&
+                GetInputWidth() > needed) {
+                m_text.insert(caret, c);
+                m_caret += int32_t(c.size());
                 m_event.kind = GUI_EVENT_CHANGE;
             }
         }

@@ -40,7 +40,7 @@ public:
     bool SetText(const std::u16string& text);
     void SetForbiddenChars(std::u16string chars) { m_forbidden = std::move(chars); }
     bool IsCharAllowed(char16_t c) const;
-    // 0 means unlimited.
+    // In characters (code points); 0 means unlimited.
     void SetMaxLength(uint32_t n);
     void SetMaxPixelWidth(int32_t n);
     void SetCaretBlinkTime(float seconds);
@@ -52,6 +52,7 @@ public:
     void SetTextColor(VS_COLOR color);
 
     bool HasFocus() const { return m_captured; }
+    // Index into the text's UTF-16 units, always between two whole characters.
     int32_t GetCaret() const { return m_caret; }
     bool IsCaretVisible() const { return m_caretVisible; }
     int32_t GetAlignment() const { return m_alignment; }

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "core/FrameTimer.h"
+#include "core/Input.h"
+#include "core/StringUtils.h"
 #include "gui/input_widget_fixture.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/GuiRootElements2.h"
 #include "gui/widgets/HitArea.h"
 #include "gui/widgets/LineBox.h"
+#include "platform/EventSource.h"
 #include "render/GlyphFont.h"
 
 namespace {
@@ -50,6 +53,20 @@ protected:
         env.input.typedCharacter[1] = 0;
         return root.DispatchKeyDown();
     }
+    // One frame of real events through the message pump, then the key-down dispatch.
+    VS_GUI_EVENT* Pump(std::initializer_list<SDL_Event> events) {
+        env.input.BeginFrame();
+        VCQueuedEventSource source;
+        for (const SDL_Event& e : events) source.Push(e);
+        VIEventSource* previous = SetEventSource(&source);
+        VCInput::PumpMessages(&env.input, nullptr);
+        SetEventSource(previous);
+        return root.DispatchKeyDown();
+    }
+    VS_GUI_EVENT* Type(SDL_Keycode key, const char* utf8) {
+        return Pump({VCQueuedEventSource::KeyDown(key), VCQueuedEventSource::Text(utf8)});
+    }
+    VS_GUI_EVENT* Press(SDL_Keycode key) { return Pump({VCQueuedEventSource::KeyDown(key)}); }
     void TypeLetters(int count) {
         for (int i = 0; i < count; ++i) Key(kKeyA + uint32_t(i % 26), char16_t(u'a' + i % 26));
     }
@@ -154,6 +171,60 @@ TEST_F(LineBoxTest, EditingKeysMoveTheCaretAndErase) {
     // Typing in the middle inserts at the caret.
     Key(kKeyA + 25, u'z');
     EXPECT_EQ(box->GetText(), u"bzc");
+}
+
+// A character outside the basic plane is one surrogate pair: typed, stepped over and erased whole.
+TEST_F(LineBoxTest, CharacterOutsideTheBasicPlaneStaysWhole) {
+    const char* kGrin = "\xF0\x9F\x98\x80";  // U+1F600
+    const std::u16string grin = u"\U0001F600";
+    Build();
+    Click(200, 100);
+    ASSERT_NE(Type(SDLK_a, "a"), nullptr);
+    VS_GUI_EVENT* e = Type(SDLK_e, kGrin);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->kind, GUI_EVENT_CHANGE);
+    ASSERT_NE(Type(SDLK_b, "b"), nullptr);
+    EXPECT_EQ(box->GetText(), u"a" + grin + u"b");
+    EXPECT_EQ(Utf16ToUtf8(box->GetText()), std::string("a") + kGrin + "b");
+    EXPECT_EQ(box->GetCaret(), 4);
+
+    const struct {
+        SDL_Keycode key;
+        std::u16string text;
+        int32_t caret;
+    } steps[] = {
+        {SDLK_LEFT, u"a" + grin + u"b", 3},
+        {SDLK_LEFT, u"a" + grin + u"b", 1},
+        {SDLK_RIGHT, u"a" + grin + u"b", 3},
+        {SDLK_BACKSPACE, u"ab", 1},
+        {SDLK_LEFT, u"ab", 0},
+        {SDLK_RIGHT, u"ab", 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(SDL_GetKeyName(step.key));
+        EXPECT_EQ(Press(step.key), nullptr);
+        EXPECT_EQ(box->GetText(), step.text);
+        EXPECT_EQ(box->GetCaret(), step.caret);
+    }
+    ASSERT_NE(Type(SDLK_e, kGrin), nullptr);
+    EXPECT_EQ(box->GetText(), u"a" + grin + u"b");
+    Press(SDLK_LEFT);
+    Press(SDLK_DELETE);
+    EXPECT_EQ(box->GetText(), u"ab");
+    EXPECT_EQ(box->GetCaret(), 1);
+
+    // The length limit counts characters: two of three leave room for a third, not a fourth.
+    box->SetMaxLength(3);
+    ASSERT_TRUE(box->SetText(grin + grin));
+    ASSERT_TRUE(box->SetText(grin + grin + grin)) << "three characters in six units";
+    EXPECT_FALSE(box->SetText(grin + grin + grin + grin));
+    box->SetText(grin + grin);
+    Press(SDLK_RIGHT);
+    Press(SDLK_RIGHT);
+    EXPECT_EQ(box->GetCaret(), 4);
+    EXPECT_NE(Type(SDLK_a, "a"), nullptr);
+    EXPECT_EQ(Type(SDLK_a, "a"), nullptr);
+    EXPECT_EQ(box->GetText(), grin + grin + u"a");
 }
 
 TEST_F(LineBoxTest, FocusFollowsClicksAndCaretBlinksOnlyWhileFocused) {
