@@ -14,7 +14,8 @@ void VC_LOADER::StopJob() {
 }
 
 void VC_LOADER::Start() {
-    if (!m_thread) m_thread = VCThread::Start(&VC_LOADER::ThreadEntry, this);
+    // The slot is filled before the job runs: a job may delete its own loader.
+    if (!m_thread) VCThread::Start(&VC_LOADER::ThreadEntry, this, &m_thread);
 }
 
 bool VC_LOADER::IsFinished() { return m_progress.load() >= 100; }

@@ -4,28 +4,40 @@
 #include <chrono>
 
 std::vector<VCThread*> ThreadList;
+std::mutex ThreadListMutex;
+thread_local VCThread::State* VCThread::s_current = nullptr;
 
 namespace {
-thread_local VCThread* tCurrent = nullptr;
 std::atomic<uint64_t> gNextId{1};
 }  // namespace
 
-VCThread* VCThread::Start(Function function, void* argument) {
+VCThread* VCThread::Start(Function function, void* argument, VCThread** slot) {
     VCThread* thread = new VCThread;
-    thread->m_function = function;
-    thread->m_argument = argument;
     thread->m_id = gNextId++;
+    {
+        std::lock_guard<std::mutex> lock(ThreadListMutex);
+        ThreadList.push_back(thread);
+    }
+    if (slot) *slot = thread;
     try {
-        thread->m_thread = std::thread([thread] {
-            tCurrent = thread;
-            uint32_t result = thread->m_function ? thread->m_function(thread->m_argument) : 0;
-            thread->m_exitCode.store(result);
+        // The body owns a share of the state and never touches the record, which may be freed
+        // (even from inside function) while the body runs.
+        thread->m_thread = std::thread([state = thread->m_state, function, argument] {
+            state->WaitUntilLaunched();
+            s_current = state.get();
+            const uint32_t result = function ? function(argument) : 0;
+            state->exitCode.store(result);
+            s_current = nullptr;
         });
     } catch (...) {
+        if (slot) *slot = nullptr;
+        std::lock_guard<std::mutex> lock(ThreadListMutex);
+        ThreadList.erase(std::remove(ThreadList.begin(), ThreadList.end(), thread), ThreadList.end());
         delete thread;
         return nullptr;
     }
-    ThreadList.push_back(thread);
+    // Only now may the function run (and perhaps free the record).
+    thread->m_state->Launch();
     return thread;
 }
 
@@ -35,28 +47,44 @@ bool VCThread::Terminate(VCThread*& thread) {
     thread = nullptr;
     record->RequestStop();
     record->Join();
-    ThreadList.erase(std::remove(ThreadList.begin(), ThreadList.end(), record), ThreadList.end());
+    {
+        std::lock_guard<std::mutex> lock(ThreadListMutex);
+        ThreadList.erase(std::remove(ThreadList.begin(), ThreadList.end(), record), ThreadList.end());
+    }
     delete record;
     return true;
 }
 
-void VCThread::RequestStop() {
+void VCThread::State::RequestStop() {
     {
-        std::lock_guard<std::mutex> lock(m_waitMutex);
-        m_stop.store(true);
+        std::lock_guard<std::mutex> lock(waitMutex);
+        stop.store(true);
     }
-    m_wake.notify_all();
+    wake.notify_all();
 }
 
-bool VCThread::WaitForStop(uint32_t ms) {
-    std::unique_lock<std::mutex> lock(m_waitMutex);
-    return m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
+void VCThread::State::Launch() {
+    {
+        std::lock_guard<std::mutex> lock(waitMutex);
+        launched = true;
+    }
+    wake.notify_all();
 }
 
-bool VCThread::CurrentStopRequested() { return tCurrent && tCurrent->StopRequested(); }
+void VCThread::State::WaitUntilLaunched() {
+    std::unique_lock<std::mutex> lock(waitMutex);
+    wake.wait(lock, [this] { return launched; });
+}
+
+bool VCThread::State::WaitForStop(uint32_t ms) {
+    std::unique_lock<std::mutex> lock(waitMutex);
+    return wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop.load(); });
+}
+
+bool VCThread::CurrentStopRequested() { return s_current && s_current->stop.load(); }
 
 bool VCThread::SleepOrStop(uint32_t ms) {
-    if (tCurrent) return tCurrent->WaitForStop(ms);
+    if (s_current) return s_current->WaitForStop(ms);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return false;
 }

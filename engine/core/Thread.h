@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,19 +19,21 @@ public:
     static constexpr int64_t kStopped = -113;
 
     // Starts function(argument) on a new thread; the record joins ThreadList. Null when the
-    // thread cannot be started.
-    static VCThread* Start(Function function, void* argument);
-    // Asks the thread to stop, waits for it, removes its record from ThreadList and frees it.
-    // The slot is emptied. True when there was a thread.
+    // thread cannot be started. A slot given receives the record before the function runs, so
+    // the function may terminate its own thread through it.
+    static VCThread* Start(Function function, void* argument, VCThread** slot = nullptr);
+    // Asks the thread to stop, waits for it (unless called from that thread itself, which then
+    // runs on detached), removes its record from ThreadList and frees it. The slot is emptied.
+    // True when there was a thread.
     static bool Terminate(VCThread*& thread);
 
     // 259 while running, then the function's result (as an unsigned 32-bit value).
-    int64_t GetExitCode() const { return m_exitCode.load(); }
-    bool IsRunning() const { return m_exitCode.load() == kStillActive; }
-    void RequestStop();
-    bool StopRequested() const { return m_stop.load(); }
+    int64_t GetExitCode() const { return m_state->exitCode.load(); }
+    bool IsRunning() const { return m_state->exitCode.load() == kStillActive; }
+    void RequestStop() { m_state->RequestStop(); }
+    bool StopRequested() const { return m_state->stop.load(); }
     // Waits up to ms or until a stop is asked for; true when the stop was asked for.
-    bool WaitForStop(uint32_t ms);
+    bool WaitForStop(uint32_t ms) { return m_state->WaitForStop(ms); }
     uint64_t GetId() const { return m_id; }
 
     // On the calling thread: whether its VCThread was asked to stop (false on other threads).
@@ -41,18 +44,33 @@ public:
     ~VCThread();
 
 private:
+    // What the thread body touches. The body holds it as well, so a record freed from its own
+    // thread (which then detaches) leaves the body a live place for its exit code.
+    struct State {
+        std::atomic<bool> stop{false};
+        std::atomic<int64_t> exitCode{kStillActive};
+        std::mutex waitMutex;
+        std::condition_variable wake;
+        bool launched = false;  // under waitMutex: the record is complete, the function may run
+
+        void Launch();
+        void WaitUntilLaunched();
+        void RequestStop();
+        bool WaitForStop(uint32_t ms);
+    };
+
     VCThread() = default;
     void Join();
 
-    Function m_function = nullptr;
-    void* m_argument = nullptr;
+    // The state of the VCThread running on the calling thread, if any.
+    static thread_local State* s_current;
+
     uint64_t m_id = 0;
     std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int64_t> m_exitCode{kStillActive};
-    std::mutex m_waitMutex;
-    std::condition_variable m_wake;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
-// Every started thread's record, in start order. Changed on the main thread only.
+// Every started thread's record, in start order. Changed under ThreadListMutex: a thread may end
+// its own record.
 extern std::vector<VCThread*> ThreadList;
+extern std::mutex ThreadListMutex;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/Loader.h"
+#include "thread_exit_fixture.h"
 
 namespace {
 
@@ -34,6 +35,17 @@ public:
     void Draw() override {}
     void Update() override {}
 };
+
+std::atomic<bool> gJobThreadEnded{false};
+
+// The loading job's last act may be to delete its own loader; its thread then runs on alone.
+int32_t DeleteOwnLoader(VNT::VC_LOADER* job) {
+    threadexit::SignalWhenThisThreadEnds(gJobThreadEnded);
+    while (job->GetExitCode() != 259) std::this_thread::yield();  // the loader knows its thread
+    job->SetProgress(100);
+    delete job;
+    return 1;
+}
 
 int32_t WaitForExit(TestLoader& loader) {
     for (int i = 0; i < 2000 && loader.GetExitCode() == 259; ++i)
@@ -71,6 +83,13 @@ TEST(Loader, DeletingARunningJobStopsAndJoinsIt) {
     }
     // The destructor returned only after the job saw the stop and ended.
     EXPECT_TRUE(gSawStop.load());
+}
+
+// Under AddressSanitizer: the thread body must not write its exit code into the freed record.
+TEST(Loader, AJobMayDeleteItsOwnLoader) {
+    gJobThreadEnded = false;
+    (new TestLoader(&DeleteOwnLoader))->Start();
+    EXPECT_TRUE(threadexit::WaitUntilEnded(gJobThreadEnded));
 }
 
 TEST(Loader, StartTwiceRunsTheJobOnce) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/Thread.h"
+#include "thread_exit_fixture.h"
 
 namespace {
 
@@ -56,6 +57,31 @@ TEST(Thread, TerminateStopsAWorkerAndJoinsIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(gLoops.load(), loopsAfter);       // nothing runs any more
     EXPECT_FALSE(VCThread::Terminate(thread));  // empty slot
+}
+
+VCThread* gSelf = nullptr;
+std::atomic<bool> gSelfEnded{false};
+std::atomic<bool> gSelfSawStop{false};
+
+uint32_t TerminateOwnThread(void*) {
+    threadexit::SignalWhenThisThreadEnds(gSelfEnded);
+    VCThread* record = gSelf;  // the slot was filled before this ran
+    const bool listed = Listed(record);
+    const bool terminated = VCThread::Terminate(gSelf);
+    gSelfSawStop = listed && terminated && VCThread::CurrentStopRequested();
+    return 4;
+}
+
+// Under AddressSanitizer: the record is freed while its body still runs and stores its result.
+TEST(Thread, AThreadMayTerminateItsOwnRecord) {
+    gSelfEnded = false;
+    gSelfSawStop = false;
+    VCThread* started = VCThread::Start(&TerminateOwnThread, nullptr, &gSelf);
+    ASSERT_NE(started, nullptr);
+    ASSERT_TRUE(threadexit::WaitUntilEnded(gSelfEnded));
+    EXPECT_TRUE(gSelfSawStop.load()) << "listed, terminated, and then told to stop";
+    EXPECT_EQ(gSelf, nullptr);
+    EXPECT_FALSE(Listed(started));
 }
 
 TEST(Thread, StopQueriesOutsideAThreadAreFalse) {
