@@ -100,9 +100,15 @@ void VCPlatformWindow::SetMode(int32_t w, int32_t h, bool fs, bool desktop) {
     UpdateLetterbox();
 }
 
+// The render device fits the design picture into whatever it draws into, in every mode; the
+// pointer goes back through the same fit.
+VS_LETTERBOX VCPlatformWindow::CurrentLetterbox() const {
+    const VS_POINTi drawable = GetDrawableSize();
+    return ComputeLetterbox(width, height, drawable.x, drawable.y);
+}
+
 void VCPlatformWindow::UpdateLetterbox() {
-    VS_LETTERBOX box;
-    if (fullscreen) box = ComputeLetterbox(width, height, ScreenWidth, ScreenHeight);
+    const VS_LETTERBOX box = CurrentLetterbox();
     letterboxScale = box.scale;
     letterboxOffsetX = box.offsetX;
     letterboxOffsetY = box.offsetY;
@@ -144,9 +150,19 @@ VS_POINTi VCPlatformWindow::GetDrawableSize() const {
 }
 
 VS_POINTi VCPlatformWindow::ClientToDesign(int32_t x, int32_t y) const {
-    if (!fullscreen || letterboxScale <= 0.0f) return VS_POINTi(x, y);
-    return VS_POINTi(static_cast<int32_t>((static_cast<float>(x) - letterboxOffsetX) / letterboxScale),
-                     static_cast<int32_t>((static_cast<float>(y) - letterboxOffsetY) / letterboxScale));
+    // Window points to drawable pixels (they differ on a high-density screen), then the fit.
+    float px = static_cast<float>(x), py = static_cast<float>(y);
+    const VS_POINTi drawable = GetDrawableSize();
+    int pointsWide = 0, pointsHigh = 0;
+    if (m_window) SDL_GetWindowSize(m_window, &pointsWide, &pointsHigh);
+    if (pointsWide > 0 && pointsHigh > 0) {
+        px = px * static_cast<float>(drawable.x) / static_cast<float>(pointsWide);
+        py = py * static_cast<float>(drawable.y) / static_cast<float>(pointsHigh);
+    }
+    const VS_LETTERBOX box = CurrentLetterbox();
+    if (box.scale <= 0.0f) return VS_POINTi(x, y);
+    return VS_POINTi(static_cast<int32_t>((px - box.offsetX) / box.scale),
+                     static_cast<int32_t>((py - box.offsetY) / box.scale));
 }
 
 void VCPlatformWindow::HandleEvent(const SDL_Event& event) {
@@ -160,6 +176,9 @@ void VCPlatformWindow::HandleEvent(const SDL_Event& event) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             FireHook(HookCloseRequested);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateLetterbox();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             // Activation, then the keyboard focus: the game hears both.

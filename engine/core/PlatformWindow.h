@@ -45,7 +45,8 @@ public:
     void SetMode(int32_t width, int32_t height, bool fullscreen, bool desktopResolution);
     // Windowed only: applies the decoration flags.
     void ApplyWindowStyle();
-    // Fullscreen: scale and offsets from the desktop size; windowed: scale 1, no offsets.
+    // Scale and offsets that fit the design size into the drawable, as the render device draws it
+    // (any mode: a window the window manager resized is letterboxed too). Refreshed on resizes.
     void UpdateLetterbox();
     void SetTitle(const std::string& utf8);
     // Caption and text in UTF-8; returns 1 (OK). From another thread the box is queued and the
@@ -60,7 +61,7 @@ public:
     float GetLetterboxScale() const { return letterboxScale; }
     float GetLetterboxOffsetX() const { return letterboxOffsetX; }
     float GetLetterboxOffsetY() const { return letterboxOffsetY; }
-    // Maps a client position to design pixels (through the letterbox in fullscreen).
+    // Maps a client position to design pixels through the fit of the drawable's current size.
     VS_POINTi ClientToDesign(int32_t x, int32_t y) const;
 
     // The window procedure: close request and focus changes fire their hooks.
@@ -87,6 +88,8 @@ public:
     bool desktopResolution = false;
 
 private:
+    VS_LETTERBOX CurrentLetterbox() const;
+
     SDL_Window* m_window = nullptr;
     uint32_t m_windowId = 0;
     bool m_videoReady = false;

@@ -47,6 +47,13 @@ inline void WriteFont(const std::filesystem::path& xml, const std::filesystem::p
     std::ofstream(xml) << text;
 }
 
+// A repository over the folder whose textures load into the device.
+inline void ServeFolder(VCResourceRepository& repository, VCRenderDevice& device, const std::filesystem::path& folder) {
+    repository.SetTextureFactory(device.GetTextureFactory());
+    repository.SetDataFolder(folder.string());
+    repository.MountMain();
+}
+
 class WidgetEnvironment {
 public:
     // The textures every widget test can name.
@@ -68,9 +75,7 @@ public:
         auto fake = std::make_unique<VNT::VCFakeGpuDevice>();
         gpu = fake.get();
         device.Init(std::move(fake), 0.1f, 0.0f);
-        repository.SetTextureFactory(device.GetTextureFactory());
-        repository.SetDataFolder(folder.string());
-        repository.MountMain();
+        ServeFolder(repository, device, folder);
         previousRepository = AppRepository;
         AppRepository = &repository;
         FrameDeltaSeconds = 0.0f;

@@ -30,9 +30,7 @@ protected:
         gl_ = gl.get();
         ASSERT_EQ(device.Init(std::move(gl), 0.1f, 0.0f), 1);
         device.SetClearColor(0xff000000u);
-        repository.SetTextureFactory(device.GetTextureFactory());
-        repository.SetDataFolder(folder.string());
-        repository.MountMain();
+        widgettest::ServeFolder(repository, device, folder);
         previous = AppRepository;
         AppRepository = &repository;
     }
