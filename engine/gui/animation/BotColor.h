@@ -17,6 +17,7 @@ public:
 
     // Takes the start colour from vertex 0 of the target.
     void Begin();
+    const VCVertexArray* GetTarget() const { return m_target; }
 
 private:
     void SetAll(uint32_t argb);

@@ -105,7 +105,8 @@ void VCWindow::Show(bool immediate) {
 }
 
 void VCWindow::OnShowFinished() {
-    m_animating = false;
+    // A hide started during the show still slides the window out: no input until it ends.
+    m_animating = m_hiding;
     OnShown();
     FireStage(STAGE_SHOWN);
 }
@@ -141,6 +142,14 @@ int32_t VCWindow::Hide(bool immediate) {
     OnHideStarted();
     FireStage(STAGE_HIDE_STARTED);
     return 1;
+}
+
+void VCWindow::DropBackgroundBots() {
+    if (!m_background) return;
+    for (size_t i = m_showHideBots.Size(); i-- > 0;) {
+        auto* bot = dynamic_cast<VNT::VC_BOT_COLOR*>(m_showHideBots.At(i));
+        if (bot && bot->GetTarget() == &m_background->array) m_showHideBots.Delete(bot);
+    }
 }
 
 void VCWindow::OnHideFinished() {

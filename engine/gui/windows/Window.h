@@ -204,6 +204,8 @@ public:
 
 protected:
     void FireStage(int32_t index);
+    // Deletes the running colour animators of the background (before the sprite goes).
+    void DropBackgroundBots();
     void PlayControlSound(int32_t controlId);
 
     VCWindowManager* m_manager = nullptr;

@@ -107,6 +107,8 @@ void VCWindow::LoadWindowXml(const pugi::xml_node& window) {
     OnLoadXml(window);
 
     if (pugi::xml_node gui = ChildNamed(window, "GUI")) {
+        // The running description bots aim at the widgets about to be replaced.
+        m_xmlBots.Clear();
         m_gui->LoadXml(gui);
         OnGuiLoaded(gui);
     }
@@ -120,6 +122,7 @@ void VCWindow::LoadWindowXml(const pugi::xml_node& window) {
 
 void VCWindow::LoadBackgroundXml(const pugi::xml_node& background) {
     if (!background) return;
+    DropBackgroundBots();
     delete m_background;
     m_background = new VNT::G_SPRITE(std::string(background.text().get()));
     m_backgroundStartColor = VS_COLOR();

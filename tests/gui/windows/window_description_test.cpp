@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/widget_fixture.h"
 #include "gui/window_fixture.h"
 #include "render/Sprite.h"
 #include "render/TransformAuto.h"
@@ -225,6 +226,43 @@ TEST(WindowDescriptionTest, BackgroundColoursSizeAndShowFade) {
     EXPECT_EQ(sprite->GetColor(), 0x800A141Eu);
     Step(w, 3);
     EXPECT_NE(sprite->GetColor(), 0x800A141Eu);  // fading back towards the start colour
+}
+
+// The description loaded again while a show or hide runs replaces the widgets and the
+// background; the bots aimed at the old ones go with them (AddressSanitizer sees any write).
+TEST(WindowDescriptionTest, LoadingAgainDuringAShowOrHideDropsTheBotsOfWhatItReplaces) {
+    widgettest::WidgetEnvironment env("window-reload");
+    const char* xml = R"(<w _name="r"><GUI><button5 ID="3" TEXTURE="button.tga"/></GUI>
+        <background START_COLOR="0 0 0 0" END_COLOR="255 0 0 0">black.png</background>
+        <bots><one><p key="type" value="show"/><p key="gui" value="3"/><p key="time" value="1"/></one></bots></w>)";
+    for (const bool duringHide : {false, true}) {
+        SCOPED_TRACE(duringHide ? "during the hide" : "during the show");
+        LogWindow w;
+        LoadFromText(w, xml);
+        w.Show(false);
+        Step(w, 1);
+        if (duringHide) {
+            Step(w, 3);
+            w.Hide(false);
+            Step(w, 1);
+        }
+        LoadFromText(w, xml);
+        EXPECT_EQ(w.GetXmlBots().Size(), 0u);
+        Step(w, 8);  // the show or hide runs on with the new widgets and background
+        EXPECT_EQ(w.GetBackground()->GetColor(), 0x00000000u) << "left at the start colour, not faded";
+        EXPECT_FLOAT_EQ(w.GetGui()->FindById(3)->GetAlpha(), 1.0f);
+        if (!duringHide) {
+            w.Hide(true);
+            Step(w, 1);
+        }
+        ASSERT_TRUE(w.IsClosed());
+        // The next show fades the new widget in and the new background to its end colour.
+        w.Show(false);
+        EXPECT_FLOAT_EQ(w.GetGui()->FindById(3)->GetAlpha(), 0.0f);
+        Step(w, 10);
+        EXPECT_EQ(w.GetBackground()->GetColor(), 0xFF000000u);
+        EXPECT_FLOAT_EQ(w.GetGui()->FindById(3)->GetAlpha(), 1.0f);
+    }
 }
 
 TEST(WindowDescriptionTest, BackgroundWithoutColoursIsOpaqueWhite) {

@@ -98,12 +98,43 @@ TEST_F(WindowTest, HideDuringShowRunsBothAndClosesAtHideEnd) {
     window.Show(false);
     Step(window, 1);
     window.Hide(false);
-    Step(window, 3);  // the show's timer: shown, and the animating flag clears
+    Step(window, 3);  // the show's timer: shown, while the hide still runs
     EXPECT_EQ(window.Own(), (Strings{"OnShowBegin", "OnShowStarted", "OnHideBegin", "OnHideStarted", "OnShown"}));
     EXPECT_TRUE(window.IsShown());
     Step(window, 1);
     EXPECT_TRUE(window.IsClosed());
     EXPECT_EQ(window.Own().back(), "OnHidden");
+}
+
+// The show's timer ends while the hide slides the window out: the window still takes no input
+// (no second press of a button) and keeps its textures until the hide has ended.
+TEST_F(WindowTest, WindowSlidingOutAfterItsShowEndedTakesNoInputAndKeepsItsTextures) {
+    auto* button = new ScriptedWidget(3);
+    button->keyDownKind = GUI_EVENT_PRESS;
+    button->keyUpKind = GUI_EVENT_CLICK;
+    button->pointerKind = GUI_EVENT_ENTER;
+    window.GetGui()->Add(button);
+    window.Activate();
+    window.Show(false);
+    Step(window, 1);
+    window.Hide(false);
+    Step(window, 3);  // 0.5 s: the show's timer has fired, the hide runs until 0.625 s
+    ASSERT_EQ(window.Own().back(), "OnShown");
+    ASSERT_TRUE(window.IsShown());
+
+    EXPECT_TRUE(window.IsAnimating());
+    EXPECT_EQ(window.OnKeyDown(1).kind, VS_KEY_RESULT::Kind::Refused);
+    EXPECT_FALSE(window.OnKeyUp(1).Taken());
+    EXPECT_EQ(window.OnPointerMove(), nullptr);
+    window.Deactivate(false);
+    EXPECT_TRUE(window.IsActive()) << "still drawn: the textures stay";
+    EXPECT_TRUE(window.IsDeactivationPending());
+
+    Step(window, 1);
+    EXPECT_TRUE(window.IsClosed());
+    EXPECT_FALSE(window.IsActive());
+    EXPECT_EQ(window.Own(), (Strings{"OnActivated", "OnShowBegin", "OnShowStarted", "OnHideBegin", "OnHideStarted",
+                                     "OnShown", "OnHidden", "OnDeactivated"}));
 }
 
 TEST_F(WindowTest, ImmediateShowWaitsOffscreenForItsDelay) {
