@@ -26,6 +26,8 @@ public:
     explicit VCPropertyValue(const char* s) { SetText(s ? s : ""); }
     explicit VCPropertyValue(const VS_POINTf& p) { SetPoint(p); }
     explicit VCPropertyValue(bool b) { SetBool(b); }
+    // A copy keeps the listener, so a copy set later still tells the map it came from. Kept on
+    // purpose: no caller copies a value out of a map and sets it after the map is gone.
     VCPropertyValue(const VCPropertyValue&) = default;
     VCPropertyValue& operator=(const VCPropertyValue&) = default;
 
