@@ -11,7 +11,6 @@
 #include "platform/Clock.h"
 
 VCApplication* ApplicationInstance = nullptr;
-VCInput* AppInput = nullptr;
 VCPlatformWindow* AppWindow = nullptr;
 VCRenderDevice* AppRenderDevice = nullptr;
 VCFrameTimer* AppFrameTimer = nullptr;

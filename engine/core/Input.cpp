@@ -7,69 +7,20 @@
 
 #include "core/Callback.h"
 #include "core/PlatformWindow.h"
+#include "core/StringUtils.h"
 #include "platform/EventSource.h"
 #include "platform/KeyCodes.h"
 
-VCInput* InputInstance = nullptr;
+VCInput* AppInput = nullptr;
 VS_POINTi* MousePositionPtr = nullptr;
 
-namespace {
-// UTF-8 to UTF-16; malformed bytes become U+FFFD.
-std::u16string Utf8ToUtf16(const char* s) {
-    std::u16string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        uint32_t c = *p;
-        int extra = 0;
-        if (c < 0x80) {
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            c &= 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            c &= 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            c &= 0x07;
-            extra = 3;
-        } else {
-            out.push_back(0xFFFD);
-            ++p;
-            continue;
-        }
-        ++p;
-        bool bad = false;
-        for (int i = 0; i < extra; ++i) {
-            if ((*p & 0xC0) != 0x80) {
-                bad = true;
-                break;
-            }
-            c = (c << 6) | (*p & 0x3F);
-            ++p;
-        }
-        if (bad || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            continue;
-        }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return out;
-}
-}  // namespace
-
 VCInput::VCInput() {
-    InputInstance = this;
+    AppInput = this;
     MousePositionPtr = &mousePosition;
 }
 
 VCInput::~VCInput() {
-    if (InputInstance == this) InputInstance = nullptr;
+    if (AppInput == this) AppInput = nullptr;
     if (MousePositionPtr == &mousePosition) MousePositionPtr = nullptr;
 }
 

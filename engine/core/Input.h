@@ -20,7 +20,7 @@ public:
     // Typed-character buffer size in UTF-16 units, the terminator included.
     static constexpr int kTypedUnits = 6;
 
-    // Publishes itself in InputInstance and its position in MousePositionPtr.
+    // Publishes itself in AppInput and its position in MousePositionPtr.
     VCInput();
     ~VCInput();
     VCInput(const VCInput&) = delete;
@@ -65,5 +65,7 @@ private:
     std::u16string m_lookAhead;
 };
 
-extern VCInput* InputInstance;
+// The input object: set by the newest VCInput, cleared by its destructor; the application owns
+// the one it creates.
+extern VCInput* AppInput;
 extern VS_POINTi* MousePositionPtr;

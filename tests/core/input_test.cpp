@@ -24,7 +24,7 @@ struct HookRecord {
 std::vector<HookRecord> gHooks;
 
 int32_t OnDown(void* code) {
-    gHooks.push_back({'D', reinterpret_cast<uintptr_t>(code), InputInstance->GetTypedCharacter()});
+    gHooks.push_back({'D', reinterpret_cast<uintptr_t>(code), AppInput->GetTypedCharacter()});
     return 1;
 }
 
@@ -67,13 +67,13 @@ protected:
 };
 
 TEST_F(InputTest, PublishesItselfAndItsPosition) {
-    EXPECT_EQ(InputInstance, &input);
+    EXPECT_EQ(AppInput, &input);
     EXPECT_EQ(MousePositionPtr, &input.mousePosition);
     {
         VCInput other;
-        EXPECT_EQ(InputInstance, &other);
+        EXPECT_EQ(AppInput, &other);
     }
-    EXPECT_EQ(InputInstance, nullptr);
+    EXPECT_EQ(AppInput, nullptr);
 }
 
 struct FramesCase {

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "core/FrameTimer.h"
 #include "render/Mesh.h"
 
 namespace VNT {
@@ -27,47 +26,36 @@ void VC_BOT_COLOR::SetAll(uint32_t argb) {
     if (m_target) m_target->SetColor(argb);
 }
 
-int32_t VC_BOT_COLOR::Message(int32_t id, float, float, float, void* data) {
-    switch (id) {
-        case MSG_TICK: {
-            const float dt = FrameDeltaSeconds;
-            if (m_delay > 0.0f) {
-                m_delay -= dt;
-                if (m_delay <= 0.0f) Begin();
-                return 0;
-            }
-            // remaining starts as the time, so a positive remaining means a positive time.
-            if (m_remaining > 0.0f) {
-                const float share = m_elapsed / m_time;
-                auto channel = [share](int32_t delta, uint8_t start) {
-                    return static_cast<uint8_t>(static_cast<int32_t>(delta * share + start) & 0xFF);
-                };
-                VS_COLOR color;
-                color.r = channel(m_deltaRed, m_start.r);
-                color.g = channel(m_deltaGreen, m_start.g);
-                color.b = channel(m_deltaBlue, m_start.b);
-                color.a = channel(m_deltaAlpha, m_start.a);
-                SetAll(color.ToARGB());
-                m_elapsed += dt;
-                m_remaining -= dt;
-                return 0;
-            }
-            m_remaining = 0.0f;
-            SetAll(m_goal.ToARGB());
-            VCCallback::Invoke(&m_closure, nullptr);
-            return MSG_RESULT_FINISHED;
-        }
-        case MSG_SET_FINISH_CALLBACK:
-            if (data) m_closure = *static_cast<const VCCallback*>(data);
-            return 0;
-        case MSG_FINISH:
-            m_remaining = 0.0f;
-            SetAll(m_goal.ToARGB());
-            VCCallback::Invoke(&m_closure, nullptr);
-            return 0;
-        default:
-            return 0;
+void VC_BOT_COLOR::Finish() {
+    m_remaining = 0.0f;
+    SetAll(m_goal.ToARGB());
+    VCCallback::Invoke(&m_closure, nullptr);
+}
+
+int32_t VC_BOT_COLOR::Tick(float dt) {
+    if (m_delay > 0.0f) {
+        m_delay -= dt;
+        if (m_delay <= 0.0f) Begin();
+        return 0;
     }
+    // remaining starts as the time, so a positive remaining means a positive time.
+    if (m_remaining > 0.0f) {
+        const float share = m_elapsed / m_time;
+        auto channel = [share](int32_t delta, uint8_t start) {
+            return static_cast<uint8_t>(static_cast<int32_t>(delta * share + start) & 0xFF);
+        };
+        VS_COLOR color;
+        color.r = channel(m_deltaRed, m_start.r);
+        color.g = channel(m_deltaGreen, m_start.g);
+        color.b = channel(m_deltaBlue, m_start.b);
+        color.a = channel(m_deltaAlpha, m_start.a);
+        SetAll(color.ToARGB());
+        m_elapsed += dt;
+        m_remaining -= dt;
+        return 0;
+    }
+    Finish();
+    return MSG_RESULT_FINISHED;
 }
 
 VC_BOT_COLOR* NewBotColor(VCVertexArray* target, float time, uint32_t goalArgb, float delay) {

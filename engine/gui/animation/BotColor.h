@@ -2,24 +2,25 @@
 
 #include "core/Callback.h"
 #include "core/ValueTypes.h"
-#include "gui/animation/Base.h"
+#include "gui/animation/BotTimed.h"
 
 struct VCVertexArray;
 
 namespace VNT {
 
 // Fades every vertex colour of a mesh to a goal colour, channel by channel.
-class VC_BOT_COLOR : public VC_BASE {
+class VC_BOT_COLOR : public VC_BOT_TIMED {
 public:
     VC_BOT_COLOR(VCVertexArray* target, float time, uint32_t goalArgb, float delay);
-
-    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
 
     // Takes the start colour from vertex 0 of the target.
     void Begin();
     const VCVertexArray* GetTarget() const { return m_target; }
 
 private:
+    int32_t Tick(float dt) override;
+    // The goal colour set and the closure fired.
+    void Finish() override;
     void SetAll(uint32_t argb);
 
     VCVertexArray* m_target;
@@ -33,7 +34,6 @@ private:
     float m_time;
     float m_remaining;
     float m_delay;
-    VCCallback m_closure;
 };
 
 VC_BOT_COLOR* NewBotColor(VCVertexArray* target, float time, uint32_t goalArgb, float delay);

@@ -6,13 +6,13 @@ struct VCBotList::PassScope {
     VCBotList& list;
     Cursor& cursor;
     PassScope(VCBotList& l, Cursor& c) : list(l), cursor(c) {
-        ++list.m_depth;
+        list.m_graveyard.EnterPass();
         list.m_cursors.push_back(&cursor);
     }
     ~PassScope() {
         auto it = std::find(list.m_cursors.begin(), list.m_cursors.end(), &cursor);
         if (it != list.m_cursors.end()) list.m_cursors.erase(it);
-        --list.m_depth;
+        list.m_graveyard.LeavePass();
         list.EndPass();
     }
 };
@@ -20,8 +20,6 @@ struct VCBotList::PassScope {
 VCBotList::~VCBotList() {
     for (VNT::VC_BASE* object : m_objects) delete object;
     m_objects.clear();
-    for (VNT::VC_BASE* object : m_graveyard) delete object;
-    m_graveyard.clear();
 }
 
 void VCBotList::Add(VNT::VC_BASE* object) {
@@ -47,25 +45,11 @@ void VCBotList::EraseAt(size_t index) {
     }
 }
 
-void VCBotList::Dispose(VNT::VC_BASE* object) {
-    if (m_depth > 0)
-        m_graveyard.push_back(object);
-    else
-        delete object;
-}
-
 void VCBotList::EndPass() {
-    if (m_depth > 0) return;
-    // Destructors may touch the list again; drain until nothing is left.
-    while (!m_graveyard.empty()) {
-        std::vector<VNT::VC_BASE*> doomed;
-        doomed.swap(m_graveyard);
-        for (VNT::VC_BASE* object : doomed) {
-            if (m_current == object) m_current = nullptr;
-            if (m_previous == object) m_previous = nullptr;
-            delete object;
-        }
-    }
+    m_graveyard.Drain([this](VNT::VC_BASE* object) {
+        if (m_current == object) m_current = nullptr;
+        if (m_previous == object) m_previous = nullptr;
+    });
 }
 
 bool VCBotList::Remove(VNT::VC_BASE* object) {
@@ -80,7 +64,7 @@ bool VCBotList::Delete(VNT::VC_BASE* object) {
     auto it = std::find(m_objects.begin(), m_objects.end(), object);
     if (it == m_objects.end()) return false;
     EraseAt(static_cast<size_t>(it - m_objects.begin()));
-    Dispose(object);
+    m_graveyard.Dispose(object);
     return true;
 }
 
@@ -91,11 +75,9 @@ void VCBotList::Clear() {
         cursor->index = 0;
         cursor->currentGone = true;
     }
-    if (m_depth > 0) {
-        m_graveyard.insert(m_graveyard.end(), objects.begin(), objects.end());
-        return;
-    }
-    for (VNT::VC_BASE* object : objects) delete object;
+    const bool inPass = m_graveyard.InPass();
+    for (VNT::VC_BASE* object : objects) m_graveyard.Dispose(object);
+    if (inPass) return;
     m_current = nullptr;
     m_previous = nullptr;
 }
@@ -140,7 +122,7 @@ void VCBotList::Tick() {
             // An entry already taken out by its own handler is no longer ours to delete.
             if (!cursor.currentGone) {
                 EraseAt(cursor.index);
-                Dispose(object);
+                m_graveyard.Dispose(object);
             }
             m_current = nullptr;
             continue;
@@ -148,7 +130,7 @@ void VCBotList::Tick() {
         if (result == VNT::MSG_RESULT_STOP) return;
         if (!cursor.currentGone) ++cursor.index;
     }
-    if (m_inversions >= 1 && m_depth == 1) {
+    if (m_inversions >= 1 && m_graveyard.Depth() == 1) {
         std::sort(m_objects.begin(), m_objects.end(), &VCBotList::ComparePriority);
         m_inversions = 0;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/animation/Base.h"
+#include "gui/animation/BotGraveyard.h"
 
 // Ordered, owning list of timed objects. Ticks them in descending priority, draws them back to
 // front, forwards messages and deletes the ones that report they have finished.
@@ -60,7 +61,6 @@ private:
 
     bool Passes(uint8_t group, uint8_t threshold) const;
     void EraseAt(size_t index);
-    void Dispose(VNT::VC_BASE* object);
     void EndPass();
 
     VNT::VC_BASE* m_current = nullptr;
@@ -72,6 +72,5 @@ private:
     std::vector<VNT::VC_BASE*> m_objects;
 
     std::vector<Cursor*> m_cursors;
-    std::vector<VNT::VC_BASE*> m_graveyard;
-    int m_depth = 0;
+    VCBotGraveyard m_graveyard;
 };

@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include "core/FrameTimer.h"
-
 namespace VNT {
 
 VC_BOT_MOVE::VC_BOT_MOVE(VS_TRANSFORM3* target, float time, float speed, float x, float y, float z, float delay)
@@ -28,36 +26,23 @@ void VC_BOT_MOVE::Finish() {
     VCCallback::Invoke(&m_closure, nullptr);
 }
 
-int32_t VC_BOT_MOVE::Message(int32_t id, float, float, float, void* data) {
-    switch (id) {
-        case MSG_TICK: {
-            const float dt = FrameDeltaSeconds;
-            if (m_delay > 0.0f) {
-                m_delay -= dt;
-                if (m_delay <= 0.0f && m_target) m_start = m_target->position;
-                return 0;
-            }
-            // A move without a positive time is over at once.
-            if (m_elapsed > m_time || m_time <= 0.0f) {
-                Finish();
-                return MSG_RESULT_FINISHED;
-            }
-            if (m_target) {
-                const float t = ClampFloat(m_elapsed * m_invTime, 0.0f, 1.0f);
-                LerpVector3(m_target->position, m_start, m_end, t);
-            }
-            m_elapsed += dt;
-            return 0;
-        }
-        case MSG_SET_FINISH_CALLBACK:
-            if (data) m_closure = *static_cast<const VCCallback*>(data);
-            return 0;
-        case MSG_FINISH:
-            Finish();
-            return 0;
-        default:
-            return 0;
+int32_t VC_BOT_MOVE::Tick(float dt) {
+    if (m_delay > 0.0f) {
+        m_delay -= dt;
+        if (m_delay <= 0.0f && m_target) m_start = m_target->position;
+        return 0;
     }
+    // A move without a positive time is over at once.
+    if (m_elapsed > m_time || m_time <= 0.0f) {
+        Finish();
+        return MSG_RESULT_FINISHED;
+    }
+    if (m_target) {
+        const float t = ClampFloat(m_elapsed * m_invTime, 0.0f, 1.0f);
+        LerpVector3(m_target->position, m_start, m_end, t);
+    }
+    m_elapsed += dt;
+    return 0;
 }
 
 VC_BOT_MOVE* NewBotMove(VS_TRANSFORM3* target, float time, float speed, float x, float y, float z, float delay) {

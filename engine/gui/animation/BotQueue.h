@@ -1,9 +1,9 @@
 #pragma once
 
 #include <deque>
-#include <vector>
 
 #include "gui/animation/Base.h"
+#include "gui/animation/BotGraveyard.h"
 
 // Owning queue of timed objects run one after another: only the front one is ticked.
 class VCBotQueue {
@@ -22,9 +22,6 @@ public:
     size_t Size() const { return m_objects.size(); }
 
 private:
-    void Dispose(VNT::VC_BASE* object);
-
     std::deque<VNT::VC_BASE*> m_objects;
-    std::vector<VNT::VC_BASE*> m_graveyard;
-    int m_depth = 0;
+    VCBotGraveyard m_graveyard;
 };

@@ -16,26 +16,17 @@ VC_BOT_SLEEP::VC_BOT_SLEEP(int32_t* output, const VCCallback* closure, float tim
     if (closure) m_closure = *closure;
 }
 
-int32_t VC_BOT_SLEEP::Message(int32_t id, float, float, float, void* data) {
-    switch (id) {
-        case MSG_TICK:
-            m_time -= FrameDeltaSeconds;
-            if (m_time > 0.0f) return 0;
-            m_time = 0.0f;
-            if (m_output) *m_output = m_value;
-            VCCallback::Invoke(&m_closure, nullptr);
-            return MSG_RESULT_FINISHED;
-        case MSG_SET_FINISH_CALLBACK:
-            if (data) m_closure = *static_cast<const VCCallback*>(data);
-            return 0;
-        case MSG_FINISH:
-            m_time = 0.0f;
-            if (m_output) *m_output = m_value;
-            VCCallback::Invoke(&m_closure, nullptr);
-            return 0;
-        default:
-            return 0;
-    }
+void VC_BOT_SLEEP::Finish() {
+    m_time = 0.0f;
+    if (m_output) *m_output = m_value;
+    VCCallback::Invoke(&m_closure, nullptr);
+}
+
+int32_t VC_BOT_SLEEP::Tick(float dt) {
+    m_time -= dt;
+    if (m_time > 0.0f) return 0;
+    Finish();
+    return MSG_RESULT_FINISHED;
 }
 
 VC_BOT_SLEEP* NewBotSleep(int32_t* output, const VCCallback* closure, float time, int32_t value) {

@@ -2,6 +2,7 @@
 
 #include "core/Callback.h"
 #include "gui/animation/Base.h"
+#include "gui/animation/BotTimed.h"
 #include "render/TransformAuto.h"
 
 namespace VNT {
@@ -10,17 +11,18 @@ namespace VNT {
 float CurrentFrameDelta();
 
 // Waits, then writes a value and fires its closure.
-class VC_BOT_SLEEP : public VC_BASE {
+class VC_BOT_SLEEP : public VC_BOT_TIMED {
 public:
     VC_BOT_SLEEP(int32_t* output, const VCCallback* closure, float time, int32_t value);
 
-    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
-
 private:
+    int32_t Tick(float dt) override;
+    // The value written and the closure fired.
+    void Finish() override;
+
     int32_t* m_output;
     int32_t m_value;
     float m_time;
-    VCCallback m_closure;
 };
 
 VC_BOT_SLEEP* NewBotSleep(int32_t* output, const VCCallback* closure, float time, int32_t value);

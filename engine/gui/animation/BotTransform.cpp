@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include "core/FrameTimer.h"
-
 namespace VNT {
 
 VC_BOT_TRANSFORM::VC_BOT_TRANSFORM(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal, float duration, float delay)
@@ -32,42 +30,29 @@ void VC_BOT_TRANSFORM::Finish() {
     m_target->rotation = m_goal.rotation;
     m_target->scale = m_goal.scale;
     m_target = nullptr;
-    VCCallback::Invoke(&m_finishClosure, nullptr);
+    VCCallback::Invoke(&m_closure, nullptr);
     m_elapsed = m_duration + 1.0f;
 }
 
-int32_t VC_BOT_TRANSFORM::Message(int32_t id, float, float, float, void* data) {
-    switch (id) {
-        case MSG_TICK: {
-            const float dt = FrameDeltaSeconds;
-            if (m_delay > 0.0f) {
-                m_delay -= dt;
-                if (m_delay <= 0.0f) TakeStart();
-                return 0;
-            }
-            m_elapsed += dt;
-            if (m_elapsed > m_duration || m_duration <= 0.0f) {
-                Finish();
-                return MSG_RESULT_FINISHED;
-            }
-            if (m_target) {
-                const float t = m_elapsed / m_duration;
-                LerpVector3(m_target->position, m_start.position, m_goal.position, t);
-                LerpVector3(m_target->scale, m_start.scale, m_goal.scale, t);
-                LerpVector3(m_target->rotation, m_start.rotation, m_goal.rotation, t);
-                LerpVector3(m_target->pivot, m_start.pivot, m_goal.pivot, t);
-            }
-            return 0;
-        }
-        case MSG_SET_FINISH_CALLBACK:
-            if (data) m_finishClosure = *static_cast<const VCCallback*>(data);
-            return 0;
-        case MSG_FINISH:
-            Finish();
-            return 0;
-        default:
-            return 0;
+int32_t VC_BOT_TRANSFORM::Tick(float dt) {
+    if (m_delay > 0.0f) {
+        m_delay -= dt;
+        if (m_delay <= 0.0f) TakeStart();
+        return 0;
     }
+    m_elapsed += dt;
+    if (m_elapsed > m_duration || m_duration <= 0.0f) {
+        Finish();
+        return MSG_RESULT_FINISHED;
+    }
+    if (m_target) {
+        const float t = m_elapsed / m_duration;
+        LerpVector3(m_target->position, m_start.position, m_goal.position, t);
+        LerpVector3(m_target->scale, m_start.scale, m_goal.scale, t);
+        LerpVector3(m_target->rotation, m_start.rotation, m_goal.rotation, t);
+        LerpVector3(m_target->pivot, m_start.pivot, m_goal.pivot, t);
+    }
+    return 0;
 }
 
 VC_BOT_TRANSFORM* NewBotTransform(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal, float duration, float delay) {

@@ -2,26 +2,25 @@
 
 #include "core/Callback.h"
 #include "core/ValueTypes.h"
-#include "gui/animation/Base.h"
+#include "gui/animation/BotTimed.h"
 
 namespace VNT {
 
 // Tweens a whole transform (position, scale, rotation, pivot) to a goal.
-class VC_BOT_TRANSFORM : public VC_BASE {
+class VC_BOT_TRANSFORM : public VC_BOT_TIMED {
 public:
     // The goal is the given transform composed with its parents now.
     VC_BOT_TRANSFORM(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal, float duration, float delay);
 
-    int32_t Message(int32_t id, float x = 0.0f, float y = 0.0f, float z = 0.0f, void* data = nullptr) override;
-
-    void SetFinishCallback(const VCCallback& closure) { m_finishClosure = closure; }
+    void SetFinishCallback(const VCCallback& closure) { m_closure = closure; }
     // Fired at once when the animator has already started (no delay left).
     void SetStartCallback(const VCCallback& closure);
-    void Finish();
+    void Finish() override;
 
     const VS_TRANSFORM3& Goal() const { return m_goal; }
 
 private:
+    int32_t Tick(float dt) override;
     void TakeStart();
 
     VS_TRANSFORM3* m_target;
@@ -31,7 +30,6 @@ private:
     float m_elapsed = 0.0f;
     float m_duration;
     VCCallback m_startClosure;
-    VCCallback m_finishClosure;
 };
 
 VC_BOT_TRANSFORM* NewBotTransform(VS_TRANSFORM3* target, const VS_TRANSFORM3& goal, float duration, float delay);

@@ -80,8 +80,8 @@ void VC_GUI_BUTTON5::SetEnabled(bool flag) {
 }
 
 bool VC_GUI_BUTTON5::IsPointerInside() const {
-    if (!m_quad || !InputInstance) return false;
-    const VS_POINTi& mouse = InputInstance->GetMousePosition();
+    if (!m_quad || !AppInput) return false;
+    const VS_POINTi& mouse = AppInput->GetMousePosition();
     float x = float(mouse.x), y = float(mouse.y);
     m_transform->WorldToLocal(x, y);
     return x > 0.0f && x < m_quad->GetWidth() && y > 0.0f && y < m_quad->GetHeight();
@@ -124,7 +124,7 @@ VS_GUI_EVENT* VC_GUI_BUTTON5::Update() {
 VS_GUI_EVENT* VC_GUI_BUTTON5::OnKeyDown() {
     if (!m_quad) return nullptr;
     m_event.kind = GUI_EVENT_NONE;
-    if (!m_captured || m_state != STATE_HOVER || !InputInstance || !InputInstance->IsKeyPressed(1)) return nullptr;
+    if (!m_captured || m_state != STATE_HOVER || !AppInput || !AppInput->IsKeyPressed(1)) return nullptr;
     SetState(STATE_PRESSED);
     Fire(m_press, this);
     m_event.kind = GUI_EVENT_PRESS;
@@ -134,7 +134,7 @@ VS_GUI_EVENT* VC_GUI_BUTTON5::OnKeyDown() {
 VS_GUI_EVENT* VC_GUI_BUTTON5::OnKeyUp() {
     if (!m_quad) return nullptr;
     m_event.kind = GUI_EVENT_NONE;
-    if (!m_captured || m_state != STATE_PRESSED || !InputInstance || !InputInstance->IsKeyReleased(1)) return nullptr;
+    if (!m_captured || m_state != STATE_PRESSED || !AppInput || !AppInput->IsKeyReleased(1)) return nullptr;
     SetState(IsPointerInside() ? STATE_HOVER : STATE_NORMAL);
     Fire(m_click, this);
     m_event.kind = GUI_EVENT_CLICK;

@@ -267,8 +267,8 @@ VS_GUI_EVENT* VC_GUI_CHECKBOX_IOS::Update() {
 
 VS_GUI_EVENT* VC_GUI_CHECKBOX_IOS::OnKeyDown() {
     m_event.kind = GUI_EVENT_NONE;
-    if (!m_hitArea || !InputInstance) return nullptr;
-    const VS_POINTi& mouse = InputInstance->GetMousePosition();
+    if (!m_hitArea || !AppInput) return nullptr;
+    const VS_POINTi& mouse = AppInput->GetMousePosition();
     if (!m_hitArea->Contains(float(mouse.x), float(mouse.y))) return nullptr;
     SetChecked(!m_checked, false);
     m_event.kind = GUI_EVENT_CLICK;

@@ -48,8 +48,8 @@ bool VC_GUI_OBJECT::TakesCapture(int32_t kind) {
 
 VS_GUI_EVENT* VC_GUI_OBJECT::Dispatch(Walk walk) {
     if (!m_enabled) return nullptr;
-    if (walk == Walk::PointerMove && InputInstance) {
-        const VS_POINTi mouse = InputInstance->GetMousePosition();
+    if (walk == Walk::PointerMove && AppInput) {
+        const VS_POINTi mouse = AppInput->GetMousePosition();
         m_pointerX = static_cast<float>(mouse.x);
         m_pointerY = static_cast<float>(mouse.y);
     }

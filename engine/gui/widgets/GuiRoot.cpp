@@ -4,30 +4,23 @@
 #include <array>
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <map>
 
 #include "core/LocalizationTable.h"
 #include "core/StringUtils.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
-#include "gui/widgets/GuiRootElements2.h"
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/PageNumber.h"
+#include "gui/widgets/PanelAndInputBuilders.h"
 #include "gui/widgets/ProgressBar.h"
 
 using VNT::VC_GUI_OBJECT;
 
-// ---- attribute readers ----
+// ---- the factory ----
 
 namespace {
-
-std::string_view TrimLeft(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    return text.substr(i);
-}
 
 std::string Upper(std::string_view text) {
     std::string out(text);
@@ -35,90 +28,14 @@ std::string Upper(std::string_view text) {
     return out;
 }
 
-// Blank-separated numbers of a text, as far as they go.
-std::vector<std::string_view> Pieces(std::string_view text) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-        const size_t start = i;
-        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-        if (i > start) out.push_back(text.substr(start, i - start));
-    }
-    return out;
-}
-
 // Two integers, or nothing (fewer than two pieces).
 bool TwoInts(std::string_view text, int32_t& a, int32_t& b) {
-    const std::vector<std::string_view> p = Pieces(text);
+    const std::vector<std::string_view> p = GuiTextPieces(text);
     if (p.size() < 2) return false;
-    a = GuiParseInt(p[0]);
-    b = GuiParseInt(p[1]);
+    a = StringToInt(p[0]);
+    b = StringToInt(p[1]);
     return true;
 }
-
-}  // namespace
-
-bool GuiNameEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-int32_t GuiParseInt(std::string_view text) {
-    text = TrimLeft(text);
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-    long long v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return int32_t(v);
-}
-
-float GuiParseFloat(std::string_view text) {
-    text = TrimLeft(text);
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-    float v = 0.0f;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return r.ec == std::errc() ? v : 0.0f;
-}
-
-bool GuiTextBool(std::string_view text) {
-    if (text.empty()) return false;
-    const char c = text[0];
-    return c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
-}
-
-bool GuiXmlHas(const pugi::xml_node& element, const char* name) { return bool(element.attribute(name)); }
-bool GuiXmlBool(const pugi::xml_node& element, const char* name) {
-    return GuiTextBool(element.attribute(name).value());
-}
-int32_t GuiXmlInt(const pugi::xml_node& element, const char* name) {
-    return GuiParseInt(element.attribute(name).value());
-}
-uint32_t GuiXmlUnsigned(const pugi::xml_node& element, const char* name) {
-    std::string_view text = TrimLeft(element.attribute(name).value());
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-    unsigned long long v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v > UINT32_MAX ? UINT32_MAX : uint32_t(v);
-}
-float GuiXmlFloat(const pugi::xml_node& element, const char* name) {
-    return GuiParseFloat(element.attribute(name).value());
-}
-std::string GuiXmlText(const pugi::xml_node& element, const char* name) { return element.attribute(name).value(); }
-
-pugi::xml_node GuiXmlChild(const pugi::xml_node& element, std::string_view name) {
-    for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && GuiNameEquals(c.name(), name)) return c;
-    return {};
-}
-
-// ---- the factory ----
-
-namespace {
 
 constexpr std::array<std::string_view, 6> kRegisteredNames = {"PANEL",   "PANEL9",   "LINEBOX",
                                                               "LISTBOX", "SLIDER13", "SIMPLESLIDER"};
@@ -126,12 +43,6 @@ constexpr std::array<std::string_view, 6> kRegisteredNames = {"PANEL",   "PANEL9
 std::map<std::string, VCGuiWidgetCreator>& Creators() {
     static std::map<std::string, VCGuiWidgetCreator> creators;
     return creators;
-}
-
-bool HasAll(const pugi::xml_node& element, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (!element.attribute(n)) return false;
-    return true;
 }
 
 struct Builder {
@@ -207,7 +118,7 @@ void ApplyCommonWidgetXml(VC_GUI_OBJECT* widget, const pugi::xml_node& element) 
 }
 
 VC_GUI_OBJECT* CreateLabelFromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID", "FONT_TEXTURE", "FONT"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"ID", "FONT_TEXTURE", "FONT"})) return nullptr;
     auto* label =
         new VNT::VC_GUI_WLABEL(GuiXmlInt(element, "ID"), GuiXmlText(element, "FONT"),
                                GuiXmlText(element, "FONT_TEXTURE"), Utf8ToUtf16(element.attribute("TEXT").value()));
@@ -223,28 +134,28 @@ VC_GUI_OBJECT* CreateLabelFromXml(const pugi::xml_node& element) {
 }
 
 VC_GUI_OBJECT* CreateImageFromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"ID"})) return nullptr;
     auto* image = new VNT::VC_GUI_IMAGE(element);
     ApplyCommonWidgetXml(image, element);
     return image;
 }
 
 VC_GUI_OBJECT* CreateButtonFromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID", "TEXTURE"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"ID", "TEXTURE"})) return nullptr;
     auto* button = new VNT::VC_GUI_BUTTON5(GuiXmlInt(element, "ID"), GuiXmlText(element, "TEXTURE"));
     ApplyCommonWidgetXml(button, element);
     return button;
 }
 
 VC_GUI_OBJECT* CreateCheckboxFromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID", "TEXTURE"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"ID", "TEXTURE"})) return nullptr;
     auto* box = new VNT::VC_GUI_CHECKBOX5(GuiXmlInt(element, "ID"), GuiXmlText(element, "TEXTURE"));
     ApplyCommonWidgetXml(box, element);
     return box;
 }
 
 VC_GUI_OBJECT* CreateCheckboxIosFromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID", "TX_PANEL", "TX_BTN"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"ID", "TX_PANEL", "TX_BTN"})) return nullptr;
     auto* box = new VNT::VC_GUI_CHECKBOX_IOS(GuiXmlInt(element, "ID"), GuiXmlText(element, "TX_PANEL"),
                                              GuiXmlText(element, "TX_BTN"));
     ApplyCommonWidgetXml(box, element);
@@ -262,7 +173,7 @@ VC_GUI_OBJECT* CreateProgressBarFromXml(const pugi::xml_node& element) {
 }
 
 VC_GUI_OBJECT* CreatePageNumberFromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"ID"})) return nullptr;
     auto* widget = new VCGUI_PageNumber(element);
     if (!widget->HasButtons()) {
         delete widget;

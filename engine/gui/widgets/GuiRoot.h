@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "gui/widgets/GuiObject.h"
+#include "gui/widgets/GuiXml.h"
 
 class VCLocalizationTable;
 
@@ -40,23 +41,6 @@ VNT::VC_GUI_OBJECT* CreateCheckboxFromXml(const pugi::xml_node& element);
 VNT::VC_GUI_OBJECT* CreateCheckboxIosFromXml(const pugi::xml_node& element);
 VNT::VC_GUI_OBJECT* CreateProgressBarFromXml(const pugi::xml_node& element);
 VNT::VC_GUI_OBJECT* CreatePageNumberFromXml(const pugi::xml_node& element);
-
-// Attribute readers shared by the builders. A missing attribute reads as false, 0 or empty;
-// numbers are read as far as they parse (locale-independent), so "12abc" is 12 and "abc" is 0.
-bool GuiXmlHas(const pugi::xml_node& element, const char* name);
-// True when the text begins with '1', 't', 'T', 'y' or 'Y'.
-bool GuiXmlBool(const pugi::xml_node& element, const char* name);
-bool GuiTextBool(std::string_view text);
-int32_t GuiXmlInt(const pugi::xml_node& element, const char* name);
-uint32_t GuiXmlUnsigned(const pugi::xml_node& element, const char* name);
-float GuiXmlFloat(const pugi::xml_node& element, const char* name);
-std::string GuiXmlText(const pugi::xml_node& element, const char* name);
-int32_t GuiParseInt(std::string_view text);
-float GuiParseFloat(std::string_view text);
-// The first child element whose name matches ignoring case (null node when none).
-pugi::xml_node GuiXmlChild(const pugi::xml_node& element, std::string_view name);
-// Element names compare without case.
-bool GuiNameEquals(std::string_view a, std::string_view b);
 
 // Replaces the text of every label (type 13) below and including the widget by its entry in the
 // table (a missing key gives the key itself). Null arguments do nothing.

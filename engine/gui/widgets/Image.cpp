@@ -1,6 +1,6 @@
 #include "gui/widgets/Image.h"
 
-#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/GuiXml.h"
 #include "render/HotSpot.h"
 
 namespace VNT {

@@ -144,15 +144,15 @@ void VC_GUI_LINEBOX::SetCaretBlinkTime(float seconds) {
 
 VS_GUI_EVENT* VC_GUI_LINEBOX::OnKeyDown() {
     m_event.kind = GUI_EVENT_NONE;
-    if (!InputInstance) return nullptr;
-    if (InputInstance->IsKeyPressed(1) && !m_focusLocked) {
+    if (!AppInput) return nullptr;
+    if (AppInput->IsKeyPressed(1) && !m_focusLocked) {
         const bool inside = m_hitArea && m_hitArea->Contains(m_pointerX, m_pointerY);
         m_captured = inside;
         if (inside) m_event.kind = GUI_EVENT_PRESS;
     } else if (m_captured && m_font) {
-        const uint32_t key = InputInstance->GetLastKey();
+        const uint32_t key = AppInput->GetLastKey();
         // The whole first character typed: a character outside the basic plane is two units.
-        const std::u16string_view typed = InputInstance->GetTypedCharacter();
+        const std::u16string_view typed = AppInput->GetTypedCharacter();
         const std::u16string_view c = typed.substr(0, Utf16UnitsAt(typed, 0));
         if (key != 0) {
             m_blinkTimer = m_blinkTime;

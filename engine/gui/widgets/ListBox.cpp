@@ -191,7 +191,7 @@ VS_GUI_EVENT* VC_GUI_LISTBOX::OnPointerMove() {
 
 VS_GUI_EVENT* VC_GUI_LISTBOX::OnKeyDown() {
     m_event.kind = GUI_EVENT_NONE;
-    if (!m_captured || !InputInstance || !InputInstance->IsKeyPressed(1) || !m_hitArea ||
+    if (!m_captured || !AppInput || !AppInput->IsKeyPressed(1) || !m_hitArea ||
         !m_hitArea->Contains(m_pointerX, m_pointerY))
         return nullptr;
     VS_TRANSFORM3 world;
@@ -207,10 +207,10 @@ VS_GUI_EVENT* VC_GUI_LISTBOX::OnKeyDown() {
 
 VS_GUI_EVENT* VC_GUI_LISTBOX::OnKeyUp() {
     m_event.kind = GUI_EVENT_NONE;
-    if (!m_captured || !InputInstance) return nullptr;
-    if (InputInstance->IsKeyReleased(kDown)) {
+    if (!m_captured || !AppInput) return nullptr;
+    if (AppInput->IsKeyReleased(kDown)) {
         if (m_selection + 1 < GetRowCount()) ++m_selection;
-    } else if (InputInstance->IsKeyReleased(kUp)) {
+    } else if (AppInput->IsKeyReleased(kUp)) {
         if (m_selection > 0)
             --m_selection;
         else

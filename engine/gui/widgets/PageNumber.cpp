@@ -1,7 +1,7 @@
 #include "gui/widgets/PageNumber.h"
 
 #include "gui/widgets/Button.h"
-#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/GuiXml.h"
 
 struct VCGUI_PageNumber::Inner {
     bool drawDots = true;

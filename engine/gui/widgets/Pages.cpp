@@ -5,12 +5,13 @@
 #include "core/Application.h"
 #include "core/Input.h"
 #include "core/ResourceRepository.h"
+#include "core/StringUtils.h"
 #include "gui/widgets/PageNumber.h"
 
 namespace {
 uint32_t KeyOf(void* data) { return uint32_t(reinterpret_cast<uintptr_t>(data)); }
 
-VS_POINTi MousePosition() { return InputInstance ? InputInstance->GetMousePosition() : VS_POINTi(); }
+VS_POINTi MousePosition() { return AppInput ? AppInput->GetMousePosition() : VS_POINTi(); }
 }  // namespace
 
 // ---- item ----
@@ -142,26 +143,26 @@ void VCPages::LoadFile(std::string_view resourceName) {
 
 void VCPages::LoadXmlNode(const pugi::xml_node& element, const VCLocalizationTable* table) {
     if (pugi::xml_attribute a = element.attribute("cols")) {
-        m_columns = GuiParseInt(a.value());
+        m_columns = StringToInt(a.value());
         m_itemsPerPage = m_columns * m_rows;
         RecountPages();
         LayoutItems();
     }
     if (pugi::xml_attribute a = element.attribute("rows")) {
-        m_rows = GuiParseInt(a.value());
+        m_rows = StringToInt(a.value());
         m_itemsPerPage = m_columns * m_rows;
         RecountPages();
         LayoutItems();
     }
-    if (pugi::xml_attribute a = element.attribute("interval_x")) m_intervalX = GuiParseInt(a.value());
-    if (pugi::xml_attribute a = element.attribute("interval_y")) m_intervalY = GuiParseInt(a.value());
+    if (pugi::xml_attribute a = element.attribute("interval_x")) m_intervalX = StringToInt(a.value());
+    if (pugi::xml_attribute a = element.attribute("interval_y")) m_intervalY = StringToInt(a.value());
     if (pugi::xml_attribute a = element.attribute("turn_type")) {
         m_turnType = ParseTurnType(a.value());
         m_slide.SetTurnType(m_turnType);
     }
-    if (pugi::xml_attribute a = element.attribute("turn_speed")) m_turnSpeed = GuiParseFloat(a.value());
+    if (pugi::xml_attribute a = element.attribute("turn_speed")) m_turnSpeed = StringToFloat(a.value());
     if (pugi::xml_attribute a = element.attribute("turn_time")) {
-        m_turnTime = GuiParseFloat(a.value());
+        m_turnTime = StringToFloat(a.value());
         m_turnSpeed = 0.0f;
     }
     if (pugi::xml_attribute a = element.attribute("turn_offset")) {
@@ -179,19 +180,10 @@ void VCPages::LoadXmlNode(const pugi::xml_node& element, const VCLocalizationTab
     m_slide.SetPageOffset(m_turnOffset);
     VS_POINTf first, second;
     if (pugi::xml_attribute a = element.attribute("slide_rect")) {
-        float v[4] = {0, 0, 0, 0};
-        std::string_view text = a.value();
-        int n = 0;
-        size_t i = 0;
-        while (n < 4 && i < text.size()) {
-            while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-            const size_t start = i;
-            while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-            if (i > start) v[n++] = GuiParseFloat(text.substr(start, i - start));
-        }
-        if (n == 4) {
-            first = VS_POINTf(v[0], v[1]);
-            second = VS_POINTf(v[2], v[3]);
+        const std::vector<std::string_view> v = GuiTextPieces(a.value());
+        if (v.size() >= 4) {
+            first = VS_POINTf(StringToFloat(v[0]), StringToFloat(v[1]));
+            second = VS_POINTf(StringToFloat(v[2]), StringToFloat(v[3]));
         }
     }
     m_slide.SetSlideRect(first, second);

@@ -8,69 +8,68 @@
 
 namespace VNT {
 
-VS_GUI_EVENT* PanelPointerMove(VC_GUI_OBJECT& panel, const VCHitArea* area, VS_PANEL_DRAG& state, VCCallback* drag) {
-    VS_GUI_EVENT& event = panel.GetEvent();
-    event.kind = GUI_EVENT_NONE;
-    const VS_POINTf p = panel.GetPointer();
-    const bool inside = area && area->Contains(p.x, p.y);
-    if (inside && !state.hovered) {
-        state.hovered = true;
-        VCCallback::Invoke(panel.GetEnterCallback(), &panel);
-        event.kind = GUI_EVENT_ENTER;
-    } else if (!inside && state.hovered) {
-        state.hovered = false;
-        VCCallback::Invoke(panel.GetLeaveCallback(), &panel);
-        event.kind = GUI_EVENT_LEAVE;
+VC_GUI_PANEL_BASE::VC_GUI_PANEL_BASE(int32_t id, bool movable) : VC_GUI_OBJECT(id), m_movable(movable) {}
+
+VC_GUI_PANEL_BASE::~VC_GUI_PANEL_BASE() { delete m_drag; }
+
+void VC_GUI_PANEL_BASE::SetDragCallback(VCCallback* callback) { VCCallback::Assign(m_drag, callback); }
+
+VS_GUI_EVENT* VC_GUI_PANEL_BASE::OnPointerMove() {
+    m_event.kind = GUI_EVENT_NONE;
+    const VS_POINTf p = GetPointer();
+    const bool inside = m_hitArea && m_hitArea->Contains(p.x, p.y);
+    if (inside && !m_hovered) {
+        m_hovered = true;
+        VCCallback::Invoke(GetEnterCallback(), this);
+        m_event.kind = GUI_EVENT_ENTER;
+    } else if (!inside && m_hovered) {
+        m_hovered = false;
+        VCCallback::Invoke(GetLeaveCallback(), this);
+        m_event.kind = GUI_EVENT_LEAVE;
     }
-    if (state.dragging && state.movable) {
-        panel.SetPosition(p.x - float(state.grabX), p.y - float(state.grabY), 0.0f);
-        VCCallback::Invoke(drag, &panel);
-        event.kind = GUI_EVENT_DRAG;
+    if (m_dragging && m_movable) {
+        SetPosition(p.x - float(m_grabX), p.y - float(m_grabY), 0.0f);
+        VCCallback::Invoke(m_drag, this);
+        m_event.kind = GUI_EVENT_DRAG;
     }
-    return event.kind != GUI_EVENT_NONE ? &event : nullptr;
+    return m_event.kind != GUI_EVENT_NONE ? &m_event : nullptr;
 }
 
-VS_GUI_EVENT* PanelKeyDown(VC_GUI_OBJECT& panel, VS_PANEL_DRAG& state) {
-    VS_GUI_EVENT& event = panel.GetEvent();
-    event.kind = GUI_EVENT_NONE;
-    if (!InputInstance || !InputInstance->IsKeyPressed(1)) return nullptr;
-    if (!state.hovered) {
-        panel.SetCaptured(false);
+VS_GUI_EVENT* VC_GUI_PANEL_BASE::OnKeyDown() {
+    m_event.kind = GUI_EVENT_NONE;
+    if (!AppInput || !AppInput->IsKeyPressed(1)) return nullptr;
+    if (!m_hovered) {
+        SetCaptured(false);
         return nullptr;
     }
-    const VS_POINTf p = panel.GetPointer();
-    const VS_VECTOR3f& at = panel.GetTransform()->position;
-    state.grabX = int32_t(p.x - at.x);
-    state.grabY = int32_t(p.y - at.y);
-    state.dragging = true;
-    panel.SetCaptured(true);
-    VCCallback::Invoke(panel.GetPressCallback(), &panel);
-    event.kind = GUI_EVENT_PRESS;
-    return &event;
+    const VS_POINTf p = GetPointer();
+    const VS_VECTOR3f& at = GetTransform()->position;
+    m_grabX = int32_t(p.x - at.x);
+    m_grabY = int32_t(p.y - at.y);
+    m_dragging = true;
+    SetCaptured(true);
+    VCCallback::Invoke(GetPressCallback(), this);
+    m_event.kind = GUI_EVENT_PRESS;
+    return &m_event;
 }
 
-VS_GUI_EVENT* PanelKeyUp(VC_GUI_OBJECT& panel, VS_PANEL_DRAG& state) {
-    VS_GUI_EVENT& event = panel.GetEvent();
-    event.kind = GUI_EVENT_NONE;
-    if (!InputInstance || !InputInstance->IsKeyReleased(1)) return nullptr;
+VS_GUI_EVENT* VC_GUI_PANEL_BASE::OnKeyUp() {
+    m_event.kind = GUI_EVENT_NONE;
+    if (!AppInput || !AppInput->IsKeyReleased(1)) return nullptr;
     // Any release ends the drag, so a fast move off the panel never leaves it stuck.
-    state.dragging = false;
-    if (!state.hovered || !panel.IsCaptured()) return nullptr;
-    VCCallback::Invoke(panel.GetClickCallback(), &panel);
-    event.kind = GUI_EVENT_CLICK;
-    return &event;
+    m_dragging = false;
+    if (!m_hovered || !IsCaptured()) return nullptr;
+    VCCallback::Invoke(GetClickCallback(), this);
+    m_event.kind = GUI_EVENT_CLICK;
+    return &m_event;
 }
 
-VC_GUI_PANEL::VC_GUI_PANEL(int32_t id, std::string textureName) : VC_GUI_OBJECT(id), m_texture(std::move(textureName)) {
+VC_GUI_PANEL::VC_GUI_PANEL(int32_t id, std::string textureName)
+    : VC_GUI_PANEL_BASE(id, true), m_texture(std::move(textureName)) {
     m_type = kType;
 }
 
-VC_GUI_PANEL::~VC_GUI_PANEL() {
-    Release();
-    delete m_drag;
-}
-
-void VC_GUI_PANEL::SetDragCallback(VCCallback* callback) { VCCallback::Assign(m_drag, callback); }
+VC_GUI_PANEL::~VC_GUI_PANEL() { Release(); }
 
 void VC_GUI_PANEL::CreateQuad(VS_TEXTUREINFO* texture) {
     m_width = texture ? float(texture->width) : 0.0f;
@@ -117,9 +116,5 @@ void VC_GUI_PANEL::SetAlpha(float alpha) {
 void VC_GUI_PANEL::DrawWidget() {
     if (m_quad) m_quad->DrawWorld();
 }
-
-VS_GUI_EVENT* VC_GUI_PANEL::OnPointerMove() { return PanelPointerMove(*this, m_hitArea.get(), m_state, m_drag); }
-VS_GUI_EVENT* VC_GUI_PANEL::OnKeyDown() { return PanelKeyDown(*this, m_state); }
-VS_GUI_EVENT* VC_GUI_PANEL::OnKeyUp() { return PanelKeyUp(*this, m_state); }
 
 }  // namespace VNT

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/Callback.h"
 #include "gui/widgets/HitArea.h"
 #include "render/HotSpot.h"
 #include "render/RenderDevice.h"
@@ -20,17 +19,13 @@ constexpr uint32_t kAddressing[VC_GUI_PANEL9::kPieces] = {
 };
 }  // namespace
 
-VC_GUI_PANEL9::VC_GUI_PANEL9(int32_t id, const std::array<std::string, kPieces>& textureNames) : VC_GUI_OBJECT(id) {
+VC_GUI_PANEL9::VC_GUI_PANEL9(int32_t id, const std::array<std::string, kPieces>& textureNames)
+    : VC_GUI_PANEL_BASE(id, false) {
     m_type = kType;
     for (int i = 0; i < kPieces; ++i) m_textures[size_t(i)].SetName(textureNames[size_t(i)]);
 }
 
-VC_GUI_PANEL9::~VC_GUI_PANEL9() {
-    Release();
-    delete m_drag;
-}
-
-void VC_GUI_PANEL9::SetDragCallback(VCCallback* callback) { VCCallback::Assign(m_drag, callback); }
+VC_GUI_PANEL9::~VC_GUI_PANEL9() { Release(); }
 
 void VC_GUI_PANEL9::Restore() {
     for (VCWidgetTexture& t : m_textures) t.Take();
@@ -125,9 +120,5 @@ void VC_GUI_PANEL9::DrawWidget() {
     if (!m_piecesBuilt) return;
     for (auto& q : m_quads) q->DrawWorld();
 }
-
-VS_GUI_EVENT* VC_GUI_PANEL9::OnPointerMove() { return PanelPointerMove(*this, m_hitArea.get(), m_state, m_drag); }
-VS_GUI_EVENT* VC_GUI_PANEL9::OnKeyDown() { return PanelKeyDown(*this, m_state); }
-VS_GUI_EVENT* VC_GUI_PANEL9::OnKeyUp() { return PanelKeyUp(*this, m_state); }
 
 }  // namespace VNT

@@ -10,7 +10,7 @@
 
 namespace VNT {
 
-class VC_GUI_PANEL9 : public VC_GUI_OBJECT {
+class VC_GUI_PANEL9 : public VC_GUI_PANEL_BASE {
 public:
     static constexpr int32_t kType = 15;
     static constexpr int kPieces = 9;
@@ -19,9 +19,6 @@ public:
     VC_GUI_PANEL9(int32_t id, const std::array<std::string, kPieces>& textureNames);
     ~VC_GUI_PANEL9() override;
 
-    VS_GUI_EVENT* OnKeyUp() override;
-    VS_GUI_EVENT* OnKeyDown() override;
-    VS_GUI_EVENT* OnPointerMove() override;
     float GetWidth() const override { return m_width; }
     float GetHeight() const override { return m_height; }
     // Never below the minimum size once the pieces exist.
@@ -30,18 +27,10 @@ public:
     void Release() override;
     void SetAlpha(float alpha) override;
 
-    void SetMovable(bool flag) { m_state.movable = flag; }
-    bool IsMovable() const { return m_state.movable; }
-    void SetDragCallback(VCCallback* callback);
-    VCCallback* GetDragCallback() const { return m_drag; }
-
-    bool IsHovered() const { return m_state.hovered; }
-    bool IsDragging() const { return m_state.dragging; }
     float GetMinWidth() const { return m_minWidth; }
     float GetMinHeight() const { return m_minHeight; }
     // Piece index 0..8 (row-major).
     VCTexturedQuad* GetPiece(int index) const { return m_quads[size_t(index)].get(); }
-    VCHitArea* GetHitArea() const { return m_hitArea.get(); }
 
 protected:
     void DrawWidget() override;
@@ -51,8 +40,6 @@ private:
     void Layout();
     void PlaceCorners(float centreWidth, float centreHeight);
 
-    VS_PANEL_DRAG m_state;
-    VCCallback* m_drag = nullptr;
     float m_width = 0.0f;
     float m_height = 0.0f;
     float m_minWidth = 0.0f;
@@ -61,7 +48,6 @@ private:
     std::array<VS_TRANSFORM3, kPieces> m_pieceTransforms;
     std::array<VCWidgetTexture, kPieces> m_textures;
     std::array<VS_POINTf, kPieces> m_pieceSizes;  // each piece's texture size
-    std::unique_ptr<VCHitArea> m_hitArea;
     bool m_piecesBuilt = false;
 };
 

@@ -1,7 +1,7 @@
 #include "gui/widgets/ProgressBar.h"
 
 #include "core/Callback.h"
-#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/GuiXml.h"
 #include "render/HotSpot.h"
 
 namespace VNT {

@@ -8,7 +8,7 @@
 #include "gui/animation/BotTransform.h"
 
 namespace {
-VS_POINTi Mouse() { return InputInstance ? InputInstance->GetMousePosition() : VS_POINTi(); }
+VS_POINTi Mouse() { return AppInput ? AppInput->GetMousePosition() : VS_POINTi(); }
 double Now() { return AppFrameTimer ? AppFrameTimer->GetLastTickSeconds() : 0.0; }
 }  // namespace
 

@@ -28,13 +28,13 @@ VS_POINTf WorldPosition(const VS_TRANSFORM3& t) {
 }
 
 VS_POINTf MousePosition(const VC_GUI_OBJECT& widget) {
-    if (!InputInstance) return widget.GetPointer();
-    const VS_POINTi& m = InputInstance->GetMousePosition();
+    if (!AppInput) return widget.GetPointer();
+    const VS_POINTi& m = AppInput->GetMousePosition();
     return VS_POINTf(float(m.x), float(m.y));
 }
 
-bool KeyPressed() { return InputInstance && InputInstance->IsKeyPressed(1); }
-bool KeyReleased() { return InputInstance && InputInstance->IsKeyReleased(1); }
+bool KeyPressed() { return AppInput && AppInput->IsKeyPressed(1); }
+bool KeyReleased() { return AppInput && AppInput->IsKeyReleased(1); }
 
 constexpr uint32_t kWrapBoth = 3u << RS::kAddressShift;
 }  // namespace
@@ -224,10 +224,11 @@ VS_GUI_EVENT* VC_BASESLIDER::Update() {
     if (!IsPointerNearTrack()) return nullptr;
     const bool down = KeyPressed(), up = KeyReleased();
     const auto idle = [&](Part p) { return m_states[p] == STATE_IDLE; };
-    // One button; true when the pass ends on it.
-    const auto button = [&](Part part, bool mayHover, float delta) {
-        const bool inside = m_hitAreas[part]->Contains(m_pointerX, m_pointerY);
-        int32_t& state = m_states[part];
+    // One part's idle -> hover -> pressed steps; held runs while the part is pressed (its release
+    // included). True when the pass ends on the part.
+    const auto part = [&](Part p, bool mayHover, auto&& held) {
+        const bool inside = m_hitAreas[p]->Contains(m_pointerX, m_pointerY);
+        int32_t& state = m_states[p];
         if (state == STATE_IDLE) {
             if (inside && mayHover) {
                 state = STATE_HOVER;
@@ -245,49 +246,35 @@ VS_GUI_EVENT* VC_BASESLIDER::Update() {
                 return true;
             }
         } else {
-            if (up) {
-                m_dragging = false;
-                state = STATE_HOVER;
-                if (inside) {
-                    SetValue(m_value + delta);
-                    m_event.kind = GUI_EVENT_CHANGE;
-                }
-            }
+            held(state, inside);
             return true;
         }
         return false;
     };
-    if (button(PART_MINUS, idle(PART_PLUS) && idle(PART_KNOB), -m_step)) return &m_event;
-    if (button(PART_PLUS, idle(PART_KNOB), m_step)) return &m_event;
-
-    const bool inside = m_hitAreas[PART_KNOB]->Contains(m_pointerX, m_pointerY);
-    int32_t& knob = m_states[PART_KNOB];
-    if (knob == STATE_IDLE) {
-        if (inside) {
-            knob = STATE_HOVER;
-            m_event.kind = GUI_EVENT_ENTER;
-        }
-    } else if (knob == STATE_HOVER) {
-        if (!inside) {
-            knob = STATE_IDLE;
-            m_event.kind = GUI_EVENT_LEAVE;
+    // A step button changes the value by delta when released over itself.
+    const auto step = [&](float delta) {
+        return [&, delta](int32_t& state, bool inside) {
+            if (!up) return;
             m_dragging = false;
-        } else if (down) {
-            knob = STATE_PRESSED;
-            m_event.kind = GUI_EVENT_PRESS;
-            m_dragging = true;
-            return &m_event;
-        }
-    } else {
+            state = STATE_HOVER;
+            if (inside) {
+                SetValue(m_value + delta);
+                m_event.kind = GUI_EVENT_CHANGE;
+            }
+        };
+    };
+    // The knob follows the pointer while held and settles on release.
+    const auto knob = [&](int32_t& state, bool) {
         if (m_dragging) DragKnob();
-        if (up) {
-            m_dragging = false;
-            knob = STATE_HOVER;
-            SetValue(m_value);
-            m_event.kind = GUI_EVENT_CHANGE;
-        }
-        return &m_event;
-    }
+        if (!up) return;
+        m_dragging = false;
+        state = STATE_HOVER;
+        SetValue(m_value);
+        m_event.kind = GUI_EVENT_CHANGE;
+    };
+    if (part(PART_MINUS, idle(PART_PLUS) && idle(PART_KNOB), step(-m_step))) return &m_event;
+    if (part(PART_PLUS, idle(PART_KNOB), step(m_step))) return &m_event;
+    if (part(PART_KNOB, true, knob)) return &m_event;
     return m_event.kind != GUI_EVENT_NONE ? &m_event : nullptr;
 }
 

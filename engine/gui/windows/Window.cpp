@@ -72,32 +72,11 @@ void VCWindow::Show(bool immediate) {
     m_animating = true;
     m_hiding = false;
 
-    float x = 0.0f;
-    if (immediate || m_showType == SH_NONE) {
-        m_liveTransform->SetPosition2D(kOffscreen, kOffscreen);
-        m_showHideBots.Add(VNT::NewTransformSleepBot(m_liveTransform, nullptr, m_delayShow, m_rest));
-        m_gui->SetAlpha(1.0f);
-    } else if (m_showType == SH_FADE) {
-        m_gui->SetAlpha(0.0f);
-        const float from = 0.0f, to = 1.0f;
-        m_showHideBots.Add(new VCBot_LerpTick<float>(m_timeShow, &from, &to, this, &VCWindow::OnFadeStep, m_delayShow));
-        x = m_timeShow;
-    } else if (m_timeShow <= 0.0f) {
-        // A slide without time is an instant move (after the delay).
-        m_showHideBots.Add(VNT::NewTransformSleepBot(m_liveTransform, nullptr, m_delayShow, m_rest));
-        m_gui->SetAlpha(1.0f);
-    } else {
-        m_showHideBots.Add(VNT::NewBotMove(m_liveTransform, m_timeShow, 0.0f, m_rest.position.x, m_rest.position.y,
-                                           0.0f, m_delayShow));
-        m_gui->SetAlpha(1.0f);
-        x = m_timeShow;
-    }
-
-    if (m_background && m_backgroundStartColor != m_backgroundEndColor) {
-        m_background->SetColor(m_backgroundStartColor.ToARGB());
-        m_showHideBots.Add(VNT::NewBotColor(&m_background->array, x, m_backgroundEndColor.ToARGB(), m_delayShow));
-    }
-    m_showHideBots.Add(VNT::NewBotSleep(nullptr, &m_showFinished, m_delayShow + x, 0));
+    const bool instant = immediate || m_showType == SH_NONE;
+    if (instant) m_liveTransform->SetPosition2D(kOffscreen, kOffscreen);
+    m_gui->SetAlpha(!instant && m_showType == SH_FADE ? 0.0f : 1.0f);
+    AddTransitionBots(instant ? SH_NONE : m_showType, m_timeShow, m_delayShow, m_rest, 0.0f, m_backgroundStartColor,
+                      m_backgroundEndColor, m_showFinished);
 
     StartXmlBots();
     OnShowStarted();
@@ -118,26 +97,9 @@ int32_t VCWindow::Hide(bool immediate) {
     m_animating = true;
     m_hiding = true;
 
-    float x = 0.0f;
-    if (immediate || m_hideType == SH_NONE) {
-        m_showHideBots.Add(VNT::NewTransformSleepBot(m_liveTransform, nullptr, m_delayHide, m_closeEnd));
-    } else if (m_hideType == SH_FADE) {
-        const float from = 1.0f, to = 0.0f;
-        m_showHideBots.Add(new VCBot_LerpTick<float>(m_timeHide, &from, &to, this, &VCWindow::OnFadeStep, m_delayHide));
-        x = m_timeHide;
-    } else if (m_timeHide <= 0.0f) {
-        m_showHideBots.Add(VNT::NewTransformSleepBot(m_liveTransform, nullptr, m_delayHide, m_closeEnd));
-    } else {
-        m_showHideBots.Add(VNT::NewBotMove(m_liveTransform, m_timeHide, 0.0f, m_closeEnd.position.x,
-                                           m_closeEnd.position.y, 0.0f, m_delayHide));
-        x = m_timeHide;
-    }
-
-    if (m_background && m_backgroundStartColor != m_backgroundEndColor) {
-        m_background->SetColor(m_backgroundEndColor.ToARGB());
-        m_showHideBots.Add(VNT::NewBotColor(&m_background->array, x, m_backgroundStartColor.ToARGB(), m_delayHide));
-    }
-    m_showHideBots.Add(VNT::NewBotSleep(nullptr, &m_hideFinished, m_delayHide + x, 0));
+    const bool instant = immediate || m_hideType == SH_NONE;
+    AddTransitionBots(instant ? SH_NONE : m_hideType, m_timeHide, m_delayHide, m_closeEnd, 1.0f, m_backgroundEndColor,
+                      m_backgroundStartColor, m_hideFinished);
 
     OnHideStarted();
     FireStage(STAGE_HIDE_STARTED);
@@ -150,6 +112,27 @@ void VCWindow::DropBackgroundBots() {
         auto* bot = dynamic_cast<VNT::VC_BOT_COLOR*>(m_showHideBots.At(i));
         if (bot && bot->GetTarget() == &m_background->array) m_showHideBots.Delete(bot);
     }
+}
+
+void VCWindow::AddTransitionBots(int32_t type, float time, float delay, const VNT::VS_TRANSFORM3_AUTO& goal,
+                                 float alphaFrom, VS_COLOR colorFrom, VS_COLOR colorTo, const VCCallback& finished) {
+    float duration = 0.0f;
+    if (type == SH_FADE) {
+        const float alphaTo = 1.0f - alphaFrom;
+        m_showHideBots.Add(new VCBot_LerpTick<float>(time, &alphaFrom, &alphaTo, this, &VCWindow::OnFadeStep, delay));
+        duration = time;
+    } else if (type == SH_NONE || time <= 0.0f) {
+        // No animation, or a slide without time: the window jumps to the goal after the delay.
+        m_showHideBots.Add(VNT::NewTransformSleepBot(m_liveTransform, nullptr, delay, goal));
+    } else {
+        m_showHideBots.Add(VNT::NewBotMove(m_liveTransform, time, 0.0f, goal.position.x, goal.position.y, 0.0f, delay));
+        duration = time;
+    }
+    if (m_background && m_backgroundStartColor != m_backgroundEndColor) {
+        m_background->SetColor(colorFrom.ToARGB());
+        m_showHideBots.Add(VNT::NewBotColor(&m_background->array, duration, colorTo.ToARGB(), delay));
+    }
+    m_showHideBots.Add(VNT::NewBotSleep(nullptr, &finished, delay + duration, 0));
 }
 
 void VCWindow::OnHideFinished() {

@@ -258,6 +258,10 @@ private:
     static int32_t HideFinishedThunk(void* window);
     static int32_t ShowFinishedThunk(void* window);
     static void OnFadeStep(void* window, float* alpha);
+    // The bots of a show or a hide: the fade or the move to the goal (SH_NONE: a jump to it after
+    // the delay), the background's colour change and the sleep that fires finished at the end.
+    void AddTransitionBots(int32_t type, float time, float delay, const VNT::VS_TRANSFORM3_AUTO& goal, float alphaFrom,
+                           VS_COLOR colorFrom, VS_COLOR colorTo, const VCCallback& finished);
     void OnShowFinished();
     void OnHideFinished();
     // Steps 2 to 7 of a deactivation.

@@ -172,7 +172,7 @@ void VCWindow::StartXmlBots() {
         if (gui.empty()) continue;  // every bot names its widget
         if (type == "move" || type == "move_loop" || type == "animation") {
             // A bot naming a widget the window lacks is skipped.
-            VNT::VC_GUI_OBJECT* widget = m_gui->FindById(GuiParseInt(gui));
+            VNT::VC_GUI_OBJECT* widget = m_gui->FindById(StringToInt(gui));
             if (!widget) continue;
             if (type == "move") {
                 m_xmlBots.Add(CreateBotMove(d, widget->GetTransform()));
@@ -183,7 +183,7 @@ void VCWindow::StartXmlBots() {
             }
         } else if (type == "show" || type == "hide") {
             for (const std::string& id : SplitString(gui, '|')) {
-                VNT::VC_GUI_OBJECT* widget = m_gui->FindById(GuiParseInt(id));
+                VNT::VC_GUI_OBJECT* widget = m_gui->FindById(StringToInt(id));
                 if (!widget) continue;
                 m_xmlBots.Add(type == "show" ? CreateBotGuiShow(d, widget) : CreateBotGuiHide(d, widget));
             }

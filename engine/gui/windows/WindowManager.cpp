@@ -204,10 +204,9 @@ VCWindow_Confirm* VCWindowManager::ShowConfirm(std::string_view name, void* user
 
 VCWindow_Confirm* VCWindowManager::ShowConfirmWithResult(std::string_view name, void* user, AnswerFunction result,
                                                          bool immediate) {
-    auto* confirm = dynamic_cast<VCWindow_Confirm*>(Show(name, immediate));
-    if (!confirm) return nullptr;
-    confirm->SetResultCallback(user, result);
-    confirm->SetAnswerCallback(nullptr, nullptr);
+    // The plain form clears both callbacks but the answer's; the result's is set instead.
+    VCWindow_Confirm* confirm = ShowConfirm(name, nullptr, nullptr, immediate);
+    if (confirm) confirm->SetResultCallback(user, result);
     return confirm;
 }
 

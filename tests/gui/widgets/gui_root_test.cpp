@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/LocalizationTable.h"
+#include "core/StringUtils.h"
 #include "gui/widget_fixture.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
@@ -153,9 +154,9 @@ TEST(GuiRootTest, BooleanAndNumberReaders) {
         const char* text;
         int32_t value;
     } ints[] = {{"12", 12}, {"-7", -7}, {"+3", 3}, {" 42", 42}, {"12abc", 12}, {"abc", 0}, {"", 0}};
-    for (const auto& i : ints) EXPECT_EQ(GuiParseInt(i.text), i.value) << i.text;
-    EXPECT_FLOAT_EQ(GuiParseFloat("1.5x"), 1.5f);
-    EXPECT_FLOAT_EQ(GuiParseFloat("x"), 0.0f);
+    for (const auto& i : ints) EXPECT_EQ(StringToInt(i.text), i.value) << i.text;
+    EXPECT_FLOAT_EQ(StringToFloat("1.5x"), 1.5f);
+    EXPECT_FLOAT_EQ(StringToFloat("x"), 0.0f);
 }
 
 TEST(GuiRootTest, LayersByDepthGroupedByTexture) {

@@ -8,9 +8,9 @@
 #include "core/StringUtils.h"
 #include "gui/input_widget_fixture.h"
 #include "gui/widgets/GuiRoot.h"
-#include "gui/widgets/GuiRootElements2.h"
 #include "gui/widgets/HitArea.h"
 #include "gui/widgets/LineBox.h"
+#include "gui/widgets/PanelAndInputBuilders.h"
 #include "platform/EventSource.h"
 #include "render/GlyphFont.h"
 

@@ -4,9 +4,9 @@
 
 #include "gui/input_widget_fixture.h"
 #include "gui/widgets/GuiRoot.h"
-#include "gui/widgets/GuiRootElements2.h"
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/Panel.h"
+#include "gui/widgets/PanelAndInputBuilders.h"
 #include "render/TexturedQuad.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/Callback.h"
 #include "gui/input_widget_fixture.h"
 #include "gui/widgets/GuiRoot.h"
-#include "gui/widgets/GuiRootElements2.h"
+#include "gui/widgets/PanelAndInputBuilders.h"
 #include "gui/widgets/Slider.h"
 #include "render/TexturedQuad.h"
 

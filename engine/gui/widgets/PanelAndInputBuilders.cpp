@@ -1,4 +1,4 @@
-#include "gui/widgets/GuiRootElements2.h"
+#include "gui/widgets/PanelAndInputBuilders.h"
 
 #include <array>
 #include <string>
@@ -6,6 +6,7 @@
 #include "core/Callback.h"
 #include "core/StringUtils.h"
 #include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/GuiXml.h"
 #include "gui/widgets/LineBox.h"
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/Panel.h"
@@ -15,12 +16,6 @@
 using VNT::VC_GUI_OBJECT;
 
 namespace {
-
-bool HasAll(const pugi::xml_node& element, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (!element.attribute(n)) return false;
-    return true;
-}
 
 // The script entries of "SCRIPTS" whose "EVENT" is the given one; each makes a closure named by
 // the entry's text with the widget as user data, the last one winning.
@@ -61,7 +56,7 @@ void RegisterPanelAndInputWidgets() {
 }
 
 VC_GUI_OBJECT* CreatePanelFromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID", "TEXTURE"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"ID", "TEXTURE"})) return nullptr;
     auto* panel = new VNT::VC_GUI_PANEL(GuiXmlInt(element, "ID"), GuiXmlText(element, "TEXTURE"));
     if (GuiXmlHas(element, "MOVABLE")) panel->SetMovable(GuiXmlBool(element, "MOVABLE"));
     ApplyCommonWidgetXml(panel, element);
@@ -70,7 +65,7 @@ VC_GUI_OBJECT* CreatePanelFromXml(const pugi::xml_node& element) {
 }
 
 VC_GUI_OBJECT* CreatePanel9FromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"ID"})) return nullptr;
     static const char* const kNames[VNT::VC_GUI_PANEL9::kPieces] = {"TX_1_1", "TX_1_2", "TX_1_3", "TX_2_1", "TX_2_2",
                                                                     "TX_2_3", "TX_3_1", "TX_3_2", "TX_3_3"};
     std::array<std::string, VNT::VC_GUI_PANEL9::kPieces> names;
@@ -82,7 +77,7 @@ VC_GUI_OBJECT* CreatePanel9FromXml(const pugi::xml_node& element) {
 }
 
 VC_GUI_OBJECT* CreateLineboxFromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID", "TEXTURE", "FONT", "FONT_TEXTURE"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"ID", "TEXTURE", "FONT", "FONT_TEXTURE"})) return nullptr;
     auto* box = new VNT::VC_GUI_LINEBOX(GuiXmlInt(element, "ID"), GuiXmlText(element, "TEXTURE"),
                                         GuiXmlText(element, "FONT_TEXTURE"), GuiXmlText(element, "FONT"));
     ApplyCommonWidgetXml(box, element);
@@ -106,22 +101,15 @@ VC_GUI_OBJECT* CreateLineboxFromXml(const pugi::xml_node& element) {
     }
     if (pugi::xml_node area = GuiXmlChild(element, "INPUT_AREA")) {
         float v[4] = {0, 0, 0, 0};
-        std::string_view text = area.text().get();
-        int n = 0;
-        size_t i = 0;
-        while (n < 4 && i < text.size()) {
-            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-            const size_t start = i;
-            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-            if (i > start) v[n++] = GuiParseFloat(text.substr(start, i - start));
-        }
+        const std::vector<std::string_view> pieces = GuiTextPieces(area.text().get());
+        for (size_t i = 0; i < pieces.size() && i < 4; ++i) v[i] = StringToFloat(pieces[i]);
         box->SetInputArea(v[0], v[1], v[2], v[3]);
     }
     return box;
 }
 
 VC_GUI_OBJECT* CreateListboxFromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID", "LIST_TEXTURE", "PANEL_TEXTURE", "SLIDER12_TEXTURE", "FONT", "FONT_TEXTURE"}))
+    if (!GuiXmlHasAll(element, {"ID", "LIST_TEXTURE", "PANEL_TEXTURE", "SLIDER12_TEXTURE", "FONT", "FONT_TEXTURE"}))
         return nullptr;
     const float distance = GuiXmlHas(element, "SLIDER_BTN_DIST") ? GuiXmlFloat(element, "SLIDER_BTN_DIST") : 1.5f;
     auto* list = new VNT::VC_GUI_LISTBOX(GuiXmlInt(element, "ID"), GuiXmlText(element, "LIST_TEXTURE"),
@@ -136,14 +124,14 @@ VC_GUI_OBJECT* CreateListboxFromXml(const pugi::xml_node& element) {
     if (GuiXmlHas(element, "UPPER_MARGIN")) list->SetUpperMargin(GuiXmlInt(element, "UPPER_MARGIN"));
     if (GuiXmlHas(element, "FONT_COLOR")) list->SetFontColor(Colour(element, "FONT_COLOR"));
     if (GuiXmlHas(element, "FONT_SELECTED_COLOR")) list->SetSelectedColor(Colour(element, "FONT_SELECTED_COLOR"));
-    if (HasAll(element, {"ROW_TEXTURE", "DRAW_COUNT"}))
+    if (GuiXmlHasAll(element, {"ROW_TEXTURE", "DRAW_COUNT"}))
         list->SetRowTexture(GuiXmlText(element, "ROW_TEXTURE"), GuiXmlInt(element, "DRAW_COUNT"));
     if (GuiXmlHas(element, "MAX_ROW")) list->SetMaxRows(GuiXmlUnsigned(element, "MAX_ROW"));
     return list;
 }
 
 VC_GUI_OBJECT* CreateSlider13FromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"ID", "TEXTURE", "START", "END"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"ID", "TEXTURE", "START", "END"})) return nullptr;
     const auto number = [&](const char* name, float fallback) {
         return GuiXmlHas(element, name) ? GuiXmlFloat(element, name) : fallback;
     };
@@ -157,7 +145,7 @@ VC_GUI_OBJECT* CreateSlider13FromXml(const pugi::xml_node& element) {
 }
 
 VC_GUI_OBJECT* CreateSimpleSliderFromXml(const pugi::xml_node& element) {
-    if (!HasAll(element, {"PROGRESS", "RUNNER", "ID"})) return nullptr;
+    if (!GuiXmlHasAll(element, {"PROGRESS", "RUNNER", "ID"})) return nullptr;
     auto* slider = new VNT::VC_GUI_SIMPLE_SLIDER(GuiXmlInt(element, "ID"), GuiXmlText(element, "PROGRESS"),
                                                  GuiXmlText(element, "RUNNER"));
     ApplyCommonWidgetXml(slider, element);
