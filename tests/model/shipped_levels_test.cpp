@@ -1,0 +1,417 @@
+// The levels of Pack01 as shipped: every file parses and keeps the rules that the three rule sets
+// (pairs, chain, bowling) and the board's drawing rely on. Read with pugixml alone, from the
+// source tree, so a broken level is reported by file and card before any game code loads it.
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPackLevels = 10;
+constexpr int kSpecials = 10;         // the bowling pins
+constexpr int kReservePiles = 2;      // passes: the two throws of a frame
+constexpr int kStockFirstId = 10001;  // ids the stock gives its cards
+
+// Card art: the frame (quad) and the visible body inside it.
+constexpr double kQuadW = 84, kQuadH = 112;
+constexpr double kBodyW = 72, kBodyH = 100;
+
+// Screen: the HUD keeps the top band; the stock row lies below the board.
+constexpr double kScreenW = 1024, kScreenH = 768;
+constexpr double kHudBottom = 64;
+
+// Overlaps of bodies below this many square pixels count as touching, not covering; real overlaps
+// are kept well above the next bound so that the covering is clear to the eye.
+constexpr double kTouchArea = 1.0;
+constexpr double kClearOverlap = 100.0;
+
+std::string SourceFile(const std::string& rel) { return std::string(SOLITAIRE_SOURCE_DIR) + "/" + rel; }
+
+std::string LevelPath(int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Resources/Pack01/level_%02d.xml", n);
+    return SourceFile(name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry: rotated rectangles and the area two of them share.
+
+struct Pt {
+    double x, y;
+};
+using Poly = std::vector<Pt>;
+
+Poly Rect(double cx, double cy, double degrees, double w, double h) {
+    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    Poly p;
+    for (auto [u, v] :
+         std::array<std::pair<double, double>, 4>{{{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}})
+        p.push_back({cx + u * c - v * s, cy + u * s + v * c});
+    return p;
+}
+
+double Cross(const Pt& a, const Pt& b, const Pt& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+
+double Area(const Poly& p) {
+    double s = 0;
+    for (size_t i = 0; i < p.size(); ++i) s += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+    return std::fabs(s) / 2;
+}
+
+// Convex clipping (both polygons convex, the clipper wound as Rect winds it).
+double OverlapArea(const Poly& subject, const Poly& clipper) {
+    Poly out = subject;
+    for (size_t i = 0; i < clipper.size() && !out.empty(); ++i) {
+        const Pt a = clipper[i], b = clipper[(i + 1) % clipper.size()];
+        Poly in;
+        in.swap(out);
+        for (size_t j = 0; j < in.size(); ++j) {
+            const Pt p = in[j], q = in[(j + 1) % in.size()];
+            const double cp = Cross(a, b, p), cq = Cross(a, b, q);
+            if (cp >= 0) out.push_back(p);
+            if ((cp >= 0) != (cq >= 0)) {
+                const double t = cp / (cp - cq);
+                out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+            }
+        }
+    }
+    return out.size() >= 3 ? Area(out) : 0.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The level as read from its file.
+
+struct Card {
+    int id = 0, zLayer = 0, value = -1;
+    double x = 0, y = 0, angle = 0;
+    bool special = false;
+    std::vector<int> under, over;
+};
+
+struct Level {
+    std::string path;
+    int levelNumber = 0, bonusCards = 0, stock = 0, reservePiles = 0;
+    std::vector<int> deck;
+    std::vector<Card> cards;
+
+    int Free() const {
+        return static_cast<int>(
+            std::count_if(cards.begin(), cards.end(), [](const Card& c) { return c.over.empty(); }));
+    }
+    int Layers() const {
+        std::set<int> z;
+        for (const Card& c : cards) z.insert(c.zLayer);
+        return static_cast<int>(z.size());
+    }
+};
+
+std::vector<int> IdList(pugi::xml_node card, const char* name) {
+    std::vector<int> ids;
+    for (pugi::xml_node n : card.children(name)) ids.push_back(n.text().as_int());
+    return ids;
+}
+
+bool LoadLevel(const std::string& path, Level& out, std::string& error) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result r = doc.load_file(path.c_str());
+    if (!r) {
+        error = path + ": " + r.description();
+        return false;
+    }
+    pugi::xml_node level = doc.child("level");
+    if (!level) {
+        error = path + ": no level element";
+        return false;
+    }
+    out.path = path;
+    out.levelNumber = level.attribute("levelNumber").as_int();
+    out.bonusCards = level.attribute("numberOfBonusCards").as_int();
+    out.stock = level.attribute("numberOfCardsInStockPile").as_int();
+    out.reservePiles = level.attribute("numberOfReservePiles").as_int();
+    std::istringstream deck(level.attribute("deck").value());
+    for (int v; deck >> v;) out.deck.push_back(v);
+    for (pugi::xml_node n : level.children("card")) {
+        Card c;
+        c.id = n.attribute("id").as_int();
+        c.zLayer = n.attribute("zLayer").as_int();
+        c.x = n.attribute("x").as_double();
+        c.y = n.attribute("y").as_double();
+        c.angle = n.attribute("angle").as_double();
+        // A missing value reads as 0 in the game; shipped files always write it.
+        if (!n.attribute("assignedValue")) {
+            error = path + ": card " + std::to_string(c.id) + " has no assignedValue";
+            return false;
+        }
+        c.value = n.attribute("assignedValue").as_int();
+        c.special = n.attribute("isSpecial").as_bool();
+        c.under = IdList(n, "under");
+        c.over = IdList(n, "over");
+        out.cards.push_back(std::move(c));
+    }
+    return true;
+}
+
+// The gameplay settings place the board and the stock row on the screen.
+struct ScreenLayout {
+    double boardX = 0, boardY = 0;  // board offset
+    double rowTop = 0;              // top of the stock and slot cards
+};
+
+bool LoadLayout(ScreenLayout& out) {
+    pugi::xml_document doc;
+    if (!doc.load_file(SourceFile("Resources/data/share/main/other/gameplay_settings.xml").c_str())) return false;
+    pugi::xml_node root = doc.first_child();
+    std::istringstream t(root.child("gameprocess").child_value("transform"));
+    if (!(t >> out.boardX >> out.boardY)) return false;
+    std::istringstream pos(root.child("cards_deck").child("property").attribute("pos").value());
+    double px = 0, py = 0;
+    if (!(pos >> px >> py)) return false;
+    out.rowTop = py - kQuadH / 2;
+    return true;
+}
+
+// Pairs rules deal values four of one rank at a time: 0, 13, 26, 39, 1, 14, ... (board cards in
+// file order, then the stock), starting over after 52.
+int PairsDealtValue(int position) {
+    const int q = position % 52;
+    return (q % 4) * 13 + q / 4;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Expect {
+    int level;
+    const char* shape;
+};
+
+void PrintTo(const Expect& e, std::ostream* os) { *os << "level " << e.level << " (" << e.shape << ")"; }
+
+// The pack as designed; the shape names the layout for the reader of a failure.
+const Expect kPack[kPackLevels] = {{1, "Two Rows"},  {2, "Twin Peaks"}, {3, "Crown"},     {4, "Arch"},
+                                   {5, "Hourglass"}, {6, "Diamond"},    {7, "Staircase"}, {8, "Towers"},
+                                   {9, "Butterfly"}, {10, "Fortress"}};
+
+class ShippedLevel : public ::testing::TestWithParam<Expect> {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(LoadLevel(LevelPath(GetParam().level), level_, error)) << error;
+        for (const Card& c : level_.cards) byId_[c.id] = &c;
+    }
+    std::string Where(const Card& c) const { return level_.path + " card " + std::to_string(c.id); }
+
+    Level level_;
+    std::map<int, const Card*> byId_;
+};
+
+TEST_P(ShippedLevel, CountsServeEveryRuleSet) {
+    const int n = GetParam().level;
+    EXPECT_EQ(level_.levelNumber, n) << level_.path;
+    EXPECT_EQ(level_.reservePiles, kReservePiles) << level_.path;
+    EXPECT_GE(level_.bonusCards, 0) << level_.path;
+    EXPECT_LE(level_.bonusCards, 3) << level_.path;
+    const int board = static_cast<int>(level_.cards.size());
+    EXPECT_GE(board, 24) << level_.path;
+    EXPECT_LE(board, 52) << level_.path;
+    EXPECT_GE(level_.Layers(), 2) << level_.path;
+    EXPECT_LE(level_.Layers(), 4) << level_.path;
+    EXPECT_GT(level_.stock, 0) << level_.path;
+    EXPECT_EQ((board + level_.stock) % 4, 0) << level_.path << ": board " << board << " + stock " << level_.stock;
+    EXPECT_EQ(std::count_if(level_.cards.begin(), level_.cards.end(), [](const Card& c) { return c.special; }),
+              kSpecials)
+        << level_.path;
+    // Bonus flags go to ordinary cards only.
+    EXPECT_LE(level_.bonusCards, board - kSpecials) << level_.path;
+}
+
+TEST_P(ShippedLevel, IdsAreUniqueAndCoverageIsMirrored) {
+    std::set<int> ids;
+    for (const Card& c : level_.cards) {
+        EXPECT_TRUE(ids.insert(c.id).second) << Where(c) << ": id used twice";
+        EXPECT_LT(c.id, kStockFirstId) << Where(c) << ": id taken by a stock card";
+        EXPECT_GE(c.id, 0) << Where(c);
+    }
+    for (const Card& c : level_.cards) {
+        for (int u : c.under) {
+            auto it = byId_.find(u);
+            ASSERT_NE(it, byId_.end()) << Where(c) << ": under names no card " << u;
+            EXPECT_NE(u, c.id) << Where(c) << ": lies on itself";
+            const auto& back = it->second->over;
+            EXPECT_EQ(std::count(back.begin(), back.end(), c.id), 1)
+                << Where(c) << ": card " << u << " does not list it over";
+        }
+        for (int o : c.over) {
+            auto it = byId_.find(o);
+            ASSERT_NE(it, byId_.end()) << Where(c) << ": over names no card " << o;
+            EXPECT_NE(o, c.id) << Where(c) << ": covers itself";
+            const auto& back = it->second->under;
+            EXPECT_EQ(std::count(back.begin(), back.end(), c.id), 1)
+                << Where(c) << ": card " << o << " does not list it under";
+        }
+        EXPECT_EQ(std::set<int>(c.over.begin(), c.over.end()).size(), c.over.size()) << Where(c) << ": over repeats";
+    }
+}
+
+TEST_P(ShippedLevel, CoveringHasNoCycle) {
+    // Depth-first over "over": a card reached again while on the path closes a cycle.
+    std::map<int, int> state;  // 0 new, 1 on the path, 2 done
+    std::function<bool(int)> acyclic = [&](int id) {
+        state[id] = 1;
+        for (int o : byId_.at(id)->over) {
+            if (!byId_.count(o)) continue;  // reported by the mirror test
+            if (state[o] == 1) return false;
+            if (state[o] == 0 && !acyclic(o)) return false;
+        }
+        state[id] = 2;
+        return true;
+    };
+    for (const Card& c : level_.cards) {
+        if (state[c.id] == 0) {
+            EXPECT_TRUE(acyclic(c.id)) << Where(c) << ": on a cycle of covering cards";
+        }
+    }
+}
+
+TEST_P(ShippedLevel, ValuesKeepPairsComplete) {
+    std::array<int, 13> fixedRanks{}, dealtRanks{};
+    for (size_t i = 0; i < level_.cards.size(); ++i) {
+        const Card& c = level_.cards[i];
+        EXPECT_GE(c.value, -1) << Where(c);
+        EXPECT_LE(c.value, 51) << Where(c);
+        if (c.value < -1 || c.value > 51) continue;
+        if (c.value >= 0) ++fixedRanks[c.value % 13];
+        ++dealtRanks[(c.value >= 0 ? c.value : PairsDealtValue(static_cast<int>(i))) % 13];
+    }
+    EXPECT_LE(static_cast<int>(level_.deck.size()), level_.stock) << level_.path << ": deck longer than the stock";
+    for (int k = 0; k < level_.stock; ++k) {
+        const int position = static_cast<int>(level_.cards.size()) + k;
+        int v = PairsDealtValue(position);
+        if (k < static_cast<int>(level_.deck.size())) {
+            EXPECT_GE(level_.deck[k], 0) << level_.path << ": deck value " << k;
+            EXPECT_LE(level_.deck[k], 51) << level_.path << ": deck value " << k;
+            v = level_.deck[k];
+            if (v < 0 || v > 51) continue;
+            ++fixedRanks[v % 13];
+        }
+        ++dealtRanks[v % 13];
+    }
+    for (int r = 0; r < 13; ++r) {
+        EXPECT_EQ(fixedRanks[r] % 2, 0) << level_.path << ": fixed values leave rank " << r << " odd";
+        EXPECT_EQ(dealtRanks[r] % 2, 0) << level_.path << ": the pairs deal leaves rank " << r << " odd";
+    }
+}
+
+TEST_P(ShippedLevel, CoveringMatchesTheLayout) {
+    // A card covers exactly the cards of lower layers whose bodies it overlaps; cards of one layer
+    // never overlap.
+    const auto& cs = level_.cards;
+    for (size_t i = 0; i < cs.size(); ++i) {
+        const Poly a = Rect(cs[i].x, cs[i].y, cs[i].angle, kBodyW, kBodyH);
+        for (size_t j = i + 1; j < cs.size(); ++j) {
+            const Poly b = Rect(cs[j].x, cs[j].y, cs[j].angle, kBodyW, kBodyH);
+            const double area = OverlapArea(a, b);
+            const Card* hi = cs[i].zLayer >= cs[j].zLayer ? &cs[i] : &cs[j];
+            const Card* lo = hi == &cs[i] ? &cs[j] : &cs[i];
+            const bool listed = std::count(hi->under.begin(), hi->under.end(), lo->id) > 0 ||
+                                std::count(lo->under.begin(), lo->under.end(), hi->id) > 0;
+            if (area <= kTouchArea) {
+                EXPECT_FALSE(listed) << Where(*hi) << " and card " << lo->id
+                                     << " do not overlap but one covers the other";
+                continue;
+            }
+            EXPECT_GE(area, kClearOverlap) << Where(*hi) << " and card " << lo->id << " barely overlap";
+            EXPECT_NE(hi->zLayer, lo->zLayer) << Where(*hi) << " overlaps card " << lo->id << " of its own layer";
+            if (hi->zLayer == lo->zLayer) continue;
+            EXPECT_EQ(std::count(hi->under.begin(), hi->under.end(), lo->id), 1)
+                << Where(*hi) << " overlaps card " << lo->id << " of a lower layer without covering it";
+            EXPECT_EQ(std::count(lo->under.begin(), lo->under.end(), hi->id), 0)
+                << Where(*lo) << " lies on card " << hi->id << " of a higher layer";
+        }
+    }
+}
+
+TEST_P(ShippedLevel, FitsTheScreenAboveTheStock) {
+    ScreenLayout screen;
+    ASSERT_TRUE(LoadLayout(screen)) << "gameplay settings without board offset or stock position";
+    for (const Card& c : level_.cards) {
+        for (const Pt& p : Rect(screen.boardX + c.x, screen.boardY + c.y, c.angle, kQuadW, kQuadH)) {
+            EXPECT_GE(p.x, 0) << Where(c);
+            EXPECT_LE(p.x, kScreenW) << Where(c);
+            EXPECT_GE(p.y, kHudBottom) << Where(c) << ": under the HUD";
+            EXPECT_LE(p.y, screen.rowTop) << Where(c) << ": over the stock row";
+        }
+    }
+    EXPECT_LE(screen.rowTop + kQuadH, kScreenH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack01, ShippedLevel, ::testing::ValuesIn(kPack),
+                         [](const ::testing::TestParamInfo<Expect>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "level_%02d", info.param.level);
+                             return std::string(name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// The pack as a whole.
+
+class ShippedPack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int n = 1; n <= kPackLevels; ++n) {
+            Level l;
+            std::string error;
+            ASSERT_TRUE(LoadLevel(LevelPath(n), l, error)) << error;
+            levels_.push_back(std::move(l));
+        }
+    }
+    std::vector<Level> levels_;
+};
+
+TEST_F(ShippedPack, GrowsHarderLevelByLevel) {
+    // Fewer free cards at the deal, no shallower layers, no larger stock than the level before.
+    std::printf("level  shape       board stock layers free\n");
+    for (int i = 0; i < kPackLevels; ++i) {
+        const Level& l = levels_[i];
+        std::printf("%5d  %-10s  %5zu %5d %6d %4d\n", l.levelNumber, kPack[i].shape, l.cards.size(), l.stock,
+                    l.Layers(), l.Free());
+        if (i == 0) continue;
+        const Level& prev = levels_[i - 1];
+        EXPECT_LE(l.Free(), prev.Free()) << l.path;
+        EXPECT_GE(l.Layers(), prev.Layers()) << l.path;
+        EXPECT_LE(l.stock, prev.stock) << l.path;
+    }
+    EXPECT_GT(levels_.front().Free(), levels_.back().Free());
+}
+
+TEST_F(ShippedPack, MeetsThePackWideDemands) {
+    int big = 0, withDeck = 0;
+    for (const Level& l : levels_) {
+        if (static_cast<int>(l.cards.size()) + l.stock >= 52) ++big;
+        if (!l.deck.empty()) ++withDeck;
+    }
+    EXPECT_GE(big, 1) << "no level deals a whole deck";
+    EXPECT_GE(withDeck, 2) << "fixed stock values are shipped in fewer than two levels";
+    bool angled = false;
+    for (const Level& l : levels_)
+        for (const Card& c : l.cards) angled = angled || c.angle != 0;
+    EXPECT_TRUE(angled) << "no level turns a card";
+}
+
+TEST_F(ShippedPack, TutorialLevelKeepsSmallStableIds) {
+    // The tutorial names cards of the first level by id: they run 1, 2, 3, ... in file order.
+    const Level& first = levels_.front();
+    for (size_t i = 0; i < first.cards.size(); ++i) EXPECT_EQ(first.cards[i].id, static_cast<int>(i) + 1);
+}
+
+}  // namespace
