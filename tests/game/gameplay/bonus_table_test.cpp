@@ -7,6 +7,7 @@
 #include "core/LocalizationTable.h"
 #include "core/Random.h"
 #include "gameplay/GameprocessSettings.h"
+#include "gameplay/Multiplier.h"
 #include "gameplay/WeightedPicker.h"
 
 namespace {
@@ -127,6 +128,31 @@ TEST(GameprocessSettingsTest, MissingSectionsKeepTheDefaults) {
     EXPECT_FLOAT_EQ(s.shake.speed, 100.0f);
     EXPECT_FLOAT_EQ(s.shake.damping, 100.0f);
     EXPECT_EQ(s.bonuses.ValueOf("player_money"), 50);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameprocessSettingsTest, ShippedSettingsHoldTheControllerSections) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(
+        (std::string(SOLITAIRE_SOURCE_DIR) + "/Resources/data/share/main/other/gameplay_settings.xml").c_str()));
+    gcGameprocessSettings s;
+    s.Load(doc.document_element(), nullptr);
+    gcMultiplier m;
+    m.Configure(s.actionToMultiplier, s.timeDecrease, s.timeReduction);
+    for (int32_t level = 1; level <= 12; ++level) EXPECT_GT(m.CostOf(level), 0.0f) << level;
+    EXPECT_GT(s.scoreTable.GetInt("no_special"), 0);
+    float sum = 0.0f;
+    int removals = 0;
+    for (const auto& e : s.bonuses.picker.GetEntries()) {
+        sum += e.probability;
+        if (!IsCounterBonus(e.type)) ++removals;
+        EXPECT_FALSE(s.bonuses.TextOf(e.type).empty()) << e.type;
+    }
+    EXPECT_NEAR(sum, 1.0f, 1e-5f);
+    EXPECT_EQ(removals, 1);
 }
 
 }  // namespace
