@@ -1,5 +1,6 @@
-// The levels of Pack01 as shipped: every file parses and keeps the rules that the three rule sets
-// (pairs, chain, bowling) and the board's drawing rely on. Read with pugixml alone, from the
+// The shipped gameplay data: the levels of Pack01 parse and keep the rules that the three rule sets
+// (pairs, chain, bowling) and the board's drawing rely on, and the gameplay settings hold every
+// section and name pictures and fonts that the build generates. Read with pugixml alone, from the
 // source tree, so a broken level is reported by file and card before any game code loads it.
 
 #include <gtest/gtest.h>
@@ -412,6 +413,141 @@ TEST_F(ShippedPack, TutorialLevelKeepsSmallStableIds) {
     // The tutorial names cards of the first level by id: they run 1, 2, 3, ... in file order.
     const Level& first = levels_.front();
     for (size_t i = 0; i < first.cards.size(); ++i) EXPECT_EQ(first.cards[i].id, static_cast<int>(i) + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The gameplay settings: every section the board, the stock and the controller read, and every
+// picture and font they name present in the generated data.
+
+// A resource name "package file" as a path below the build's data folder.
+std::string ResourcePath(const std::string& name) {
+    std::string path = name;
+    const size_t blank = path.find(' ');
+    if (blank != std::string::npos) path[blank] = '/';
+    return std::string(SOLITAIRE_RESOURCES_DIR) + "/" + path;
+}
+
+// Width and height from a PNG header; (0, 0) when the file is missing or no PNG.
+std::pair<int, int> PngSize(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {0, 0};
+    unsigned char h[24] = {};
+    const size_t got = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (got != sizeof h || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+    auto be = [&](int i) { return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3]; };
+    return {be(16), be(20)};
+}
+
+std::vector<double> Numbers(const char* text) {
+    std::vector<double> v;
+    std::istringstream in(text);
+    for (double d; in >> d;) v.push_back(d);
+    return v;
+}
+
+std::string Param(pugi::xml_node pile, const char* key) {
+    return pile.child("params").find_child_by_attribute("key", key).attribute("value").value();
+}
+
+class ShippedSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(doc_.load_file(SourceFile("Resources/data/share/main/other/gameplay_settings.xml").c_str()));
+        root_ = doc_.first_child();
+    }
+    pugi::xml_document doc_;
+    pugi::xml_node root_;
+};
+
+TEST_F(ShippedSettings, FlightsAndBoardOffset) {
+    pugi::xml_node deck = root_.child("cards_deck");
+    for (pugi::xml_node fly : {root_.child("cards_board").child("fly_pair"),
+                               root_.child("cards_board").child("fly_all"), deck.child("deck").child("fly_property"),
+                               deck.child("slot").child("fly_property"), deck.child("abyss").child("fly_property")}) {
+        ASSERT_TRUE(fly) << "a flight template is missing";
+        EXPECT_GT(fly.attribute("time").as_double(), 0) << fly.name();
+        EXPECT_EQ(Numbers(fly.attribute("turnover").value()).size(), 3u) << fly.name();
+        std::vector<double> delay = Numbers(fly.attribute("delayminmax").value());
+        ASSERT_EQ(delay.size(), 2u) << fly.name();
+        EXPECT_LE(0, delay[0]);
+        EXPECT_LE(delay[0], delay[1]);
+    }
+    EXPECT_EQ(Numbers(root_.child("gameprocess").child_value("transform")).size(), 12u);
+}
+
+TEST_F(ShippedSettings, ScoringMultiplierAndHint) {
+    pugi::xml_node game = root_.child("gameprocess");
+    pugi::xml_node m = game.child("multipler");
+    const double td = m.attribute("time_decrease").as_double(), tr = m.attribute("time_reduction").as_double();
+    const int atm = m.attribute("action_to_multipler").as_int();
+    EXPECT_EQ(td, 6);
+    EXPECT_EQ(tr, 0.5);
+    EXPECT_EQ(atm, 3);
+    for (int level = 1; level <= 12; ++level) EXPECT_GT(atm * (td - (level - 1) * tr), 0) << "cost of level " << level;
+    pugi::xml_node score = game.child("score");
+    EXPECT_EQ(score.attribute("no_special").as_int(), 10);
+    EXPECT_EQ(score.attribute("special_one").as_int(), 20);
+    EXPECT_EQ(score.attribute("special_two").as_int(), 40);
+    pugi::xml_node shake = game.child("shake_card");
+    EXPECT_EQ(shake.attribute("shift").as_double(), 3);
+    EXPECT_EQ(shake.attribute("speed").as_double(), 100);
+    EXPECT_EQ(shake.attribute("damping").as_double(), 100);
+}
+
+TEST_F(ShippedSettings, BonusTableIsComplete) {
+    const std::map<std::string, int> counters = {
+        {"player_money", 50}, {"player_joker_amount", 1}, {"player_shuffle_amount", 1}, {"player_undo_amount", 1}};
+    double sum = 0;
+    int others = 0;
+    std::set<std::string> seen;
+    for (pugi::xml_node b : root_.child("gameprocess").child("bonuses").children()) {
+        const std::string type = b.attribute("type").value();
+        EXPECT_TRUE(seen.insert(type).second) << type << " listed twice";
+        EXPECT_GT(b.attribute("probability").as_double(), 0) << type;
+        sum += b.attribute("probability").as_double();
+        EXPECT_STRNE(b.attribute("text").value(), "") << type << " has no text key";
+        if (type.rfind("player_", 0) == 0) {
+            ASSERT_TRUE(counters.count(type)) << type;
+            EXPECT_EQ(b.attribute("value").as_int(), counters.at(type)) << type;
+        } else {
+            EXPECT_EQ(type, "remove_specials");
+            ++others;
+        }
+    }
+    EXPECT_EQ(seen.size(), counters.size() + 1);
+    EXPECT_EQ(others, 1);
+    EXPECT_NEAR(sum, 1.0, 1e-9);
+}
+
+TEST_F(ShippedSettings, StockSlotsAndTheirPictures) {
+    pugi::xml_node deck = root_.child("cards_deck");
+    pugi::xml_node prop = deck.child("property");
+    for (const char* key : {"pos", "offset_slots", "offset_between_slots"})
+        EXPECT_EQ(Numbers(prop.attribute(key).value()).size(), 2u) << key;
+    EXPECT_EQ(Param(deck.child("deck"), "is_face"), "false");
+    EXPECT_EQ(Param(deck.child("slot"), "is_face"), "true");
+    EXPECT_EQ(Param(deck.child("slot"), "max_draw_cards"), "1");
+    EXPECT_EQ(Param(deck.child("abyss"), "back_sprite"), "") << "the abyss lies off screen without a picture";
+
+    // Pile pictures are card frames of the generated atlas.
+    const auto atlas = PngSize(ResourcePath("data/share/image/cards cards_classic.png"));
+    ASSERT_GT(atlas.first, 0) << "no generated card atlas";
+    const std::pair<int, int> frame = {atlas.first / 13, atlas.second / 6};
+    for (const char* pile : {"deck", "slot"}) {
+        const std::string sprite = Param(deck.child(pile), "back_sprite");
+        EXPECT_EQ(PngSize(ResourcePath(sprite)), frame) << pile << " back sprite " << sprite;
+    }
+    for (const char* gui : {"GUI_Finish", "GUI_Shuffle"}) {
+        pugi::xml_node button = deck.child(gui).child("BUTTON5");
+        ASSERT_TRUE(button) << gui;
+        EXPECT_GT(PngSize(ResourcePath(button.attribute("TEXTURE").value())).first, 0) << gui;
+    }
+    pugi::xml_node label = deck.child("WLABEL");
+    EXPECT_STREQ(label.attribute("FONT").value(), "data/share/font sans_24.xml");
+    pugi::xml_document font;
+    EXPECT_TRUE(font.load_file(ResourcePath(label.attribute("FONT").value()).c_str()));
+    EXPECT_GT(PngSize(ResourcePath(label.attribute("FONT_TEXTURE").value())).first, 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Card atlases: 52 faces, 13 backs and the marks, in one 13 x 6 grid.
+// Card atlases: 52 faces, 13 backs and the marks, in one 13 x 6 grid; the stock and slot piles.
 
 #include <array>
 #include <cmath>
@@ -346,9 +346,55 @@ Image MakeCardAtlas(const Fonts& fonts, FaceStyle style) {
     return atlas;
 }
 
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Piles: the places of the stock and the reserve slots, one card frame each, drawn under the
+// cards (and seen when the pile is empty).
+
+// A card-shaped hollow in the felt: darker inside, a thin light rim.
+Shape PileHollow(Image& img, const RGBA& rim) {
+    Shape body = CardBody(0, 0);
+    Fill(img, body, WithAlpha(Shade(pal::kFelt, -0.55f), 0.45f));
+    Fill(img, Outline(Grow(body, -0.6f), 0.7f), rim);
+    return body;
+}
+
+Image PileStock(const Fonts& fonts) {
+    Image img(kCardFrameW, kCardFrameH);
+    PileHollow(img, WithAlpha(pal::kIvory, 0.75f));
+    // Three card edges fanned inside: the stock deals from here.
+    const float cx = kCardFrameW * 0.5f, cy = kCardFrameH * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        Shape card = RoundRect(cx - 13.f + 4.f * (i - 1), cy - 19.f - 3.f * (i - 1), 26.f, 38.f, 3.f);
+        Fill(img, Outline(card, 0.6f), WithAlpha(pal::kIvory, 0.35f + 0.15f * i));
+    }
+    Mask glyph = fonts.sans.Render(kSuitGlyph[0], 13.f);
+    DrawMaskCentred(img, glyph, cx + 4.f, cy - 3.f, WithAlpha(pal::kIvory, 0.65f));
+    return img;
+}
+
+Image PileSlot(const Fonts& fonts) {
+    Image img(kCardFrameW, kCardFrameH);
+    Shape body = PileHollow(img, WithAlpha(pal::kGoldLight, 0.8f));
+    Fill(img, Outline(Grow(body, -4.5f), 0.45f), WithAlpha(pal::kGold, 0.45f));
+    // The four suits in a diamond: any card may land here.
+    const float cx = kCardFrameW * 0.5f, cy = kCardFrameH * 0.5f;
+    const float dx[4] = {0.f, -12.f, 12.f, 0.f}, dy[4] = {-13.f, 0.f, 0.f, 13.f};
+    for (int s = 0; s < 4; ++s) {
+        Mask glyph = fonts.sans.Render(kSuitGlyph[s], 14.f);
+        DrawMaskCentred(img, glyph, cx + dx[s], cy + dy[s], WithAlpha(pal::kGoldLight, 0.55f));
+    }
+    return img;
+}
+
+}  // namespace
+
 void MakeCards(const Fonts& fonts, Catalog& out) {
     out.Add(kCardsDir + "cards_classic.png", MakeCardAtlas(fonts, FaceStyle::Classic));
     out.Add(kCardsDir + "cards_large.png", MakeCardAtlas(fonts, FaceStyle::LargePrint));
+    out.Add(kCardsDir + "pile_stock.png", PileStock(fonts));
+    out.Add(kCardsDir + "pile_slot.png", PileSlot(fonts));
 }
 
 }  // namespace art

@@ -83,7 +83,7 @@ Image MakeContactSheet(const Fonts& fonts, const Catalog& catalog) {
     int x = pad, y = pad, rowH = 0;
     std::vector<Asset> previews;
     for (const Asset& a : catalog.Items())
-        if (a.path.rfind(kCardsDir, 0) == 0)
+        if (a.path.rfind(kCardsDir, 0) == 0 && a.image.Width() == kAtlasColumns * kCardFrameW)
             previews.push_back({a.path.substr(0, a.path.size() - 4) + " (as drawn).png", ComposedCards(a.image)});
     for (const char* style : {"panel9_dark", "panel9_cream"}) {
         Image panel = AssembledPanel(catalog, style, 300, 180);
