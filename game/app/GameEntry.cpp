@@ -1,39 +1,260 @@
-// The game's entry until the full game lands: opens the window and runs the loop until the
-// window is closed (or the process is asked to quit).
+#include "app/GameEntry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/Game.h"
+#include "app/GameGlobals.h"
+#include "app/InstanceLock.h"
+#include "app/LoadingScreen.h"
+#include "app/PlayerManager.h"
+#include "app/SaveWriter.h"
+#include "audio/SoundBank.h"
 #include "audio/SoundDevice.h"
 #include "core/Application.h"
 #include "core/Callback.h"
+#include "core/LocalizationTable.h"
+#include "core/Paths.h"
+#include "core/PlatformWindow.h"
+#include "core/PropertyMap.h"
+#include "core/ResourceRepository.h"
+#include "core/StringUtils.h"
+#include "gui/windows/WindowManager.h"
+#include "platform/Launcher.h"
+#include "render/RenderDevice.h"
 #include "render/RenderDeviceSlot.h"
+
+int32_t GameStage = 0;
+gcLoadingScreen* LoadingScreenInstance = nullptr;
 
 namespace {
 
-int32_t EntryInit(void*) {
-    ApplicationInstance->updateRate = 60;
-    ApplicationInstance->drawRate = 60;
-    return 1;
+constexpr const char* kRepositoryName = "CardHallKeeperMorn";
+// The start packages, mounted in this order and unmounted in the reverse.
+constexpr const char* kStartPackages[] = {"", "data", "data/share/main/other", "data/share/image/gui",
+                                          "data/share/image/title"};
+constexpr float kVolumeWithoutPlayer = 0.8f;
+
+gcInstanceLock gLock;
+int32_t (*gLoadJob)(VNT::VC_LOADER*) = &GameLoadJob;
+bool gLoadFailed = false;
+
+int32_t DoNothing(void*) { return 1; }
+
+uint32_t KeyOf(void* argument) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument)); }
+
+void SetGroupVolumes(float music, float sounds) {
+    VCSoundBank* bank = gcGameGlobals::GetSoundBank();
+    if (!bank) return;
+    bank->SetGroupVolume("music", music);
+    bank->SetGroupVolume("sounds", sounds);
 }
 
-int32_t EntryClose(void*) {
-    ApplicationInstance->running = false;
-    return 1;
+// The edition's document or program at exit, resolved inside the start folder.
+void LaunchAtExit() {
+    for (const char* key : {"url_file", "exe_file"}) {
+        const std::string target = gcGameGlobals::GetEdition().GetString(key);
+        if (target.empty()) continue;
+        const std::string& folder = VCPaths::Instance().GetAppFolder();
+        if (!RunProgram(folder, target)) OpenDocument(folder, target);
+    }
 }
 
-int32_t EntryMain(void*) {
+void DeleteHooks() {
+    for (VCCallback** slot : {&HookUpdate, &HookDraw, &HookInit, &HookKeyDown, &HookKeyUp, &HookMouseMove,
+                              &HookAfterLoop, &HookCloseRequested, &HookFocusGained, &HookFocusLost, &HookMain})
+        VCCallback::Destroy(*slot);
+}
+
+// The load failed: its message; the loop ends and the game is torn down without saving.
+void EndFailedLoad(const gcLoadingScreen& screen) {
+    gLoadFailed = true;
+    std::string resource = screen.GetFailedResource();
+    if (resource.empty()) resource = "game data";
+    gcGameGlobals::ShowStartFailure(resource);
+    if (ApplicationInstance) ApplicationInstance->running = false;
+}
+
+}  // namespace
+
+void SetGameLoadJob(int32_t (*job)(VNT::VC_LOADER*)) { gLoadJob = job ? job : &GameLoadJob; }
+
+bool GameLoadFailed() { return gLoadFailed; }
+
+// ---------------------------------------------------------------- entry
+
+int32_t GameMain(void*) {
+    switch (gLock.Acquire(kInstanceLockName)) {
+        case gcInstanceLock::ACQUIRED:
+            break;
+        case gcInstanceLock::HELD_ELSEWHERE:
+            ShowGameMessage("Error", "Failed to start game (app already running).");
+            return kExitFailed;
+        case gcInstanceLock::UNAVAILABLE:
+            ShowGameMessage("Error", "Failed to start game (cannot open the lock file \"" +
+                                         gcInstanceLock::PathFor(kInstanceLockName) + "\").");
+            return kExitFailed;
+    }
     ApplicationInstance = &VCApplication::Instance();
     VCApplication& app = *ApplicationInstance;
     app.SetRenderDeviceSlot(MakeRenderDeviceSlot());
     app.SetSoundDeviceSlot(VCSoundDevice::MakeApplicationSlot());
-    VCCallback::Replace(HookInit, &EntryInit);
-    VCCallback::Replace(HookCloseRequested, &EntryClose);
-    if (app.Init("Tarnwel Solitaire") < 0) return -100500;
+    GameStage = 0;
+    gLoadFailed = false;
+    VCCallback::Replace(HookUpdate, &DoNothing);
+    VCCallback::Replace(HookDraw, &GameHookFrame);
+    VCCallback::Replace(HookInit, &GameHookInit);
+    VCCallback::Replace(HookKeyDown, &GameHookKeyDown);
+    VCCallback::Replace(HookKeyUp, &GameHookKeyUp);
+    VCCallback::Replace(HookMouseMove, &GameHookMouseMove);
+    VCCallback::Replace(HookAfterLoop, &GameHookShutdown);
+    VCCallback::Replace(HookCloseRequested, &GameHookClose);
+    VCCallback::Replace(HookFocusGained, &GameHookFocusGained);
+    VCCallback::Replace(HookFocusLost, &GameHookFocusLost);
+    if (app.Init("") < 0) return kExitFailed;
     app.Run();
-    app.Shutdown();
-    VCCallback::Destroy(HookInit);
-    VCCallback::Destroy(HookCloseRequested);
-    VCCallback::Destroy(HookMain);
-    return 100500;
+    gLock.Release();
+    return gLoadFailed ? kExitFailed : kExitNormal;
 }
 
-const bool kRegistered = (VCApplication::SetEntryHook(&EntryMain), true);
-
+namespace {
+const bool RegisterGameMain = (VCApplication::SetEntryHook(&GameMain), true);
 }  // namespace
+
+// ---------------------------------------------------------------- init
+
+int32_t GameHookInit(void*) {
+    ApplicationInstance->updateRate = 60;
+    ApplicationInstance->drawRate = 60;
+    if (AppRenderDevice) AppRenderDevice->SetClearColor(0xFF000000u);
+    AppRepository->SetName(kRepositoryName);
+    for (const char* package : kStartPackages) AppRepository->Mount(package);
+    if (!gcGameGlobals::Init(gcGameGlobals::kSettingsName)) return -112;
+    if (!gcGameGlobals::LoadResourceList(gcGameGlobals::kResourceListName)) return -112;
+    LoadingScreenInstance = new gcLoadingScreen(gLoadJob);
+    LoadingScreenInstance->LoadSprites();
+    LoadingScreenInstance->Start();
+    return 1;
+}
+
+int32_t GameLoadJob(VNT::VC_LOADER* loader) {
+    loader->SetProgress(10);
+    gcGame* game = gcGameGlobals::GetGame();
+    if (!game->Init()) {
+        if (auto* screen = dynamic_cast<gcLoadingScreen*>(loader)) screen->SetFailedResource(game->GetLoadFailure());
+        return -112;
+    }
+    game->ActivateMenuWindows();
+    game->ResetLayouts();
+    if (VCWindowManager* windows = gcGameGlobals::GetWindowManager()) windows->RefreshAll();
+    if (CommandLineMap && CommandLineMap->Has("level"))
+        game->StartLevelFromPath(CommandLineMap->Get("level").GetText());
+    else
+        game->ShowTitle(true);
+    loader->SetProgress(100);
+    return 1;
+}
+
+// ---------------------------------------------------------------- frames
+
+void GameApplyPlayerAndTitle() {
+    gcGame* game = gcGameGlobals::GetGame();
+    gcPlayerManager* players = gcGameGlobals::GetPlayerManager();
+    if (game) game->SetCurrentPlayer(players ? players->GetCurrentPlayer() : nullptr);
+    const VCLocalizationTable* strings = gcGameGlobals::GetLocalization();
+    if (AppWindow && strings)
+        AppWindow->SetTitle(Utf16ToUtf8(strings->GetWide(gcGameGlobals::GetEdition().GetString("window_title"))));
+}
+
+int32_t GameHookFrame(void*) {
+    if (GameStage == 0) {
+        gcLoadingScreen* screen = LoadingScreenInstance;
+        if (!screen) return 1;
+        screen->Update();
+        screen->Draw();
+        if (!screen->IsFinished()) return 1;
+        if (screen->GetExitCode() < 0) {
+            EndFailedLoad(*screen);
+        } else {
+            GameApplyPlayerAndTitle();
+            GameStage = 1;
+        }
+        screen->ReleaseSprites();
+        delete screen;
+        LoadingScreenInstance = nullptr;
+        return 1;
+    }
+    if (gcGame* game = gcGameGlobals::GetGame()) game->Update();
+    if (VCSoundBank* bank = gcGameGlobals::GetSoundBank()) bank->Update();
+    if (gcGame* game = gcGameGlobals::GetGame()) game->Draw();
+    gcGameGlobals::DrawLetterboxEars();
+    return 1;
+}
+
+// ---------------------------------------------------------------- input and focus
+
+int32_t GameHookKeyDown(void* key) {
+    if (GameStage == 0) {
+        if (LoadingScreenInstance) LoadingScreenInstance->SkipSplash();
+    } else if (gcGame* game = gcGameGlobals::GetGame()) {
+        game->OnPointerDown(KeyOf(key));
+    }
+    return 1;
+}
+
+int32_t GameHookKeyUp(void* key) {
+    if (GameStage == 1)
+        if (gcGame* game = gcGameGlobals::GetGame()) game->OnPointerUp(KeyOf(key));
+    return 1;
+}
+
+int32_t GameHookMouseMove(void*) {
+    if (GameStage == 1)
+        if (gcGame* game = gcGameGlobals::GetGame()) game->OnPointerMove();
+    return 1;
+}
+
+int32_t GameHookFocusLost(void*) {
+    if (!gcGameGlobals::GetGame()) return 0;
+    if (GameStage == 1) SetGroupVolumes(0.0f, 0.0f);
+    return 1;
+}
+
+int32_t GameHookFocusGained(void*) {
+    if (!gcGameGlobals::GetGame()) return 0;
+    if (GameStage == 1) {
+        const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+        SetGroupVolumes(player ? player->GetMusicVolume() : kVolumeWithoutPlayer,
+                        player ? player->GetSoundVolume() : kVolumeWithoutPlayer);
+    }
+    return 1;
+}
+
+int32_t GameHookClose(void*) {
+    if (ApplicationInstance) ApplicationInstance->running = false;
+    return 1;
+}
+
+// ---------------------------------------------------------------- end
+
+int32_t GameHookShutdown(void*) {
+    LaunchAtExit();
+    if (LoadingScreenInstance && !LoadingScreenInstance->IsFinished()) {
+        // Closed during loading: the job still runs, so nothing may be torn down under it.
+        std::fflush(nullptr);
+        std::_Exit(kExitNormal);
+    }
+    if (gcGame* game = gcGameGlobals::GetGame(); game && !gLoadFailed) {
+        game->CloseGameplay();
+        game->Shutdown();
+    }
+    gcGameGlobals::Shutdown();
+    AppRepository->CollectGarbage();
+    gcGameGlobals::UnloadResourceList();
+    for (auto it = std::rbegin(kStartPackages); it != std::rend(kStartPackages); ++it) AppRepository->Unmount(*it);
+    AppRepository->CollectGarbage();
+    if (ApplicationInstance) ApplicationInstance->Shutdown();
+    DeleteHooks();
+    return 1;
+}

@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         StripCase{"data/share/image/gui/page_dots.png", 2}, StripCase{"data/share/image/gui/progress_bar.png", 2},
         StripCase{"data/share/image/gui/progress_bar_small.png", 2},
         StripCase{"data/share/image/gui/slider_track.png", 2}, StripCase{"data/share/image/gui/slider13.png", 13},
-        StripCase{"data/share/image/title/loading_spinner.png", 4}));
+        StripCase{"data/share/image/loading/loading_spinner.png", 4}));
 
 class ButtonStrip : public ::testing::TestWithParam<const char*> {};
 
@@ -325,7 +325,7 @@ TEST(NineSlice, PiecesShareASizeAndEdgesRepeat) {
 
 TEST(Screens, FullScreenImagesAreOpaqueAtTheLogicalSize) {
     std::vector<std::string> paths = {"data/share/image/title/title_background.png",
-                                      "data/share/image/title/loading_background.png"};
+                                      "data/share/image/loading/loading_background.png"};
     for (int i = 1; i <= 8; ++i) paths.push_back("data/share/image/table/table_0" + std::to_string(i) + ".png");
     for (const std::string& path : paths) {
         PngFile f = LoadOrFail(path);
@@ -349,7 +349,7 @@ TEST(Screens, FadeTileIsOpaqueBlackAndEarsTile) {
 }
 
 TEST(Screens, LogosHaveTransparentSurroundings) {
-    for (const char* path : {"data/share/image/title/logo.png", "data/share/image/title/loading_logo.png"}) {
+    for (const char* path : {"data/share/image/title/logo.png", "data/share/image/loading/loading_logo.png"}) {
         PngFile f = LoadOrFail(path);
         EXPECT_EQ(f.Alpha(0, 0), 0) << path;
         EXPECT_EQ(f.Alpha(f.w - 1, f.h - 1), 0) << path;
@@ -367,7 +367,7 @@ TEST(Cursor, TipIsTheTopLeftCorner) {
 }
 
 TEST(Spinner, TwelveFramesInAFourByThreeGridAllDifferent) {
-    PngFile f = LoadOrFail("data/share/image/title/loading_spinner.png");
+    PngFile f = LoadOrFail("data/share/image/loading/loading_spinner.png");
     ASSERT_EQ(f.w % 4, 0);
     ASSERT_EQ(f.h % 3, 0);
     const int cw = f.w / 4, ch = f.h / 3;

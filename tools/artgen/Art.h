@@ -50,6 +50,8 @@ inline const std::string kGuiDir = "data/share/image/gui/";
 inline const std::string kTitleDir = "data/share/image/title/";
 inline const std::string kCardsDir = "data/share/image/cards/";
 inline const std::string kTableDir = "data/share/image/table/";
+// The loading images; datagen packs them into "data/share/image/loading.zip".
+inline const std::string kLoadingDir = "data/share/image/loading/";
 
 struct Fonts {
     Font sans, sansBold, serifBold, condensedBold;

@@ -1,0 +1,75 @@
+#pragma once
+// The game's application object: loads the game's data on the loader thread, runs the per-frame
+// update and draw, routes input, switches and saves the current player, and closes down.
+
+#include <cstdint>
+#include <string>
+
+#include "app/PlayerSolitaire.h"
+#include "render/Cursor.h"
+
+class gcGameplay;
+class VCFontRegistry;
+class VCLocalizationTable;
+class VCWindowManager;
+
+class gcGame {
+public:
+    gcGame();
+    ~gcGame();
+    gcGame(const gcGame&) = delete;
+    gcGame& operator=(const gcGame&) = delete;
+
+    // ---- loading (loader thread) ----
+    // False when a data file was refused; GetLoadFailure then names it.
+    bool Init();
+    bool ActivateMenuWindows();
+    void ResetLayouts();
+    // The data file Init could not use; empty after a successful Init.
+    const std::string& GetLoadFailure() const { return m_loadFailure; }
+
+    // ---- per frame (main thread) ----
+    void Update();
+    void Draw();
+    // The key is always reported as handled: 1.
+    int32_t OnPointerDown(uint32_t key);
+    int32_t OnPointerUp(uint32_t key);
+    void OnPointerMove();
+    // "level_..." goes to the gameplay, "buy..." to the shop; the handler's result.
+    int32_t HandleCommand(const std::string& command);
+
+    // ---- sounds ----
+    void PlaySound(const std::string& name);
+    void PlayMusic();
+
+    // ---- players ----
+    void SetCurrentPlayer(gPlayer_Solitaire* player);
+    // A copy of the template with the name, added to the player manager; null for an empty or
+    // taken name.
+    gPlayer_Solitaire* CreatePlayer(const std::u16string& name);
+    // Saves "players.xml" and the user settings; the result of gcGameGlobals::SaveSettings.
+    bool Save();
+    // The change closure of the current player's counters: event 18.
+    void FireCounterChanged(const char* name, const VNT::gPlist* counters);
+    const gPlayer_Solitaire& GetPlayerTemplate() const { return m_playerTemplate; }
+
+    // ---- levels and screens ----
+    bool StartLevel(int32_t levelIndex, const std::string& packName);
+    bool StartLevelFromPath(const std::string& path);
+    void ShowTitle(bool first);
+    gcGameplay* GetGameplay() const { return m_gameplay; }
+
+    // ---- end ----
+    void CloseGameplay();
+    // Releases what the game holds and saves; returns once the last write is done.
+    bool Shutdown();
+
+private:
+    gPlayer_Solitaire m_playerTemplate;
+    VCCursor m_cursor;
+    gcGameplay* m_gameplay = nullptr;
+    VCWindowManager* m_windowManager = nullptr;
+    VCFontRegistry* m_fontRegistry = nullptr;
+    VCLocalizationTable* m_localization = nullptr;
+    std::string m_loadFailure;
+};

@@ -1,0 +1,330 @@
+#include "app/GameGlobals.h"
+
+#include <exception>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "app/Game.h"
+#include "app/PlayerManager.h"
+#include "app/SaveWriter.h"
+#include "audio/SoundBank.h"
+#include "core/Application.h"
+#include "core/EventDispatcher.h"
+#include "core/FileSystem.h"
+#include "core/LocalizationTable.h"
+#include "core/PlatformWindow.h"
+#include "core/ResourceRepository.h"
+#include "core/StringUtils.h"
+#include "gui/particles/ParticleLibrary.h"
+#include "gui/windows/WindowManager.h"
+#include "platform/UserFolder.h"
+#include "render/FontRegistry.h"
+#include "render/Sprite.h"
+#include "render/TransformAuto.h"
+
+gcGameGlobals::State gcGameGlobals::s;
+
+gcGameGlobals& gcGameGlobals::Instance() {
+    static gcGameGlobals instance;
+    return instance;
+}
+
+void gcGameGlobals::ShowStartFailure(const std::string& resourceName) {
+    ShowGameMessage("Error", "Failed to start game (cannot load \"" + resourceName + "\").");
+}
+
+// ---------------------------------------------------------------- start
+
+bool gcGameGlobals::Init(const char* settingsName) {
+    CreateManagers();
+    if (ApplicationInstance) ApplicationInstance->desktopResolution = true;
+    if (!LoadSettings(settingsName)) return false;
+    if (!SelectEdition()) return false;
+    s.chainMode = s.editions.Selected().GetBool("chain") ? 1 : s.chainMode;
+    s.designSize = VS_POINTi{1024, 768};
+    if (!MakeUserFolder()) return false;
+    LoadEars();
+    LoadUserSettings(kSettingsName);
+    ApplyScreenMode();
+    LoadCardFaces();
+    // The settings are saved by the init hook once the start cannot fail any more.
+    return true;
+}
+
+void gcGameGlobals::CreateManagers() {
+    s.soundBank = new VCSoundBank;
+    s.eventDispatcher = new VCEventDispatcher;
+    s.localization = new VCLocalizationTable;
+    s.saveWriter = new gcSaveWriter;
+    s.playerManager = new gcPlayerManager;
+    s.playerManager->SetSaveWriter(s.saveWriter);
+    s.windowManager = new VCWindowManager(nullptr, s.localization);
+    s.windowManager->SetSoundCallback(nullptr, &gcGameGlobals::OnWindowSound);
+    s.fontRegistry = new VCFontRegistry;
+    s.game = new gcGame;
+    s.particleLibrary = new VCParticleLibrary;
+}
+
+bool gcGameGlobals::LoadSettings(const char* settingsName) {
+    std::size_t size = 0;
+    const std::uint8_t* bytes = AppRepository ? AppRepository->GetData(settingsName, &size) : nullptr;
+    if (!bytes) {
+        ShowStartFailure(settingsName);
+        return false;
+    }
+    bool read = true;
+    try {
+        s.settings.LoadFromMemory(bytes, size);
+    } catch (const std::exception&) {
+        read = false;
+    }
+    AppRepository->Release(settingsName);
+    if (!read) {
+        ShowStartFailure(settingsName);
+        return false;
+    }
+    s.language = s.settings.GetString("lang");
+    return true;
+}
+
+bool gcGameGlobals::SelectEdition() {
+    const std::string edition = s.settings.GetString("edition");
+    bool found = false;
+    try {
+        found = AppRepository && s.editions.LoadResource(*AppRepository, kEditionsName, edition.c_str());
+    } catch (const std::exception&) {
+        s.editions.Root().entries.clear();
+    }
+    if (found) return true;
+    if (s.editions.Root().entries.empty())
+        ShowStartFailure(kEditionsName);
+    else
+        ShowGameMessage("Error", "EDITION with name \"" + edition + "\" not found");
+    return false;
+}
+
+bool gcGameGlobals::MakeUserFolder() {
+    const VNT::gPlist& edition = s.editions.Selected();
+    std::string reason;
+    if (::MakeUserFolder(edition.GetString("company"), edition.GetString("product"), s.userFolder, &reason))
+        return true;
+    ShowGameMessage("Error", "Failed to start game (no usable user folder: " + reason + ").");
+    return false;
+}
+
+// ---------------------------------------------------------------- settings
+
+bool gcGameGlobals::LoadUserSettings(const char* name) {
+    bool fullscreen = false;
+    std::string hash;
+    auto parse = [&](const std::string& bytes) {
+        pugi::xml_document document;
+        if (!document.load_buffer(bytes.data(), bytes.size())) return false;
+        pugi::xml_node root = document.document_element();
+        if (!root) return false;
+        VNT::gPlist copy;
+        try {
+            copy.LoadXml(root);
+        } catch (const std::exception&) {
+            return false;
+        }
+        fullscreen = copy.GetBool("fullscreen");
+        hash = copy.GetString("player_hash");
+        return true;
+    };
+    if (LoadSavedFile(s.userFolder + name, parse, s.saveWriter) == VE_SAVE_SOURCE::NONE) return false;
+    s.settings.SetBool("fullscreen", fullscreen);
+    s.settings.SetString("player_hash", hash.c_str());
+    return true;
+}
+
+std::string gcGameGlobals::SerializeSettings() {
+    pugi::xml_document document;
+    s.settings.SaveXml(document.append_child("root"));
+    std::ostringstream out;
+    document.save(out, "\t", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
+    return out.str();
+}
+
+bool gcGameGlobals::SaveSettings() {
+    if (s.userFolder.empty() || !s.saveWriter) return false;
+    CreateDirectories(s.userFolder);
+    std::string bytes;
+    try {
+        bytes = SerializeSettings();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return s.saveWriter->Save(s.userFolder + kSettingsName, std::move(bytes));
+}
+
+// ---------------------------------------------------------------- resource list
+
+bool gcGameGlobals::LoadResourceList(const char* resourceName) {
+    pugi::xml_document* document = AppRepository ? AppRepository->GetXml(resourceName) : nullptr;
+    if (!document) {
+        ShowStartFailure(resourceName);
+        return false;
+    }
+    if (!s.packages.empty()) UnloadResourceList();
+    for (pugi::xml_node node : document->document_element().children()) {
+        pugi::xml_attribute value = node.attribute("value");
+        if (node.type() != pugi::node_element || !value) continue;
+        if (AppRepository->Mount(value.value()) != -1) s.packages.push_back(value.value());
+    }
+    AppRepository->Release(resourceName);
+    s.languagePackage = "data/" + s.settings.GetString("lang");
+    if (GetFileKind(AppRepository->GetDataFolder() + s.languagePackage) != FILE_KIND_MISSING)
+        AppRepository->Mount(s.languagePackage.c_str());
+    return true;
+}
+
+void gcGameGlobals::UnloadResourceList() {
+    if (!AppRepository) return;
+    for (const std::string& package : s.packages) AppRepository->Unmount(package.c_str());
+    if (!s.languagePackage.empty()) AppRepository->Unmount(s.languagePackage.c_str());
+    s.packages.clear();
+}
+
+// ---------------------------------------------------------------- screen
+
+void gcGameGlobals::ApplyScreenMode() {
+    const VS_POINTi desktop = GetScreenSize();
+    if (desktop.x < 1024 || desktop.y < 768) SetFullscreen(true);
+    if (ApplicationInstance) ApplicationInstance->SetVideoMode(1024, 768, IsFullscreen(), true);
+    const float desktopRatio = desktop.x > 0 ? static_cast<float>(desktop.y) / static_cast<float>(desktop.x) : 0.0f;
+    if (desktopRatio != 768.0f / 1024.0f) {
+        s.pillarbox = 0;
+        s.letterbox = 0;
+        if (static_cast<float>(desktop.y) / 768.0f > static_cast<float>(desktop.x) / 1024.0f)
+            s.letterbox = 1;
+        else
+            s.pillarbox = 1;
+    }
+    const int width = ApplicationInstance ? ApplicationInstance->width : 1024;
+    const int height = ApplicationInstance ? ApplicationInstance->height : 768;
+    VNT::VS_TRANSFORM3_AUTO::SetReferenceSize(width, height);
+}
+
+void gcGameGlobals::LoadEars() {
+    pugi::xml_document* document = AppRepository ? AppRepository->GetXml(kEarsName) : nullptr;
+    CheckXmlLoaded(document, kEarsName);
+    delete s.earTile;
+    delete s.earLine;
+    pugi::xml_node root = document->document_element();
+    s.earTile = new VNT::G_SPRITE(root.child("ear_tile"));
+    s.earLine = new VNT::G_SPRITE(root.child("ear_line"));
+    constexpr uint32_t kBit15 = 1u << 15, kBit16 = 1u << 16;
+    s.earTile->state |= kBit15 | kBit16;
+    s.earLine->state = (s.earLine->state | kBit16) & ~kBit15;
+    s.earTile->Restore();
+    s.earLine->Restore();
+    AppRepository->Release(kEarsName);
+}
+
+void gcGameGlobals::DrawLetterboxEars() {
+    if (!IsFullscreen() || !s.earTile || !s.earLine) return;
+    const VS_POINTi desktop = GetScreenSize();
+    const int w = ApplicationInstance ? ApplicationInstance->width : 1024;
+    const int h = ApplicationInstance ? ApplicationInstance->height : 768;
+    VNT::G_SPRITE& tile = *s.earTile;
+    VNT::G_SPRITE& line = *s.earLine;
+    const float lineW = line.texture ? static_cast<float>(line.texture->width) : 0.0f;
+    const float lineH = line.texture ? static_cast<float>(line.texture->height) : 0.0f;
+    auto drawPair = [](VNT::G_SPRITE& sprite, int firstSpot, float x1, float y1, int secondSpot, float x2, float y2) {
+        sprite.SetHotSpot(firstSpot);
+        sprite.DrawAt(x1, y1, 0.0f, 1.0f, 1.0f);
+        sprite.SetHotSpot(secondSpot);
+        sprite.DrawAt(x2, y2, 0.0f, 1.0f, 1.0f);
+    };
+    constexpr int kUL = 0, kUR = 2, kDL = 6;
+    if (s.pillarbox) {
+        const int bar =
+            (static_cast<int>(static_cast<float>(desktop.x) / static_cast<float>(desktop.y) * static_cast<float>(h)) -
+             w) /
+            2;
+        tile.SetSizeWH(static_cast<float>(3 * bar), static_cast<float>(h));
+        line.SetSizeWH(lineW, static_cast<float>(h));
+        tile.FitTexelToSize();
+        line.FitTexelToSize();
+        drawPair(tile, kUL, static_cast<float>(w), 0.0f, kUR, 0.0f, 0.0f);
+        drawPair(line, kUL, static_cast<float>(w), 0.0f, kUR, 0.0f, 0.0f);
+    } else if (s.letterbox) {
+        tile.SetSizeWH(static_cast<float>(w), static_cast<float>((desktop.y - h) / 2));
+        line.SetSizeWH(static_cast<float>(desktop.x), lineH);
+        tile.FitTexelToSize();
+        line.FitTexelToSize();
+        drawPair(tile, kUL, 0.0f, static_cast<float>(h), kDL, 0.0f, 0.0f);
+        drawPair(line, kUL, 0.0f, static_cast<float>(h), kDL, 0.0f, 0.0f);
+    }
+}
+
+// ---------------------------------------------------------------- card faces
+
+void gcGameGlobals::LoadCardFaces() {
+    pugi::xml_document* document = AppRepository ? AppRepository->GetXml(kCardFacesName) : nullptr;
+    if (!document) return;  // no table: every id reads ""
+    for (pugi::xml_node node : document->document_element().children())
+        if (node.type() == pugi::node_element)
+            s.cardFaces.emplace(StringToInt(node.attribute("id").value()), node.attribute("file").value());
+    AppRepository->Release(kCardFacesName);
+}
+
+std::string gcGameGlobals::GetCardFacesFile(int32_t id) {
+    auto it = s.cardFaces.find(id);
+    return it == s.cardFaces.end() ? std::string() : it->second;
+}
+
+// ---------------------------------------------------------------- sounds
+
+int32_t gcGameGlobals::PlayUISound(const std::string& name) {
+    return s.soundBank ? s.soundBank->Play("sounds", name) : 0;
+}
+
+void gcGameGlobals::OnWindowSound(void*, const std::string& name) { PlayUISound(name); }
+
+// ---------------------------------------------------------------- end
+
+void gcGameGlobals::Shutdown() {
+    if (s.earTile) s.earTile->Release();
+    if (s.earLine) s.earLine->Release();
+    delete s.earTile;
+    delete s.earLine;
+    s.earTile = s.earLine = nullptr;
+    if (s.soundBank) {
+        s.soundBank->UnloadGroup("music");
+        s.soundBank->UnloadGroup("sounds");
+    }
+    DeleteManagers();
+}
+
+void gcGameGlobals::DeleteManagers() {
+    delete s.soundBank;
+    s.soundBank = nullptr;
+    delete s.localization;
+    s.localization = nullptr;
+    delete s.playerManager;
+    s.playerManager = nullptr;
+    s.currentPlayer = nullptr;
+    delete s.windowManager;
+    s.windowManager = nullptr;
+    delete s.fontRegistry;
+    s.fontRegistry = nullptr;
+    delete s.game;
+    s.game = nullptr;
+    delete s.eventDispatcher;
+    s.eventDispatcher = nullptr;
+    delete s.particleLibrary;
+    s.particleLibrary = nullptr;
+    // Waits for the last write.
+    delete s.saveWriter;
+    s.saveWriter = nullptr;
+    s.settings = VNT::gPlist();
+    s.editions = VCPlistDocument();
+    s.cardFaces.clear();
+    s.userFolder.clear();
+    s.language.clear();
+    s.pillarbox = s.letterbox = 0;
+    s.chainMode = 0;
+}

@@ -1,0 +1,114 @@
+#include "app/PlayerManager.h"
+
+#include <exception>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "app/PlayerSolitaire.h"
+#include "app/SaveWriter.h"
+#include "core/FileSystem.h"
+#include "core/StringUtils.h"
+#include "platform/SystemInfo.h"
+
+gcPlayerManager::~gcPlayerManager() {
+    for (gPlayer_Solitaire* player : m_players) delete player;
+}
+
+// ---------------------------------------------------------------- the file
+
+bool gcPlayerManager::Load(const std::string& folder, const std::string& /*hash*/) {
+    return LoadSavedFile(
+               folder + kFileName, [this](const std::string& bytes) { return LoadFromBytes(bytes); }, m_writer) !=
+           VE_SAVE_SOURCE::NONE;
+}
+
+bool gcPlayerManager::LoadFromBytes(const std::string& bytes) {
+    pugi::xml_document document;
+    if (!document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto)) return false;
+    pugi::xml_node root = document.document_element();
+    if (!root) return false;
+    // Read into a scratch list first so an error in any profile changes nothing.
+    gcPlayerManager read;
+    try {
+        for (pugi::xml_node node : root.children()) {
+            if (node.type() != pugi::node_element) continue;
+            auto* player = new gPlayer_Solitaire;
+            player->LoadXml(node);
+            if (!read.AddPlayer(player)) delete player;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    for (gPlayer_Solitaire* player : read.m_players)
+        if (!AddPlayer(player)) delete player;
+    read.m_players.clear();
+    read.m_current = nullptr;
+    const std::u16string current = Utf8ToUtf16(root.attribute("current").value());
+    if (!current.empty()) SelectPlayerByName(current);
+    return true;
+}
+
+std::string gcPlayerManager::Serialize() const {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("Players");
+    root.append_attribute("current").set_value(m_current ? m_current->GetNameUtf8().c_str() : "");
+    for (const gPlayer_Solitaire* player : m_players) player->SaveXml(root.append_child("player"));
+    std::ostringstream out;
+    document.save(out, "\t", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
+    return out.str();
+}
+
+std::string gcPlayerManager::Save(const std::string& folder) {
+    CreateDirectories(folder);
+    const std::string path = folder + kFileName;
+    const std::string bytes = Serialize();
+    if (m_writer)
+        m_writer->Save(path, bytes);
+    else
+        gcSaveWriter::WriteFileNow(path, bytes);
+    return GetFileDigest(path);
+}
+
+// ---------------------------------------------------------------- the list
+
+bool gcPlayerManager::AddPlayer(gPlayer_Solitaire* player) {
+    if (!player || FindByName(player->GetName())) return false;
+    m_players.push_back(player);
+    if (m_players.size() == 1) SelectPlayer(player);
+    return true;
+}
+
+bool gcPlayerManager::RemovePlayer(const std::u16string& name) {
+    for (auto it = m_players.begin(); it != m_players.end(); ++it) {
+        if ((*it)->GetName() != name) continue;
+        if (*it == m_current) m_current = nullptr;
+        delete *it;
+        m_players.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool gcPlayerManager::SelectPlayer(const gPlayer_Solitaire* player) {
+    return player && SelectPlayerByName(player->GetName());
+}
+
+bool gcPlayerManager::SelectPlayerByName(const std::u16string& name) {
+    gPlayer_Solitaire* player = FindByName(name);
+    if (!player) return false;
+    m_current = player;
+    return true;
+}
+
+gPlayer_Solitaire* gcPlayerManager::FindByName(const std::u16string& name) const {
+    for (gPlayer_Solitaire* player : m_players)
+        if (player->GetName() == name) return player;
+    return nullptr;
+}
+
+std::vector<std::u16string>* gcPlayerManager::ListNames() const {
+    auto* names = new std::vector<std::u16string>;
+    for (const gPlayer_Solitaire* player : m_players) names->push_back(player->GetName());
+    return names;
+}

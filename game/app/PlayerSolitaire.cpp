@@ -1,0 +1,103 @@
+#include "app/PlayerSolitaire.h"
+
+#include "app/GameGlobals.h"
+#include "core/Application.h"
+#include "core/ResourceRepository.h"
+#include "core/StringUtils.h"
+#include "render/Sprite.h"
+
+gPlayer_Solitaire::gPlayer_Solitaire() {
+    SetDefaults();
+    m_facesTexture = DefaultTexture();
+}
+
+gPlayer_Solitaire::gPlayer_Solitaire(const gPlayer_Solitaire& other)
+    : VCPlayer(other),
+      m_packsEasy(other.m_packsEasy),
+      m_packsHard(other.m_packsHard),
+      m_difficulty(other.m_difficulty),
+      m_inappBought(other.m_inappBought),
+      m_facesTexture(DefaultTexture()) {
+    m_counters.entries = other.m_counters.entries;
+}
+
+gPlayer_Solitaire::~gPlayer_Solitaire() { ReleaseFacesTexture(); }
+
+void gPlayer_Solitaire::SetDefaults() {
+    for (const char* name : kCounterNames)
+        m_counters.SetInt(name, std::string_view(name) == "player_slots_amount" ? 2 : 0);
+    SetDifficulty(0);
+    m_inappBought = false;
+}
+
+void gPlayer_Solitaire::LoadXml(const pugi::xml_node& element) {
+    VCPlayer::LoadXml(element);
+    if (pugi::xml_node plist = element.child("plist")) {
+        VNT::gPlist counters;
+        counters.LoadXml(plist);
+        m_counters.entries = std::move(counters.entries);
+    }
+    SetDifficulty(StringToInt(element.attribute("difficulty").value()));
+    m_inappBought = element.attribute("inapp_bought").as_bool();
+    pugi::xml_node packs = element.child("packs");
+    auto readList = [](pugi::xml_node list, std::vector<gcPackProgress>& into) {
+        for (pugi::xml_node node : list.children()) {
+            if (node.type() != pugi::node_element) continue;
+            into.emplace_back();
+            into.back().LoadXml(node);
+        }
+    };
+    readList(packs.child("packs_easy"), m_packsEasy);
+    readList(packs.child("packs_hard"), m_packsHard);
+}
+
+void gPlayer_Solitaire::SaveXml(pugi::xml_node element) const {
+    VCPlayer::SaveXml(element);
+    m_counters.SaveXml(element.append_child("plist"));
+    element.append_attribute("difficulty").set_value(IntToString(m_difficulty).c_str());
+    element.append_attribute("inapp_bought").set_value(m_inappBought ? "true" : "false");
+    pugi::xml_node packs = element.append_child("packs");
+    pugi::xml_node easy = packs.append_child("packs_easy");
+    for (const gcPackProgress& pack : m_packsEasy) pack.SaveXml(easy.append_child("pack"));
+    pugi::xml_node hard = packs.append_child("packs_hard");
+    for (const gcPackProgress& pack : m_packsHard) pack.SaveXml(hard.append_child("pack"));
+}
+
+void gPlayer_Solitaire::AddCounter(const char* name, int32_t n) {
+    if (std::string_view(name) == "player_money") AddCounter("player_money_counter", n);
+    m_counters.SetInt(name, m_counters.GetInt(name) + n);
+}
+
+void gPlayer_Solitaire::SubtractCounter(const char* name, int32_t n) {
+    const int32_t value = m_counters.GetInt(name);
+    m_counters.SetInt(name, value < n ? 0 : value - n);
+}
+
+void gPlayer_Solitaire::SetCounter(const char* name, int32_t n) { m_counters.SetInt(name, n); }
+
+void gPlayer_Solitaire::SetCounterListener(void* context, VNT::gPlist::ChangeClosure::Function function) {
+    m_counters.changeClosure = VNT::gPlist::ChangeClosure(context, function);
+}
+
+void gPlayer_Solitaire::SetDifficulty(int32_t difficulty) { m_difficulty = difficulty; }
+
+std::vector<gcPackProgress>& gPlayer_Solitaire::GetPackList(int32_t list) {
+    if (list == 2) list = m_difficulty == 0 ? 0 : 1;
+    return list == 0 ? m_packsEasy : m_packsHard;
+}
+
+const std::vector<gcPackProgress>& gPlayer_Solitaire::GetPackList(int32_t list) const {
+    return const_cast<gPlayer_Solitaire*>(this)->GetPackList(list);
+}
+
+void gPlayer_Solitaire::LoadFacesTexture() {
+    ReleaseFacesTexture();
+    const std::string file = gcGameGlobals::GetCardFacesFile(m_counters.GetInt("player_faces_id"));
+    if (!file.empty() && AppRepository) m_facesTexture = AppRepository->GetTexture(file);
+}
+
+void gPlayer_Solitaire::ReleaseFacesTexture() {
+    VS_TEXTUREINFO* fallback = DefaultTexture();
+    if (m_facesTexture && m_facesTexture != fallback && AppRepository) AppRepository->ReleaseTexture(m_facesTexture);
+    m_facesTexture = fallback;
+}
