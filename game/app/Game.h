@@ -57,6 +57,13 @@ public:
     bool StartLevel(int32_t levelIndex, const std::string& packName);
     bool StartLevelFromPath(const std::string& path);
     void ShowTitle(bool first);
+    // Opens the next level and pack after a finished level (the level packs fill it).
+    void UnlockAfterLevel() {}
+
+    // ---- services ----
+    // The leaderboards and the advertising fill these.
+    void SubmitScores() {}
+    void ShowAd(int32_t kind, const std::string& placement) {}
     gcGameplay* GetGameplay() const { return m_gameplay; }
 
     // ---- end ----

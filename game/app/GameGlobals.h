@@ -14,6 +14,7 @@
 #include "data/PlistDocument.h"
 
 class gPlayer_Solitaire;
+struct VS_TROPHY_VALUE;
 class gcGame;
 class gcPackManager;
 class gcPlayerManager;
@@ -117,6 +118,10 @@ public:
     // ---- sounds ----
     static int32_t PlayUISound(const std::string& name);
     static void OnWindowSound(void* ignored, const std::string& name);
+
+    // ---- trophies ----
+    // Evaluates the trophy with the statistic; true when it completes now (the trophies fill it).
+    static bool UpdateTrophy(const std::string& name, const VS_TROPHY_VALUE& value) { return false; }
 
 private:
     struct State {

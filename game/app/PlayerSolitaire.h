@@ -52,6 +52,10 @@ public:
     // 0 easy, 1 hard, 2 the list of the current difficulty.
     std::vector<gcPackProgress>& GetPackList(int32_t list);
     const std::vector<gcPackProgress>& GetPackList(int32_t list) const;
+    // Pack records of the list whose total score is at least the score, and those at their
+    // maximum score (the level packs fill them).
+    int32_t CountPacksScoringAtLeast(int32_t score, int32_t list) const { return 0; }
+    int32_t CountMaxScorePacks(int32_t list) const { return 0; }
 
     // Takes the texture of the faces named by "player_faces_id" from the repository (giving a
     // texture it held back first); the default texture when there is none.
