@@ -243,23 +243,21 @@ TEST_P(ShippedLevel, IdsAreUniqueAndCoverageIsMirrored) {
         EXPECT_LT(c.id, kStockFirstId) << Where(c) << ": id taken by a stock card";
         EXPECT_GE(c.id, 0) << Where(c);
     }
+    // Each id of one list names another card whose opposite list holds this card exactly once.
+    auto mirrored = [&](const Card& c, const std::vector<int>& ids, const char* list, std::vector<int> Card::*back,
+                        const char* backList) {
+        for (int id : ids) {
+            auto it = byId_.find(id);
+            ASSERT_NE(it, byId_.end()) << Where(c) << ": " << list << " names no card " << id;
+            EXPECT_NE(id, c.id) << Where(c) << ": " << list << " names the card itself";
+            const std::vector<int>& other = it->second->*back;
+            EXPECT_EQ(std::count(other.begin(), other.end(), c.id), 1)
+                << Where(c) << ": card " << id << " does not list it " << backList;
+        }
+    };
     for (const Card& c : level_.cards) {
-        for (int u : c.under) {
-            auto it = byId_.find(u);
-            ASSERT_NE(it, byId_.end()) << Where(c) << ": under names no card " << u;
-            EXPECT_NE(u, c.id) << Where(c) << ": lies on itself";
-            const auto& back = it->second->over;
-            EXPECT_EQ(std::count(back.begin(), back.end(), c.id), 1)
-                << Where(c) << ": card " << u << " does not list it over";
-        }
-        for (int o : c.over) {
-            auto it = byId_.find(o);
-            ASSERT_NE(it, byId_.end()) << Where(c) << ": over names no card " << o;
-            EXPECT_NE(o, c.id) << Where(c) << ": covers itself";
-            const auto& back = it->second->under;
-            EXPECT_EQ(std::count(back.begin(), back.end(), c.id), 1)
-                << Where(c) << ": card " << o << " does not list it under";
-        }
+        mirrored(c, c.under, "under", &Card::over, "over");
+        mirrored(c, c.over, "over", &Card::under, "under");
         EXPECT_EQ(std::set<int>(c.over.begin(), c.over.end()).size(), c.over.size()) << Where(c) << ": over repeats";
     }
 }
