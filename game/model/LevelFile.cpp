@@ -1,0 +1,169 @@
+#include "model/LevelFile.h"
+
+#include <unordered_map>
+
+#include <pugixml.hpp>
+
+#include "core/StringUtils.h"
+
+namespace {
+
+// Blank-separated integers; a piece that does not start with a number reads 0.
+std::vector<int32_t> SplitIntegers(std::string_view text) {
+    std::vector<int32_t> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        const size_t start = i;
+        while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        if (i > start) out.push_back(StringToInt(text.substr(start, i - start)));
+    }
+    return out;
+}
+
+std::string CardText(std::string_view source, int32_t id) {
+    std::string s(source.empty() ? "level" : source);
+    s += ": card ";
+    s += IntToString(id);
+    s += ": ";
+    return s;
+}
+
+bool ValidValue(int32_t v) { return v >= -1 && v <= 51; }
+
+// A card on a cycle of "over" references, or -1. Ids are known to exist.
+int32_t FindOverCycle(const gcLevelData& level, const std::unordered_map<int32_t, size_t>& index) {
+    const size_t n = level.cards.size();
+    // 0 unvisited, 1 on the current path, 2 done.
+    std::vector<uint8_t> mark(n, 0);
+    std::vector<std::pair<size_t, size_t>> stack;  // card, next "over" entry
+    for (size_t root = 0; root < n; ++root) {
+        if (mark[root]) continue;
+        stack.emplace_back(root, 0);
+        mark[root] = 1;
+        while (!stack.empty()) {
+            auto& [card, next] = stack.back();
+            const std::vector<int32_t>& over = level.cards[card].over;
+            if (next == over.size()) {
+                mark[card] = 2;
+                stack.pop_back();
+                continue;
+            }
+            const size_t to = index.at(over[next++]);
+            if (mark[to] == 1) return level.cards[to].id;
+            if (mark[to] == 0) {
+                mark[to] = 1;
+                stack.emplace_back(to, 0);
+            }
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+size_t gcLevelFile::StockCount(const gcLevelData& level) {
+    return level.numberOfCardsInStockPile > 0 ? static_cast<size_t>(level.numberOfCardsInStockPile) : 0;
+}
+
+bool gcLevelFile::Read(const pugi::xml_node& level, std::string_view source, gcLevelData& out, std::string& error) {
+    out = gcLevelData();
+    const std::string where(source.empty() ? "level" : source);
+    out.levelNumber = StringToInt(level.attribute("levelNumber").value());
+    out.numberOfBonusCards = StringToUInt(level.attribute("numberOfBonusCards").value());
+    out.numberOfCardsInStockPile = StringToInt(level.attribute("numberOfCardsInStockPile").value());
+    out.numberOfReservePiles = StringToInt(level.attribute("numberOfReservePiles").value());
+    out.stockValues = SplitIntegers(level.attribute("deck").value());
+    if (StockCount(out) > kMaxCards) {
+        error = where + ": more than " + IntToString(int32_t(kMaxCards)) + " cards";
+        return false;
+    }
+    for (pugi::xml_node card = level.child("card"); card; card = card.next_sibling("card")) {
+        if (out.cards.size() + StockCount(out) >= kMaxCards) {
+            error = where + ": more than " + IntToString(int32_t(kMaxCards)) + " cards";
+            return false;
+        }
+        if (!card.attribute("id")) {
+            error = where + ": card number " + IntToString(int32_t(out.cards.size() + 1)) + " has no \"id\"";
+            return false;
+        }
+        out.cards.emplace_back();
+        out.cards.back().LoadXml(card);
+    }
+    return Validate(out, source, error);
+}
+
+bool gcLevelFile::Validate(const gcLevelData& level, std::string_view source, std::string& error) {
+    const std::string where(source.empty() ? "level" : source);
+    const size_t stock = StockCount(level);
+    if (level.cards.size() + stock > kMaxCards) {
+        error = where + ": more than " + IntToString(int32_t(kMaxCards)) + " cards";
+        return false;
+    }
+    for (int32_t v : level.stockValues) {
+        if (!ValidValue(v)) {
+            error = where + ": \"deck\" value " + IntToString(v) + " lies outside -1 .. 51";
+            return false;
+        }
+    }
+    std::unordered_map<int32_t, size_t> index;
+    for (size_t i = 0; i < level.cards.size(); ++i) {
+        const gcCardState& c = level.cards[i];
+        if (!index.emplace(c.id, i).second) {
+            error = CardText(source, c.id) + "the id is given twice";
+            return false;
+        }
+        if (c.id > kStockIdBase && static_cast<size_t>(c.id - kStockIdBase) <= stock) {
+            error = CardText(source, c.id) + "the id is a stock card's";
+            return false;
+        }
+        if (!ValidValue(c.assignedValue)) {
+            error =
+                CardText(source, c.id) + "\"assignedValue\" " + IntToString(c.assignedValue) + " lies outside -1 .. 51";
+            return false;
+        }
+    }
+    for (const gcCardState& c : level.cards) {
+        for (const std::vector<int32_t>* list : {&c.under, &c.over}) {
+            const char* name = list == &c.under ? "\"under\"" : "\"over\"";
+            for (int32_t id : *list) {
+                if (id == c.id) {
+                    error = CardText(source, c.id) + name + " names the card itself";
+                    return false;
+                }
+                if (!index.count(id)) {
+                    error = CardText(source, c.id) + name + " names card " + IntToString(id) + ", which is not there";
+                    return false;
+                }
+            }
+        }
+    }
+    const int32_t cycle = FindOverCycle(level, index);
+    if (cycle != -1) {
+        error = CardText(source, cycle) + "lies in a cycle of \"over\"";
+        return false;
+    }
+    return true;
+}
+
+bool gcLevelFile::ReadDocument(const pugi::xml_document& document, std::string_view source, gcLevelData& out,
+                               std::string& error) {
+    const pugi::xml_node level = document.child("level");
+    if (!level) {
+        out = gcLevelData();
+        return true;
+    }
+    return Read(level, source, out, error);
+}
+
+bool gcLevelFile::ReadMemory(const void* data, size_t size, std::string_view source, gcLevelData& out,
+                             std::string& error) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_buffer(data, size);
+    if (!result) {
+        error =
+            std::string(source.empty() ? "level" : source) + ": not a readable XML file (" + result.description() + ")";
+        return false;
+    }
+    return ReadDocument(document, source, out, error);
+}
