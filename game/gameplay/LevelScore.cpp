@@ -1,5 +1,8 @@
 #include "gameplay/LevelScore.h"
 
+#include "app/GameGlobals.h"
+#include "app/PackManager.h"
+#include "app/PackProgress.h"
 #include "core/StringUtils.h"
 
 namespace {
@@ -36,6 +39,14 @@ std::u16string MakeScoreTextFor(bool bowling, const std::vector<int32_t>& throws
         if (i + 1 < throws.size()) text += separator;
     }
     return text;
+}
+
+std::u16string MakeScoreText(const std::vector<int32_t>& throws, int32_t value, std::u16string_view separator) {
+    return MakeScoreTextFor(gcGameGlobals::GetEdition().GetBool("bowling"), throws, value, separator);
+}
+
+std::u16string MakeLevelScoreText(const gLevelInfo& record, const gcLevelEntry& entry, std::u16string_view separator) {
+    return MakeScoreText(record.progress, entry.GetSpecialCardCount(), separator);
 }
 
 bool FrameContinuesFor(bool bowling, const std::vector<int32_t>& throws, int32_t levelIndex) {

@@ -7,11 +7,19 @@
 #include <string_view>
 #include <vector>
 
+class gLevelInfo;
+struct gcLevelEntry;
+
 // Not bowling: "<sum of throws><separator><value>". Bowling: each throw in order, a throw that
 // brings the pins down to 10 as "X" (alone) or "/" (with earlier throws), else its count,
 // separated by the separator; the value is not used.
 std::u16string MakeScoreTextFor(bool bowling, const std::vector<int32_t>& throws, int32_t value,
                                 std::u16string_view separator);
+
+// The score text under the running edition's rules.
+std::u16string MakeScoreText(const std::vector<int32_t>& throws, int32_t value, std::u16string_view separator);
+// The score text of a level tile: the record's values over the level's special cards.
+std::u16string MakeLevelScoreText(const gLevelInfo& record, const gcLevelEntry& entry, std::u16string_view separator);
 
 // Sum of the values (64-bit, so long lists cannot wrap).
 int64_t SumScores(const std::vector<int32_t>& values);

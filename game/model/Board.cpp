@@ -8,6 +8,7 @@
 #include "model/Card.h"
 #include "model/GameContext.h"
 #include "model/GameEvents.h"
+#include "model/ThrowResult.h"
 
 gcBoard::gcBoard(gcGameContext* context) : m_context(context), m_deck(context), m_addDeck(&m_deck, context) {
     m_deck.SetClearHook(gcBatchCallback::Bind<&gcBoard::ForgetLevelCards>(this));
@@ -227,6 +228,15 @@ void gcBoard::RedealAfterFlyOut() {
     SortBoardList();
     m_context->Dispatcher().Post(EV_LEVEL_STARTED, true);
     FlyAllIn(false, gcBatchCallback::Bind<&gcBoard::OnDealFlyInDone>(this));
+}
+
+int32_t gcBoard::ThrowResult() const {
+    gcThrowFacts facts;
+    facts.specialCount = m_specialCount;
+    facts.pass = m_addDeck.GetPass();
+    facts.bowling = m_context->bowling;
+    facts.levelNumber = m_levelNumber;
+    return ComputeThrowResult(m_throws, facts);
 }
 
 bool gcBoard::Restart() {

@@ -65,6 +65,8 @@ public:
     int32_t SumThrows() const;
     int32_t CountRemovedSpecials() const;
     int32_t GetSpecialCount() const { return m_specialCount; }
+    // The result word of the throws: 0 strike, 1 spare, 2 other.
+    int32_t ThrowResult() const;
     const std::vector<int32_t>& Throws() const { return m_throws; }
     bool IsComplete() const { return m_complete; }
 

@@ -51,6 +51,8 @@ public:
 
     // Edition switch "chain": chain rules and the chain-only events.
     bool chain = false;
+    // Edition switch "bowling": every level is a ten-pin frame (the throw result reads it).
+    bool bowling = false;
     // The controller's "level loaded" flag: a take from an empty stock posts event 17 only then.
     bool levelLoaded = false;
     // Set when any card starts a flight and cleared when any lands; no card takes hover or

@@ -1,0 +1,709 @@
+#include "gameplay/Gameplay.h"
+
+#include <pugixml.hpp>
+
+#include "app/Game.h"
+#include "app/GameGlobals.h"
+#include "app/PackManager.h"
+#include "app/PlayerSolitaire.h"
+#include "app/TrophyValue.h"
+#include "app/Tutorial.h"
+#include "core/Application.h"
+#include "core/Format.h"
+#include "core/FrameTimer.h"
+#include "core/Input.h"
+#include "core/LocalizationTable.h"
+#include "core/ResourceRepository.h"
+#include "core/StringUtils.h"
+#include "gameplay/HudWindows.h"
+#include "gameplay/LevelScore.h"
+#include "gui/particles/ParticleLibrary.h"
+#include "gui/windows/WindowManager.h"
+#include "model/AddDeck.h"
+#include "model/Card.h"
+#include "model/Commands.h"
+#include "model/Deck.h"
+#include "model/GameEvents.h"
+#include "model/LevelFile.h"
+#include "render/Sprite.h"
+#include "screens/FinishPanel.h"
+
+// ---- services of the game ----
+
+namespace {
+
+gPlayer_Solitaire* Player() { return gcGameGlobals::GetCurrentPlayer(); }
+gcGame* Game() { return gcGameGlobals::GetGame(); }
+VCWindowManager* Windows() { return gcGameGlobals::GetWindowManager(); }
+VCTutorial* Tutorial() { return gcGameGlobals::GetTutorial(); }
+gcPackManager* Packs() { return gcGameGlobals::GetPackManager(); }
+bool EditionFlag(const char* key) { return gcGameGlobals::GetEdition().GetBool(key); }
+bool Bowling() { return EditionFlag("bowling"); }
+
+void PlaySound(const char* name) {
+    if (gcGame* game = Game()) game->PlaySound(name);
+}
+
+void SaveGame() {
+    if (gcGame* game = Game()) game->Save();
+}
+
+int32_t Counter(const char* name) {
+    gPlayer_Solitaire* player = Player();
+    return player ? player->GetCounters().GetInt(name) : 0;
+}
+
+struct TrophyRow {
+    const char* counter;
+    std::vector<const char*> trophies;
+};
+
+const std::vector<TrophyRow>& CounterTrophies() {
+    static const std::vector<TrophyRow> rows = {
+        {"player_joker_counter",
+         {"achievements_txt_joker01_name", "achievements_txt_joker02_name", "achievements_txt_joker03_name"}},
+        {"player_shuffle_counter",
+         {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name",
+          "achievements_txt_reshuffle03_name"}},
+        {"player_slots_amount", {"trophy_slots"}},
+        {"player_strike_counter_max",
+         {"achievements_txt_score_max01_name", "achievements_txt_score_max02_name",
+          "achievements_txt_score_max03_name"}},
+        {"player_money",
+         {"achievements_txt_score01_name", "achievements_txt_score02_name", "achievements_txt_score03_name"}},
+        {"player_undo_bought", {"achievements_txt_mulligan_name"}},
+    };
+    return rows;
+}
+
+void UpdateTrophies(const std::vector<const char*>& names, const VS_TROPHY_VALUE& value) {
+    for (const char* name : names) gcGameGlobals::UpdateTrophy(name, value);
+}
+
+VS_TROPHY_VALUE IntTrophyValue(int32_t v) {
+    VS_TROPHY_VALUE value;
+    value.intValue = v;
+    return value;
+}
+
+VS_TROPHY_VALUE BoolTrophyValue(bool v) {
+    VS_TROPHY_VALUE value;
+    value.boolValue = v;
+    return value;
+}
+
+std::u16string Localized(const char* key) {
+    const VCLocalizationTable* table = gcGameGlobals::GetLocalization();
+    return table ? table->GetWideByCStr(key) : Utf8ToUtf16(key);
+}
+
+// Event ids of the tutorial (the tutorial announces its steps with them).
+constexpr int32_t kTutorialStepBegin = 6;
+constexpr int32_t kTutorialStepHidden = 7;
+constexpr int32_t kTutorialFinished = 9;
+
+}  // namespace
+
+// ---- construction ----
+
+gcGameplay::gcGameplay() : m_popups(Windows()) {
+    m_board = std::make_unique<gcBoard>(&m_context);
+    m_hud = InitHudWindowManager(this);
+    m_hud->LoadWindowList(gcGameGlobals::GetEdition().GetString("gameplay_windows"));
+    LoadSettings();
+
+    Listen<&gcGameplay::OnCardSelected>(EV_CARD_SELECTED, this);
+    Listen<&gcGameplay::RunRemovePair>(EV_PAIR_MATCHED, this);
+    Listen<&gcGameplay::OnChainClickEvent>(EV_CHAIN_CLICK, this);
+    Listen<&gcGameplay::RunRemoveChain>(EV_CHAIN_MATCHED, this);
+    Listen<&gcGameplay::ScoreChainRemoval>(EV_CHAIN_REMOVED, this);
+    Listen<&gcGameplay::ScorePairRemoval>(EV_PAIR_REMOVED, this);
+    Listen<&gcGameplay::UndoPairScore>(EV_PAIR_RESTORED, this);
+    Listen<&gcGameplay::OnStockEmpty>(EV_STOCK_EMPTY, this);
+    Listen<&gcGameplay::OnLevelComplete>(EV_LEVEL_COMPLETE, this);
+    Listen<&gcGameplay::OnLevelStarted>(EV_LEVEL_STARTED, this);
+    Listen<&gcGameplay::OnNextLevelEvent>(EV_NEXT_LEVEL, this);
+    Listen<&gcGameplay::CheckCounterAchievements>(EV_COUNTER_CHANGED, this);
+    Listen<&gcGameplay::OnDealStarted>(EV_DEAL_BEGIN, this);
+    Listen<&gcGameplay::AddMoney>(EV_ADD_MONEY, this);
+    Listen<&gcGameplay::OnTutorialStepBegin>(kTutorialStepBegin, this);
+    Listen<&gcGameplay::OnTutorialStepHidden>(kTutorialStepHidden, this);
+    Listen<&gcGameplay::OnTutorialFinished>(kTutorialFinished, this);
+    m_context.Dispatcher().AddListener(this);
+
+    m_levelValues.changeClosure = VNT::gPlist::ChangeClosure{this, &gcGameplay::OnLevelValueChanged};
+    m_history.SetDelegate(this);
+}
+
+gcGameplay::~gcGameplay() {
+    m_history.Clear();
+    DestroyHudWindowManager(m_hud);
+}
+
+void gcGameplay::LoadSettings() {
+    const std::string name = gcGameGlobals::GetEdition().GetString("gameplay_settings");
+    VCResourceRepository* repository = AppRepository;
+    pugi::xml_document* document = repository ? repository->GetXml(name) : nullptr;
+    CheckXmlLoaded(document, name);
+    if (!document) return;
+    gcGameprocessSettings settings;
+    settings.Load(document->document_element(), gcGameGlobals::GetLocalization());
+    m_board->LoadSettings(document->document_element());
+    repository->Release(name);
+
+    m_multiplier.Configure(settings.actionToMultiplier, settings.timeDecrease, settings.timeReduction);
+    m_scoreTable = settings.scoreTable;
+    m_bonuses = std::move(settings.bonuses);
+    m_shake = settings.shake;
+}
+
+void gcGameplay::OnLevelValueChanged(void* self, const char* key, const VNT::gPlist* values) {
+    if (gcGame* game = Game())
+        game->FireCounterChanged(key, values);
+    else
+        static_cast<gcGameplay*>(self)->m_context.Dispatcher().FirePlistChange(EV_COUNTER_CHANGED, false, key, values);
+}
+
+// ---- level lifecycle ----
+
+bool gcGameplay::LoadLevel(const std::string& resourceName) {
+    VCResourceRepository* repository = AppRepository;
+    pugi::xml_document* document = repository ? repository->GetXml(resourceName) : nullptr;
+    if (!document) return false;
+    // A level file the model refuses leaves everything as it was.
+    gcLevelData level;
+    std::string error;
+    const bool read = gcLevelFile::ReadDocument(*document, resourceName, level, error);
+    repository->Release(resourceName);
+    if (!read) return false;
+
+    m_levelLoaded = false;
+    m_context.levelLoaded = false;
+    m_context.BindPlayer();
+    m_multiplier.Reset();
+    m_pauseCount = 0;
+    m_levelOver = false;
+    m_popups.Clear();
+    m_scoreHistory.Clear();
+    InitLevelValues();
+    m_levelLoaded = m_board->StartLevel(level);
+    m_context.levelLoaded = m_levelLoaded;
+    ShowHudWindows(m_hud);
+    return m_levelLoaded;
+}
+
+void gcGameplay::InitLevelValues() {
+    m_jokerArmed = false;
+    gPlayer_Solitaire* player = Player();
+    gcPackManager* packs = Packs();
+    const int32_t index = packs ? packs->GetCurrentLevelIndex() : 0;
+    const std::u16string name = VNT::FormatW(Localized("game_txt_level_number"), index + 1);
+    m_levelValues.SetString("name_level", Utf16ToUtf8(name).c_str());
+    const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
+    m_levelValues.SetString("name_pack", pack ? Utf16ToUtf8(Localized(pack->name_in_game.c_str())).c_str() : "");
+    m_levelValues.SetInt("score_start", player ? player->GetCounters().GetInt("player_money") : 0);
+    m_levelValues.SetInt("score_earned", 0);
+    m_levelValues.SetInt("actions", 0);
+    m_levelValues.SetFloat("multipler_percent", m_multiplier.GetFraction());
+    m_levelValues.SetInt("multipler_value", m_multiplier.GetLevel());
+    if (!player) return;
+    for (const char* key :
+         {"player_joker_amount", "player_shuffle_amount", "player_slots_amount", "player_money", "player_undo_amount"})
+        m_context.Dispatcher().FirePlistChange(EV_COUNTER_CHANGED, false, key, &player->GetCounters());
+}
+
+void gcGameplay::CloseLevel() {
+    RefundTutorialItems();
+    if (m_background) m_background->Release();
+    m_board->ReleaseResources();
+    m_hud->DeactivateAll(false);
+}
+
+void gcGameplay::ReloadLayout() {
+    const std::string name = gcGameGlobals::GetEdition().GetString("gameplay_settings");
+    VCResourceRepository* repository = AppRepository;
+    if (pugi::xml_document* document = repository ? repository->GetXml(name) : nullptr) {
+        m_board->ReloadLayout(document->document_element());
+        repository->Release(name);
+    }
+    ActivateHudWindows(m_hud);
+}
+
+void gcGameplay::SetBackground(const std::string& spriteName) {
+    if (!m_background) m_background = std::make_unique<VNT::G_SPRITE>();
+    m_background->SetFile(spriteName);
+    const int32_t width = ApplicationInstance ? ApplicationInstance->width : 1024;
+    const int32_t height = ApplicationInstance ? ApplicationInstance->height : 768;
+    if (m_background->transform)
+        m_background->transform->SetPosition2D(static_cast<float>(width / 2), static_cast<float>(height / 2));
+    m_background->Restore();
+}
+
+void gcGameplay::Update() {
+    if (m_pauseCount > 0) return;
+    m_board->Update();
+    m_hud->Update();
+    if (m_multiplier.Update(FrameDeltaSeconds)) UpdateMultiplierValues();
+}
+
+void gcGameplay::Draw() {
+    if (!m_levelLoaded) return;
+    if (m_background) m_background->Draw();
+    m_board->Draw();
+    m_hud->Draw();
+}
+
+// ---- input ----
+
+bool gcGameplay::InputOpen() const {
+    return m_pauseCount <= 0 && !m_board->IsAnimating() && !m_board->GetAddDeck().IsReturningSlots();
+}
+
+void gcGameplay::OnPointerDown(uint32_t key) {
+    if (!InputOpen()) return;
+    m_hud->OnKeyDown(key);
+    if (!m_levelOver) m_board->OnPointerDown(static_cast<int32_t>(key));
+}
+
+void gcGameplay::OnPointerUp(uint32_t key) {
+    if (!InputOpen()) return;
+    m_hud->OnKeyUp(key);
+}
+
+void gcGameplay::OnPointerMove() {
+    if (InputOpen()) m_hud->IsPointerOverGui();
+    m_board->UpdateHover();
+}
+
+// ---- commands ----
+
+void gcGameplay::HandleCommand(const std::string& command) {
+    if (command == "level_use_joker") {
+        if (m_context.chain)
+            UseJokerOnCurrent();
+        else
+            ArmJoker();
+    } else if (command == "level_use_shuffle") {
+        if (!Player() || m_levelOver) return;
+        m_history.Execute(new sgCommand_ShuffleUse(m_board.get()));
+    } else if (command == "level_take_from_add_deck") {
+        if (m_levelOver) return;
+        m_history.Execute(new sgCommand_TakeFromAddDeck(m_board.get()));
+    } else if (command == "level_close_levels") {
+        LeaveLevel(gcBatchCallback::Bind<&gcGameplay::CloseToLevels>(this));
+    } else if (command == "level_close_main_menu") {
+        LeaveLevel(gcBatchCallback::Bind<&gcGameplay::CloseToMainMenu>(this));
+    } else if (command == "level_pause") {
+        Pause();
+    } else if (command == "level_resume") {
+        Resume();
+    } else if (command == "level_restart") {
+        if (VCTutorial* tutorial = Tutorial()) {
+            VCTutorialStep* step = tutorial->GetCurrentStep();
+            if (step && !step->IsCheckpoint()) tutorial->RestartFromCheckpoint();
+        }
+        Restart();
+    } else if (command == "level_block_input") {
+        SetHudWindowsLocked(m_hud, true, nullptr);
+        m_board->GetAddDeck().SetInputBlocked(true);
+        m_board->SetInputBlocked(true);
+    } else if (command == "level_unblock_input") {
+        SetHudWindowsLocked(m_hud, false, nullptr);
+        m_board->GetAddDeck().SetInputBlocked(false);
+        m_board->SetInputBlocked(false);
+        m_board->GetDeck().ClearWhitelist();
+    } else if (command == "level_next_level") {
+        NextLevel();
+    } else if (command == "level_undo") {
+        gPlayer_Solitaire* player = Player();
+        if (!player || m_levelOver) return;
+        if (player->GetCounters().GetInt("player_undo_amount") <= 0 || m_board->IsAnimating()) return;
+        if (!m_history.Undo()) return;
+        player->SubtractCounter("player_undo_amount", 1);
+        player->AddCounter("player_undo_counter", 1);
+    } else if (command.compare(0, 10, "level_open") == 0) {
+        const std::deque<std::string> pieces = SplitString(command, ' ');
+        if (pieces.size() == 2 && Windows()) Windows()->Show(pieces[1], false);
+    }
+}
+
+void gcGameplay::Pause() {
+    ++m_pauseCount;
+    if (VCTutorial* tutorial = Tutorial()) tutorial->Block();
+}
+
+void gcGameplay::Resume() {
+    if (m_pauseCount > 0) --m_pauseCount;
+    if (m_pauseCount >= 1) return;
+    if (VCWindowManager* windows = Windows()) windows->Hide("gameplay_pause", false);
+    if (VCTutorial* tutorial = Tutorial()) tutorial->Unblock();
+}
+
+void gcGameplay::Restart() {
+    if (m_board->IsAnimating()) return;
+    if (VCTutorial* tutorial = Tutorial()) tutorial->HideCurrentStep();
+    m_jokerArmed = false;
+    RefundTutorialItems();
+    if (!m_board->Restart()) return;
+    m_levelOver = false;
+    m_popups.Clear();
+    Resume();
+}
+
+bool gcGameplay::LeaveLevel(gcBatchCallback then) {
+    // A fly-out that cannot start leaves the level as it is.
+    if (!m_board->FlyOutAndThen(then)) return false;
+    Resume();
+    m_hud->HideAll(false);
+    RefundTutorialItems();
+    if (VCTutorial* tutorial = Tutorial()) {
+        VCTutorialStep* step = tutorial->GetCurrentStep();
+        if (step && !step->IsCheckpoint()) tutorial->RestartFromCheckpoint();
+        tutorial->RestartFromCheckpoint();
+    }
+    return true;
+}
+
+void gcGameplay::NextLevel() {
+    gcPackManager* packs = Packs();
+    const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
+    if (!pack) return;
+    if (packs->GetCurrentLevelIndex() == pack->GetLevelCount() - 1) {
+        if (m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::CloseToLevels>(this))) m_hud->HideAll(false);
+        return;
+    }
+    if (m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::FireNextLevel>(this))) Resume();
+}
+
+void gcGameplay::CloseToLevels() {
+    m_board->SetActive(false);
+    if (VCWindowManager* windows = Windows()) windows->Show("levels", false);
+    m_levelLoaded = false;
+    m_context.levelLoaded = false;
+}
+
+void gcGameplay::CloseToMainMenu() {
+    m_board->SetActive(false);
+    const bool free = EditionFlag("free") || EditionFlag("f2p");
+    if (gcGame* game = Game()) game->ShowTitle(free);
+    m_levelLoaded = false;
+    m_context.levelLoaded = false;
+    if (free)
+        if (gcGame* game = Game()) game->ShowAd(13, "LevelGameToMainMenu");
+}
+
+void gcGameplay::FireNextLevel() { m_context.Dispatcher().Post(EV_NEXT_LEVEL, true); }
+
+void gcGameplay::OnNextLevelEvent() {
+    gcPackManager* packs = Packs();
+    if (gcGame* game = Game()) game->StartLevel(packs ? packs->GetCurrentLevelIndex() + 1 : 0, "");
+}
+
+void gcGameplay::UseJokerOnCurrent() {
+    gcCard* current = m_board->GetDeck().GetCurrentCard();
+    if (!Player() || m_levelOver || !current || Counter("player_joker_amount") == 0) return;
+    m_board->GetDeck().ClearSelection();
+    PlaySound("joker_click");
+    m_history.Execute(new sgCommand_JokerUse(current));
+}
+
+void gcGameplay::ArmJoker() {
+    if (!Player() || m_levelOver || Counter("player_joker_amount") == 0) return;
+    m_board->GetDeck().ClearSelection();
+    PlaySound("joker_click");
+    m_jokerArmed = true;
+}
+
+void gcGameplay::OnCardSelected(gcCard* card) {
+    if (!m_jokerArmed) {
+        PlaySound("card_select");
+        return;
+    }
+    if (m_history.Execute(new sgCommand_JokerUse(card))) m_jokerArmed = false;
+}
+
+void gcGameplay::RunRemovePair(gcCard* a, gcCard* b) {
+    m_history.Execute(new sgCommand_RemovePair(&m_board->GetDeck(), a, b));
+}
+
+void gcGameplay::OnChainClickEvent(gcCard*) {}
+
+void gcGameplay::RunRemoveChain(gcCard* card) {
+    m_history.Execute(new sgCommand_RemoveChain(&m_board->GetDeck(), card));
+}
+
+void gcGameplay::OnCommandExecuted(VICommandBase*) {
+    m_levelValues.SetInt("actions", m_levelValues.GetInt("actions") + 1);
+}
+
+void gcGameplay::OnCommandUndone(VICommandBase*) {
+    m_levelValues.SetInt("actions", m_levelValues.GetInt("actions") - 1);
+}
+
+void gcGameplay::RefundTutorialItems() {
+    gPlayer_Solitaire* player = Player();
+    if (!player || player->HasPassedTutorial()) return;
+    for (const auto& command : m_history.Commands()) {
+        if (command->GetName() == "joker_use") player->AddCounter("player_joker_amount", 1);
+        if (command->GetName() == "shuffle_use") player->AddCounter("player_shuffle_amount", 1);
+    }
+    // Each command is refunded once: the level is being left or dealt again.
+    m_history.Clear();
+    if (player->GetCounters().GetInt("player_undo_amount") == 0) player->SetCounter("player_undo_amount", 1);
+}
+
+void gcGameplay::AddMoney(unsigned int amount) {
+    gPlayer_Solitaire* player = Player();
+    if (!player) return;
+    player->AddCounter("player_money", static_cast<int32_t>(amount));
+    SaveGame();
+}
+
+void gcGameplay::OnLevelStarted() {
+    m_history.Clear();
+    m_multiplier.Reset();
+    UpdateMultiplierValues();
+}
+
+void gcGameplay::OnDealStarted() {
+    for (gcCard* top : m_board->GetAddDeck().SlotTopCards()) {
+        if (gcCard* match = m_board->FindMatchFor(top)) {
+            match->StartHintSwing(m_shake.shift, m_shake.speed, m_shake.damping);
+            return;
+        }
+    }
+}
+
+void gcGameplay::OnTutorialStepBegin(VCTutorialStep* step) {
+    if (!step || step->GetIndex() <= 2) return;
+    SetHudWindowsLocked(m_hud, true, nullptr);
+    bool boardBlocked = true;
+    bool addDeckBlocked = true;
+    gcCard* remembered = nullptr;
+    gcDeck& deck = m_board->GetDeck();
+    for (const std::string& element : step->GetEnabledElements()) {
+        if (element.rfind("card_", 0) == 0) {
+            boardBlocked = false;
+            int32_t id = StringToInt(std::string_view(element).substr(5));
+            if (id == -1 && remembered) {
+                // The reserve card made to match the remembered one; without one nothing is allowed.
+                gcCard* slotCard = m_board->GetAddDeck().FirstSlotTopCard();
+                if (!slotCard) {
+                    remembered = nullptr;
+                    continue;
+                }
+                deck.SetCardValue(slotCard, remembered->GetValue());
+                id = slotCard->GetId();
+            }
+            gcCard* card = deck.WhitelistCard(id);
+            remembered = remembered ? nullptr : card;
+        } else if (element.rfind("HUD_", 0) == 0) {
+            SetHudWindowsLocked(m_hud, false, element.c_str());
+        } else if (element == "add_deck") {
+            addDeckBlocked = false;
+        } else if (element == "all_card") {
+            boardBlocked = false;
+        }
+    }
+    m_board->SetInputBlocked(boardBlocked);
+    m_board->GetAddDeck().SetInputBlocked(addDeckBlocked);
+}
+
+void gcGameplay::OnTutorialStepHidden() { HandleCommand("level_unblock_input"); }
+
+void gcGameplay::OnTutorialFinished() {
+    HandleCommand("level_unblock_input");
+    SaveGame();
+}
+
+void gcGameplay::CheckCounterAchievements(const char* name, const VNT::gPlist*) {
+    if (!name || !Player()) return;
+    for (const TrophyRow& row : CounterTrophies()) {
+        if (std::string_view(row.counter) != name) continue;
+        UpdateTrophies(row.trophies, IntTrophyValue(Counter(name)));
+    }
+}
+
+// ---- scoring ----
+
+void gcGameplay::ScoreChainRemoval(gcCard* card) {
+    if (!card) return;
+    ScoreRemoval(m_board->GetDeck().GetCurrentCard(), card, card->State().bonus);
+}
+
+void gcGameplay::ScorePairRemoval(gcCard* a, gcCard* b) {
+    if (!a || !b) return;
+    ScoreRemoval(a, b, a->State().bonus || b->State().bonus);
+}
+
+void gcGameplay::ScoreRemoval(gcCard* first, gcCard* second, bool bonus) {
+    PlaySound("card_match");
+    PlaySound("card_fly");
+    const bool firstSpecial = first && first->IsSpecial();
+    const bool secondSpecial = second && second->IsSpecial();
+    const int32_t points = ScorePoints(m_scoreTable, firstSpecial, secondSpecial, m_multiplier.GetLevel());
+    m_levelValues.SetInt("score_earned", m_levelValues.GetInt("score_earned") + points);
+    if (gPlayer_Solitaire* player = Player()) {
+        player->AddCounter("player_money", points);
+        SaveGame();
+    }
+    m_multiplier.AddMatch();
+    const std::string type = bonus ? ApplyRandomBonus() : std::string();
+    m_scoreHistory.Add({points, type, first, second});
+    ShowPairScore(points);
+}
+
+void gcGameplay::UndoPairScore(gcCard* a, gcCard* b) {
+    const std::optional<gcScoreEntry> entry = m_scoreHistory.TakeNewestFor(a, b);
+    if (!entry) return;
+    m_levelValues.SetInt("score_earned", m_levelValues.GetInt("score_earned") - entry->points);
+    if (gPlayer_Solitaire* player = Player()) {
+        player->SubtractCounter("player_money", entry->points);
+        SaveGame();
+    }
+    RevertBonus(entry->bonusType);
+}
+
+std::string gcGameplay::ApplyRandomBonus() {
+    gPlayer_Solitaire* player = Player();
+    if (!player) return {};
+    const bool passed = player->HasPassedTutorial();
+    const std::string type = m_bonuses.Draw(!passed);
+    if (IsCounterBonus(type)) {
+        const int32_t value = m_bonuses.ValueOf(type);
+        player->AddCounter(type.c_str(), value);
+        ShowScoreText(VNT::FormatW(m_bonuses.TextOf(type), value));
+        return type;
+    }
+    if (passed) m_board->RemoveSpecialsBonus();
+    return type;
+}
+
+void gcGameplay::RevertBonus(const std::string& type) {
+    if (!IsCounterBonus(type)) return;
+    if (gPlayer_Solitaire* player = Player()) player->SubtractCounter(type.c_str(), m_bonuses.ValueOf(type));
+}
+
+void gcGameplay::UpdateMultiplierValues() {
+    m_levelValues.SetFloat("multipler_percent", m_multiplier.GetFraction());
+    const int32_t shown = m_levelValues.GetInt("multipler_value");
+    const int32_t level = m_multiplier.GetLevel();
+    if (shown == level) return;
+    m_levelValues.SetInt("multipler_value", level);
+    if (shown < level) PlaySound("multiplier");
+}
+
+void gcGameplay::ShowPairScore(int32_t points) {
+    VCParticleLibrary* library = gcGameGlobals::GetParticleLibrary();
+    if (!library) return;
+    const VS_POINTi pointer = AppInput ? AppInput->GetMousePosition() : VS_POINTi{};
+    if (VCParticlesFont* font = library->GetFont("pair_font")) {
+        if (!m_pairFontPlaced) {
+            m_pairFontOffset = font->GetPosition();
+            m_pairFontPlaced = true;
+        }
+        font->SetText(std::to_string(points));
+        font->SetPosition(static_cast<float>(pointer.x) + m_pairFontOffset.x,
+                          static_cast<float>(pointer.y) + m_pairFontOffset.y);
+        library->Start("pair_font");
+    }
+    if (VCParticles* sprite = library->Get("pair_sprite")) {
+        sprite->SetPosition(static_cast<float>(pointer.x), static_cast<float>(pointer.y));
+        library->Start("pair_sprite");
+    }
+}
+
+void gcGameplay::ShowScoreText(const std::u16string& text) { m_popups.ShowBonus(text); }
+
+// ---- level end ----
+
+bool gcGameplay::FrameContinues() const {
+    gcPackManager* packs = Packs();
+    return FrameContinuesFor(Bowling(), m_board->Throws(), packs ? packs->GetCurrentLevelIndex() : -1);
+}
+
+void gcGameplay::OnLevelComplete() {
+    if (!m_levelLoaded || m_levelOver) return;
+    if (FrameContinues()) {
+        m_board->StartNextThrow();
+        ShowThrowResult(nullptr, nullptr);
+        return;
+    }
+    EndLevel();
+}
+
+void gcGameplay::OnStockEmpty() {
+    if (!m_levelLoaded || m_levelOver) return;
+    const bool newPass = m_board->GetAddDeck().NextPass();
+    if (newPass && (!Bowling() || FrameContinues())) {
+        ShowThrowResult(nullptr, nullptr);
+        return;
+    }
+    OnLevelComplete();
+}
+
+void gcGameplay::EndLevel() {
+    m_levelOver = true;
+    if (gPlayer_Solitaire* player = Player()) {
+        if (m_board->ThrowResult() == 0) {
+            player->AddCounter("player_strike_counter", 1);
+            const int32_t run = player->GetCounters().GetInt("player_strike_counter");
+            if (run > player->GetCounters().GetInt("player_strike_counter_max"))
+                player->SetCounter("player_strike_counter_max", run);
+        } else {
+            player->SetCounter("player_strike_counter", 0);
+        }
+    }
+    SaveLevelResult();
+    if (gcGame* game = Game()) game->SubmitScores();
+    ShowThrowResult(this, &gcGameplay::ShowFinishPanelThunk);
+}
+
+void gcGameplay::SaveLevelResult() {
+    gcPackManager* packs = Packs();
+    gLevelInfo* record = packs ? packs->GetCurrentLevelInfo() : nullptr;
+    if (!record || !Player()) return;
+    UpdateLevelRecord(record->progress, m_board->Throws());
+    if (gcGame* game = Game()) game->UnlockAfterLevel();
+    SaveGame();
+    CheckLevelTrophies();
+}
+
+void gcGameplay::CheckLevelTrophies() {
+    gPlayer_Solitaire* player = Player();
+    gcPackManager* packs = Packs();
+    if (!player) return;
+    UpdateTrophies({"trophy_packs_normalmode_01", "trophy_packs_normalmode_02", "trophy_packs_normalmode_03"},
+                   IntTrophyValue(player->CountPacksScoringAtLeast(300, 0)));
+    UpdateTrophies({"trophy_packs_hardmode_01", "trophy_packs_hardmode_02", "trophy_packs_hardmode_03"},
+                   IntTrophyValue(player->CountPacksScoringAtLeast(300, 1)));
+    UpdateTrophies({"achievements_txt_easy_score01_name", "achievements_txt_easy_score02_name",
+                    "achievements_txt_easy_score03_name"},
+                   IntTrophyValue(player->CountMaxScorePacks(0)));
+    UpdateTrophies({"achievements_txt_hard_score01_name", "achievements_txt_hard_score02_name",
+                    "achievements_txt_hard_score03_name"},
+                   IntTrophyValue(player->CountMaxScorePacks(1)));
+    UpdateTrophies({"achievements_txt_easy_all_levels_name"}, BoolTrophyValue(packs && packs->AllPacksWon(0)));
+    UpdateTrophies({"achievements_txt_hard_all_levels_name"}, BoolTrophyValue(packs && packs->AllPacksWon(1)));
+}
+
+void gcGameplay::ShowThrowResult(void* context, gcScorePopups::Callback callback) {
+    m_popups.ShowWord(m_board->ThrowResult(), m_board->CountRemovedSpecials(), context, callback);
+}
+
+void gcGameplay::ShowFinishPanelThunk(void* self) { static_cast<gcGameplay*>(self)->ShowFinishPanel(); }
+
+void gcGameplay::ShowFinishPanel() {
+    VCWindowManager* windows = Windows();
+    if (!windows) return;
+    auto* panel = dynamic_cast<SG_FINISH_PANEL*>(windows->ShowQueued("gameplay_finish", false));
+    if (!panel) return;
+    gcPackManager* packs = Packs();
+    gLevelInfo* record = packs ? packs->GetCurrentLevelInfo() : nullptr;
+    if (!record || !Player()) return;
+    panel->ShowWord(m_board->ThrowResult(), m_board->CountRemovedSpecials());
+    const std::u16string separator = Bowling() ? u" " : u"/";
+    const int32_t specials = m_board->GetSpecialCount();
+    panel->SetTexts(MakeScoreText(m_board->Throws(), specials, separator),
+                    MakeScoreText(record->progress, specials, separator));
+}
