@@ -1,6 +1,7 @@
 #include "app/PlayerManager.h"
 
 #include <exception>
+#include <memory>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -33,9 +34,9 @@ bool gcPlayerManager::LoadFromBytes(const std::string& bytes) {
     try {
         for (pugi::xml_node node : root.children()) {
             if (node.type() != pugi::node_element) continue;
-            auto* player = new gPlayer_Solitaire;
+            auto player = std::make_unique<gPlayer_Solitaire>();
             player->LoadXml(node);
-            if (!read.AddPlayer(player)) delete player;
+            if (read.AddPlayer(player.get())) player.release();
         }
     } catch (const std::exception&) {
         return false;

@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 // A fresh folder below the test scratch area, removed with the object.
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        const char* base = std::getenv("XDG_RUNTIME_DIR");
+    // Below base, else below the test's runtime folder.
+    explicit ScratchFolder(const char* base = nullptr) {
+        if (!base || ::access(base, W_OK) != 0) base = std::getenv("XDG_RUNTIME_DIR");
         std::string pattern = std::string(base ? base : "/tmp") + "/game-XXXXXX";
         if (char* made = ::mkdtemp(pattern.data())) path_ = made;
     }

@@ -1,0 +1,184 @@
+// bench_startup: the real start of the game (shipped data, a fresh user folder, offscreen video,
+// null audio), one process per sample. Reports the median and worst time from process start to
+// the end of the first frame of the game stage, and the memory then (anonymous and file-backed
+// resident pages), beside an engine-only window that draws one frame.
+//   bench_startup [samples]
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/GameEntry.h"
+#include "audio/SoundDevice.h"
+#include "core/Application.h"
+#include "core/Callback.h"
+#include "core/PropertyMap.h"
+#include "render/RenderDeviceSlot.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- in the sample process ----
+
+// "RssAnon RssFile VmRSS" in kB from /proc/self/status.
+std::string MemoryLine() {
+    std::ifstream status("/proc/self/status");
+    long anon = 0, file = 0, total = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("RssAnon:", 0) == 0) anon = std::atol(line.c_str() + 8);
+        if (line.rfind("RssFile:", 0) == 0) file = std::atol(line.c_str() + 8);
+        if (line.rfind("VmRSS:", 0) == 0) total = std::atol(line.c_str() + 6);
+    }
+    return std::to_string(anon) + " " + std::to_string(file) + " " + std::to_string(total);
+}
+
+[[noreturn]] void Report() {
+    std::printf("%s\n", MemoryLine().c_str());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+VCCallback::Function gGameFrame = nullptr;
+
+// The game's own frame hook; the first frame that begins in the game stage ends the sample.
+int32_t MeasuredFrame(void* argument) {
+    const bool gameStage = GameStage == 1;
+    const int32_t result = gGameFrame(argument);
+    if (gameStage) Report();
+    return result;
+}
+
+// Before the loop: wrap the frame hook the game's entry installed.
+int32_t WrapFrameHook(void*) {
+    gGameFrame = HookDraw->function;
+    HookDraw->function = &MeasuredFrame;
+    return 1;
+}
+
+int SampleGame() {
+    CommandLineMap = new VCPropertyMap;
+    VCCallback::Replace(HookBeforeLoop, &WrapFrameHook);
+    return VCCallback::Invoke(HookMain);  // the game's entry
+}
+
+int32_t EngineInit(void*) { return 1; }
+int32_t EngineFrame(void*) { Report(); }
+
+int SampleEngine() {
+    VCApplication& app = VCApplication::Instance();
+    ApplicationInstance = &app;
+    app.SetRenderDeviceSlot(MakeRenderDeviceSlot());
+    app.SetSoundDeviceSlot(VCSoundDevice::MakeApplicationSlot());
+    VCCallback::Replace(HookInit, &EngineInit);
+    VCCallback::Replace(HookDraw, &EngineFrame);
+    if (app.Init("engine") < 0) return 1;
+    app.Run();
+    return 1;
+}
+
+// ---- in the measuring process ----
+
+struct Sample {
+    double ms = 0;
+    long anon = 0, file = 0, total = 0;
+};
+
+bool RunSample(const std::string& self, const char* mode, Sample& sample) {
+    char scratchPattern[] = "/tmp/bench_startup-XXXXXX";
+    const char* scratch = ::mkdtemp(scratchPattern);
+    if (!scratch) return false;
+    fs::create_directories(fs::path(scratch) / "data");
+    fs::create_directories(fs::path(scratch) / "run");
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                                    std::string("XDG_DATA_HOME=") + scratch + "/data",
+                                    std::string("XDG_RUNTIME_DIR=") + scratch + "/run"};
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("SDL_", 0) != 0 && entry.rfind("ALSOFT_", 0) != 0 && entry.rfind("XDG_", 0) != 0)
+            env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string selfArg = self, modeArg = mode;
+    char* argv[] = {selfArg.data(), modeArg.data(), nullptr};
+
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const std::string startFolder = fs::path(SOLITAIRE_RESOURCES_DIR).parent_path().string();
+    posix_spawn_file_actions_addchdir_np(&actions, startFolder.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    std::string line;
+    char buffer[256];
+    ssize_t n = 0;
+    while (spawned == 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        line.append(buffer, static_cast<size_t>(n));
+        if (line.find('\n') != std::string::npos) break;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (spawned == 0) ::waitpid(child, &status, 0);
+    fs::remove_all(scratch);
+    if (spawned != 0 || std::sscanf(line.c_str(), "%ld %ld %ld", &sample.anon, &sample.file, &sample.total) != 3)
+        return false;
+    sample.ms = std::chrono::duration<double, std::milli>(end - start).count();
+    return true;
+}
+
+void Summarize(const char* name, std::vector<Sample>& samples) {
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.ms < b.ms; });
+    const Sample& median = samples[samples.size() / 2];
+    long maxAnon = 0, maxFile = 0, maxTotal = 0;
+    for (const Sample& s : samples) {
+        maxAnon = std::max(maxAnon, s.anon);
+        maxFile = std::max(maxFile, s.file);
+        maxTotal = std::max(maxTotal, s.total);
+    }
+    std::printf("%-12s median %7.1f ms  worst %7.1f ms  anon %6.1f MB  file %6.1f MB  total %6.1f MB  (%zu samples)\n",
+                name, median.ms, samples.back().ms, maxAnon / 1024.0, maxFile / 1024.0, maxTotal / 1024.0,
+                samples.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--sample-game") == 0) return SampleGame();
+    if (argc > 1 && std::strcmp(argv[1], "--sample-engine") == 0) return SampleEngine();
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    for (const char* mode : {"--sample-engine", "--sample-game"}) {
+        std::vector<Sample> samples;
+        for (int i = 0; i < count; ++i) {
+            Sample s;
+            if (!RunSample(self, mode, s)) {
+                std::fprintf(stderr, "bench_startup: sample %s failed\n", mode);
+                return 1;
+            }
+            samples.push_back(s);
+        }
+        Summarize(std::strcmp(mode, "--sample-game") == 0 ? "game start" : "engine only", samples);
+    }
+    std::printf("targets: game start <= 250 ms, anonymous memory <= 40 MB\n");
+    return 0;
+}
