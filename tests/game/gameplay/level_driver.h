@@ -89,10 +89,9 @@ class StandInScore : public SG_WINDOW_LEVEL_SCORE {
 public:
     void OnShowBegin() override {
         if (!gWindowLog) return;
-        gWindowLog->entries.push_back(IsShowingWord() ? "word " + std::to_string(GetWordKind()) + " " +
-                                                            std::to_string(GetWordNumber())
-                                                      : "bonus " + std::string(GetBonusText().begin(),
-                                                                               GetBonusText().end()));
+        gWindowLog->entries.push_back(
+            IsShowingWord() ? "word " + std::to_string(GetWordKind()) + " " + std::to_string(GetWordNumber())
+                            : "bonus " + std::string(GetBonusText().begin(), GetBonusText().end()));
         gWindowLog->Command("level_block_input");
     }
     void OnShown() override { Hide(false); }
@@ -131,7 +130,6 @@ inline VCWindow* NewStandInScore() { return new StandInScore(); }
 inline VCWindow* NewStandInFinish() { return new StandInFinish(); }
 inline VCWindow* NewStandInSimple() { return new VCWindow_Simple(); }
 
-
 inline const char* kEditions = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>standard</key><dict>%COMMON%<key>chain</key><false/><key>bowling</key><false/></dict>
@@ -162,24 +160,25 @@ protected:
 
     // edition: "standard" (pairs), "chain" or "bowling"; settings: a fixture settings file.
     void Start(const std::string& edition, const std::string& settings = "controller_settings.xml",
-               const std::string& strings = kStrings) {
+               const std::string& strings = kStrings, bool withPlayer = true) {
         const fs::path root = scratch.Path();
         std::string editions = kEditions;
-        for (size_t at; (at = editions.find("%COMMON%")) != std::string::npos;)
-            editions.replace(at, 8, kEditionCommon);
+        for (size_t at; (at = editions.find("%COMMON%")) != std::string::npos;) editions.replace(at, 8, kEditionCommon);
         gametest::WriteText(root / "data/share/main/other/editions.plist", editions);
         gametest::WriteText(root / "game.plist",
                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                            "<key>edition</key><string>" + edition + "</string><key>lang</key><string></string>"
-                            "<key>fullscreen</key><false/><key>player_hash</key><string></string></dict></plist>");
+                            "<key>edition</key><string>" +
+                                edition +
+                                "</string><key>lang</key><string></string>"
+                                "<key>fullscreen</key><false/><key>player_hash</key><string></string></dict></plist>");
         gametest::WriteText(root / "gameplay_windows.xml", "<windows/>");
         fs::copy_file(fs::path(SOLITAIRE_SOURCE_DIR) / "Resources/data/share/main/other/ears.xml",
-                      root / "data/share/main/other/ears.xml");
+                      root / "data/share/main/other/ears.xml", fs::copy_options::overwrite_existing);
         const fs::path fixtures = fs::path(SOLITAIRE_TEST_FIXTURES) / "gameplay";
-        fs::copy_file(fixtures / settings, root / "settings.xml");
+        fs::copy_file(fixtures / settings, root / "settings.xml", fs::copy_options::overwrite_existing);
         for (const auto& entry : fs::directory_iterator(fixtures))
             if (entry.path().filename().string().rfind("play_", 0) == 0)
-                fs::copy_file(entry.path(), root / entry.path().filename());
+                fs::copy_file(entry.path(), root / entry.path().filename(), fs::copy_options::overwrite_existing);
 
         repository.SetDataFolder(root.string() + "/");
         repository.MountMain();
@@ -203,10 +202,18 @@ protected:
         AddWindow("TEST_GAMEPLAY_SIMPLE", "shop", "");
 
         gcGame* game = gcGameGlobals::GetGame();
-        player = game->CreatePlayer(u"tester");
-        ASSERT_NE(player, nullptr);
-        game->SetCurrentPlayer(player);
-        player->SetPassedTutorial(true);
+        if (withPlayer) {
+            player = game->CreatePlayer(u"tester");
+            ASSERT_NE(player, nullptr);
+            game->SetCurrentPlayer(player);
+            player->SetPassedTutorial(true);
+            // The game's counters closure: every change fires event 18.
+            player->SetCounterListener(game, [](void* g, const char* name, const VNT::gPlist* counters) {
+                static_cast<gcGame*>(g)->FireCounterChanged(name, counters);
+            });
+        } else {
+            game->SetCurrentPlayer(nullptr);
+        }
 
         FrameDeltaSeconds = 0.0f;
         gameplay = std::make_unique<gcGameplay>();
@@ -262,8 +269,8 @@ protected:
         gameplay->HandleCommand(text);
         Settle();
     }
-    // A press and release of key 1 over the card's place.
-    void Click(const gcCard* card) {
+    // A press and release of key 1 over the card's place; settle: then frames until all rests.
+    void Click(const gcCard* card, bool settle = true) {
         ASSERT_NE(card, nullptr);
         input.mousePosition = VS_POINTi{static_cast<int32_t>(card->GetTransform().position.x),
                                         static_cast<int32_t>(card->GetTransform().position.y)};
@@ -273,9 +280,17 @@ protected:
         input.keyStates[1] = VCInput::kReleased;
         gameplay->OnPointerUp(1);
         input.keyStates[1] = VCInput::kUp;
-        Settle();
+        if (settle) Settle();
     }
     void ClickId(int32_t id) { Click(Card(id)); }
+    // A press on the board away from every card.
+    void ClickEmpty() {
+        input.mousePosition = VS_POINTi{1010, 20};
+        gameplay->OnPointerMove();
+        gameplay->OnPointerDown(1);
+        gameplay->OnPointerUp(1);
+        Settle();
+    }
     void ClickFinish(int32_t button) {
         auto* panel = dynamic_cast<StandInFinish*>(Windows()->FindLoaded("gameplay_finish"));
         ASSERT_NE(panel, nullptr);
@@ -287,7 +302,7 @@ protected:
     gcBoard& Board() { return gameplay->GetBoard(); }
     gcDeck& Deck() { return Board().GetDeck(); }
     gcCard* Card(int32_t id) { return Deck().FindCard(id); }
-    int32_t Counter(const char* name) { return player->GetCounters().GetInt(name); }
+    int32_t Counter(const char* name) { return player ? player->GetCounters().GetInt(name) : 0; }
     void SetCounter(const char* name, int32_t n) { player->SetCounter(name, n); }
     int32_t Value(const char* key) { return gameplay->GetLevelValues().GetInt(key); }
     std::string Text(const char* key) { return gameplay->GetLevelValues().GetString(key); }
