@@ -34,6 +34,12 @@ inline std::string FixturePath(const std::string& name) {
     return std::string(SOLITAIRE_TEST_FIXTURES) + "/gameplay/" + name;
 }
 
+// The shipped data tree of the source checkout.
+inline std::string ShippedPath(const std::string& name) {
+    return std::string(SOLITAIRE_SOURCE_DIR) + "/Resources/" + name;
+}
+inline const char* kShippedSettings = "data/share/main/other/gameplay_settings.xml";
+
 inline std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -170,6 +176,7 @@ private:
 // settings; the stand-in controller. Listeners register in the game's order.
 class Table {
 public:
+    // The settings: a fixture name, or a path.
     explicit Table(bool chain, uint32_t seed = 0, const std::string& settings = "settings.xml")
         : random(seed), shuffle(1 + seed) {
         context.chain = chain;
@@ -186,7 +193,7 @@ public:
         controller = std::make_unique<StandInController>(context, *board);
         log = std::make_unique<EventLog>(context.Dispatcher());
         pugi::xml_document doc;
-        doc.load_file(FixturePath(settings).c_str());
+        doc.load_file((settings.find('/') == std::string::npos ? FixturePath(settings) : settings).c_str());
         board->LoadSettings(doc.document_element());
     }
 
@@ -201,6 +208,7 @@ public:
         return ok;
     }
     bool Start(const std::string& fixture) { return StartText(ReadText(FixturePath(fixture)), fixture); }
+    bool StartFile(const std::string& path) { return StartText(ReadText(path), path); }
     bool Settle() { return context.Settle(); }
 
     gcDeck& Deck() { return board->GetDeck(); }

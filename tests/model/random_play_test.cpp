@@ -162,10 +162,12 @@ uint32_t Seed() {
     return s ? uint32_t(std::strtoul(s, nullptr, 10)) : 20261212u;
 }
 
+// A fixture name, or a shipped level ("Pack01/level_01.xml") played with the shipped settings.
 void Play(const std::string& level, bool chain, uint32_t seed, int steps) {
     SCOPED_TRACE(level + (chain ? " chain" : " pairs") + " seed " + std::to_string(seed));
-    Table t(chain, seed);
-    ASSERT_TRUE(t.Start(level)) << t.board->GetLoadError();
+    const bool shipped = level.rfind("Pack", 0) == 0;
+    Table t(chain, seed, shipped ? modeltest::ShippedPath(modeltest::kShippedSettings) : "settings.xml");
+    ASSERT_TRUE(shipped ? t.StartFile(modeltest::ShippedPath(level)) : t.Start(level)) << t.board->GetLoadError();
     RandomPlayer player(t, seed);
     player.Begin();
     player.t.log->Clear();
@@ -191,6 +193,14 @@ TEST_P(RandomPlayTest, InvariantsHoldAndUndoRestoresTheDeal) {
     const auto [level, chain] = GetParam();
     for (uint32_t k = 0; k < 3; ++k) Play(level, chain, seed + k, 800);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RandomPlayTest,
+                         ::testing::Combine(::testing::Values("Pack01/level_01.xml", "Pack01/level_02.xml",
+                                                              "Pack01/level_03.xml", "Pack01/level_04.xml",
+                                                              "Pack01/level_05.xml", "Pack01/level_06.xml",
+                                                              "Pack01/level_07.xml", "Pack01/level_08.xml",
+                                                              "Pack01/level_09.xml", "Pack01/level_10.xml"),
+                                            ::testing::Bool()));
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RandomPlayTest,
                          ::testing::Combine(::testing::Values("level_small.xml", "level_a.xml", "level_b.xml",
