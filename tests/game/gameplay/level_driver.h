@@ -179,6 +179,11 @@ protected:
         for (const auto& entry : fs::directory_iterator(fixtures))
             if (entry.path().filename().string().rfind("play_", 0) == 0)
                 fs::copy_file(entry.path(), root / entry.path().filename(), fs::copy_options::overwrite_existing);
+        // The shipped levels as "ship_level_NN.xml".
+        for (const auto& entry : fs::directory_iterator(fs::path(SOLITAIRE_SOURCE_DIR) / "Resources/Pack01"))
+            if (entry.path().filename().string().rfind("level_", 0) == 0)
+                fs::copy_file(entry.path(), root / ("ship_" + entry.path().filename().string()),
+                              fs::copy_options::overwrite_existing);
 
         repository.SetDataFolder(root.string() + "/");
         repository.MountMain();
@@ -241,7 +246,10 @@ protected:
     }
 
     // ---- playing ----
+    // As the game starts a level: the windows hidden, then the level loaded.
     bool Load(const std::string& level) {
+        Windows()->HideAll(true);
+        Settle();
         const bool loaded = gameplay->LoadLevel(level);
         Settle();
         return loaded;
