@@ -25,6 +25,16 @@
 
 gcGameGlobals::State gcGameGlobals::s;
 
+namespace {
+
+template <class T>
+void DeleteOwned(T*& pointer) {
+    delete pointer;
+    pointer = nullptr;
+}
+
+}  // namespace
+
 gcGameGlobals& gcGameGlobals::Instance() {
     static gcGameGlobals instance;
     return instance;
@@ -289,9 +299,8 @@ void gcGameGlobals::OnWindowSound(void*, const std::string& name) { PlayUISound(
 void gcGameGlobals::Shutdown() {
     if (s.earTile) s.earTile->Release();
     if (s.earLine) s.earLine->Release();
-    delete s.earTile;
-    delete s.earLine;
-    s.earTile = s.earLine = nullptr;
+    DeleteOwned(s.earTile);
+    DeleteOwned(s.earLine);
     if (s.soundBank) {
         s.soundBank->UnloadGroup("music");
         s.soundBank->UnloadGroup("sounds");
@@ -300,26 +309,16 @@ void gcGameGlobals::Shutdown() {
 }
 
 void gcGameGlobals::DeleteManagers() {
-    delete s.soundBank;
-    s.soundBank = nullptr;
-    delete s.localization;
-    s.localization = nullptr;
-    delete s.playerManager;
-    s.playerManager = nullptr;
+    DeleteOwned(s.soundBank);
+    DeleteOwned(s.localization);
+    DeleteOwned(s.playerManager);
     s.currentPlayer = nullptr;
-    delete s.windowManager;
-    s.windowManager = nullptr;
-    delete s.fontRegistry;
-    s.fontRegistry = nullptr;
-    delete s.game;
-    s.game = nullptr;
-    delete s.eventDispatcher;
-    s.eventDispatcher = nullptr;
-    delete s.particleLibrary;
-    s.particleLibrary = nullptr;
-    // Waits for the last write.
-    delete s.saveWriter;
-    s.saveWriter = nullptr;
+    DeleteOwned(s.windowManager);
+    DeleteOwned(s.fontRegistry);
+    DeleteOwned(s.game);
+    DeleteOwned(s.eventDispatcher);
+    DeleteOwned(s.particleLibrary);
+    DeleteOwned(s.saveWriter);  // after its last write
     s.settings = VNT::gPlist();
     s.editions = VCPlistDocument();
     s.cardFaces.clear();
