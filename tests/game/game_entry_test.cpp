@@ -272,6 +272,28 @@ TEST(EndToEnd, ClosingDuringLoadingEndsAtOnceWithoutSaving) {
     EXPECT_TRUE(gametest::Names(folders.data.Path() / "Tarnwel/Solitaire").empty());
 }
 
+int32_t FailingJob(VNT::VC_LOADER* loader) {
+    loader->SetProgress(10);
+    static_cast<gcLoadingScreen*>(loader)->SetFailedResource("data/share/main/other broken.xml");
+    return -112;
+}
+
+void RunShippedGameWithAFailingLoad() {
+    if (::chdir(SOLITAIRE_BUILD_DIR) != 0) std::_Exit(3);
+    CommandLineMap = new VCPropertyMap;
+    SetGameLoadJob(&FailingJob);
+    const int32_t code = VCCallback::Invoke(HookMain);
+    std::fflush(nullptr);
+    std::_Exit(GameStage == 0 ? code : 4);
+}
+
+TEST(EndToEnd, FailedLoadEndsWithItsMessageAndTheFailureCodeWithoutSaving) {
+    UserFolders folders;
+    EXPECT_EXIT(RunShippedGameWithAFailingLoad(), ::testing::ExitedWithCode(108),
+                "Failed to start game \\(cannot load \"data/share/main/other broken.xml\"\\)");
+    EXPECT_TRUE(gametest::Names(folders.data.Path() / "Tarnwel/Solitaire").empty());
+}
+
 void RunShippedGame() {
     if (::chdir(SOLITAIRE_BUILD_DIR) != 0) std::_Exit(3);
     CommandLineMap = new VCPropertyMap;
