@@ -1,5 +1,7 @@
 #include "app/Tutorial.h"
 #include "game/gameplay/level_driver.h"
+#include "gui/particles/ParticleLibrary.h"
+#include "gui/particles/ParticleSystem.h"
 
 namespace {
 
@@ -527,6 +529,96 @@ TEST_F(LevelDriver, HostileTemplatesPrintOnlyWhatFits) {
     ClickId(1);
     ClickId(3);
     EXPECT_EQ(log.entries, Strings{"bonus + coins "});  // text for a number prints nothing
+}
+
+}  // namespace
+
+namespace {
+
+using namespace playtest;
+
+// ---------------------------------------------------------------- multiplier
+
+class MultiplierLevelTest : public LevelDriver {
+protected:
+    void SetUp() override { Start("standard"); }
+};
+
+TEST_F(MultiplierLevelTest, RemovalsScoreAtTheLevelBeforeTheirTimeIsBanked) {
+    // atm 2, td 10, tr 1: a removal banks 10 s at level 1; level 2 starts at 20 s.
+    ASSERT_TRUE(Load("play_bowling_frame3_2pass.xml"));
+    EXPECT_EQ(Value("multipler_value"), 1);
+    ClickId(3);
+    ClickId(4);  // 40 at level 1, bank 10
+    ClickId(5);
+    ClickId(6);  // still level 1: 40, bank 20
+    EXPECT_EQ(Value("score_earned"), 80);
+    EXPECT_EQ(Value("multipler_value"), 1);
+    Frame(0.0f);  // the level follows the bank
+    EXPECT_EQ(Value("multipler_value"), 2);
+    ClickId(7);
+    ClickId(8);  // level 2: 80
+    EXPECT_EQ(Value("score_earned"), 160);
+    Frame(0.0f);
+    EXPECT_FLOAT_EQ(gameplay->GetLevelValues().GetFloat("multipler_percent"), 9.0f / 18.0f);
+    Frame(100.0f);  // drained
+    EXPECT_EQ(Value("multipler_value"), 1);
+    ClickId(9);
+    ClickId(10);
+    EXPECT_EQ(Value("score_earned"), 200);
+}
+
+TEST_F(LevelDriver, WithoutMultiplierSettingsTheLevelStaysOne) {
+    Start("standard", "controller_settings_no_multiplier.xml");
+    ASSERT_TRUE(Load("play_bowling_frame3_2pass.xml"));
+    for (int32_t id : {3, 5, 7}) {
+        ClickId(id);
+        ClickId(id + 1);
+        Frame(0.0f);
+    }
+    EXPECT_EQ(Value("multipler_value"), 1);
+    EXPECT_EQ(Value("score_earned"), 120);
+    const float fraction = gameplay->GetLevelValues().GetFloat("multipler_percent");
+    EXPECT_GE(fraction, 0.0f);
+    EXPECT_LE(fraction, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace playtest;
+
+TEST_F(LevelDriver, PairScoreFollowsThePointerFromTheEffectsOwnPlace) {
+    gametest::WriteText(scratch.Path() / "digits.xml", R"(<font>
+  <common lineHeight="10" base="8" scaleW="32" scaleH="32"/>
+  <chars><char id="52" x="0" y="0" width="4" height="8" xoffset="0" yoffset="0" xadvance="5"/></chars>
+</font>)");
+    Start("standard");
+    pugi::xml_document fx;
+    ASSERT_TRUE(fx.load_string(R"(<fx>
+      <e name="pair_font"><system type="font"/><emitter/><font xml="digits.xml"/></e>
+    </fx>)"));
+    VCParticleLibrary* library = gcGameGlobals::GetParticleLibrary();
+    ASSERT_TRUE(library->LoadXml(fx.document_element()));
+    VCParticlesFont* font = library->GetFont("pair_font");
+    ASSERT_NE(font, nullptr);
+    font->SetPosition(5.0f, 7.0f);
+    auto* system = dynamic_cast<VNT::VC_APARTICLE_SYSTEM_FONT*>(font->GetSystem());
+    ASSERT_NE(system, nullptr);
+
+    ASSERT_TRUE(Load("play_bowling_frame3_2pass.xml"));
+    ClickId(1);
+    ClickId(2);  // released over card 2
+    EXPECT_EQ(system->GetText(), u"40");
+    const VS_POINTi first = input.mousePosition;
+    EXPECT_FLOAT_EQ(font->GetPosition().x, first.x + 5.0f);
+    EXPECT_FLOAT_EQ(font->GetPosition().y, first.y + 7.0f);
+    ClickId(3);
+    ClickId(4);
+    const VS_POINTi second = input.mousePosition;
+    EXPECT_FLOAT_EQ(font->GetPosition().x, second.x + 5.0f);  // the first offset, kept
+    EXPECT_FLOAT_EQ(font->GetPosition().y, second.y + 7.0f);
 }
 
 }  // namespace

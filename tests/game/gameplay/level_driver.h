@@ -33,6 +33,8 @@
 #include "model/Deck.h"
 #include "model/GameEvents.h"
 #include "model/ModelViews.h"
+#include "platform/FakeGpuDevice.h"
+#include "render/RenderDevice.h"
 #include "screens/FinishPanel.h"
 #include "screens/LevelScoreWindow.h"
 
@@ -185,6 +187,8 @@ protected:
                 fs::copy_file(entry.path(), root / ("ship_" + entry.path().filename().string()),
                               fs::copy_options::overwrite_existing);
 
+        ASSERT_EQ(device.Init(std::make_unique<VNT::VCFakeGpuDevice>(), 0.1f, 0.0f), 1);
+        repository.SetTextureFactory(device.GetTextureFactory());
         repository.SetDataFolder(root.string() + "/");
         repository.MountMain();
         repository.MountPackage("data/share/main/other");
@@ -323,6 +327,7 @@ protected:
     }
 
     gametest::ScratchFolder scratch;
+    VCRenderDevice device;
     VCResourceRepository repository;
     VCResourceRepository* previousRepository = nullptr;
     VCInput input;
