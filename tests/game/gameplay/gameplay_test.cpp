@@ -622,3 +622,76 @@ TEST_F(LevelDriver, PairScoreFollowsThePointerFromTheEffectsOwnPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace playtest;
+
+// Every key a level's values and the player's counters report through event 18, in order.
+class CounterLog : public VNT::gListener {
+public:
+    explicit CounterLog(VCEventDispatcher& d) {
+        Listen<&CounterLog::OnChanged>(EV_COUNTER_CHANGED, this);
+        d.AddListener(this);
+    }
+    void OnChanged(const char* key, const VNT::gPlist* dict) {
+        keys.push_back(key);
+        dicts.push_back(dict);
+    }
+    Strings keys;
+    std::vector<const VNT::gPlist*> dicts;
+};
+
+TEST_F(PairsLevelTest, LoadReportsEveryLevelValueAndTheItemCounters) {
+    CounterLog events(Dispatcher());
+    Command("level_pause");
+    ASSERT_TRUE(Load("play_pairs.xml"));
+    EXPECT_EQ(gameplay->GetPauseCount(), 0);  // a load starts unpaused
+    const Strings expected = {
+        "name_level",        "name_pack",         "score_start",         "score_earned",          "actions",
+        "multipler_percent", "multipler_value",   "player_joker_amount", "player_shuffle_amount", "player_slots_amount",
+        "player_money",      "player_undo_amount"};
+    ASSERT_GE(events.keys.size(), expected.size());
+    EXPECT_EQ(Strings(events.keys.begin(), events.keys.begin() + expected.size()), expected);
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(events.dicts[i], &gameplay->GetLevelValues());
+    for (size_t i = 7; i < expected.size(); ++i) EXPECT_EQ(events.dicts[i], &player->GetCounters());
+    events.keys.clear();
+    ClickId(1);
+    ClickId(2);
+    EXPECT_NE(std::find(events.keys.begin(), events.keys.end(), "score_earned"), events.keys.end());
+    EXPECT_NE(std::find(events.keys.begin(), events.keys.end(), "actions"), events.keys.end());
+}
+
+TEST_F(PairsLevelTest, RestartWaitsForFlyingCards) {
+    ASSERT_TRUE(Load("play_pairs.xml"));
+    Deck().OnCardClicked(Card(1));
+    Deck().OnCardClicked(Card(2));  // the pair flies off
+    gameplay->HandleCommand("level_restart");
+    Settle();
+    EXPECT_TRUE(Card(1)->IsRemoved());  // no redeal
+    EXPECT_TRUE(gameplay->IsLevelOver());
+}
+
+TEST(EditionsTest, EveryEditionNamesTheGameplayFilesAndItsRules) {
+    const std::string path = std::string(SOLITAIRE_RESOURCES_DIR) + "/data/share/main/other/editions.plist";
+    const std::string bytes = gametest::ReadText(path);
+    VNT::gPlist editions;
+    ASSERT_TRUE(editions.LoadFromMemory(bytes.data(), bytes.size()));
+    struct Case {
+        const char* name;
+        bool chain, bowling, free;
+    };
+    for (const Case& c : {Case{"standard", false, false, false}, Case{"chain", true, false, false},
+                          Case{"bowling", false, true, false}, Case{"free", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        const VNT::gPlist edition = editions.GetDict(c.name);
+        EXPECT_EQ(edition.GetString("gameplay_settings"), "data/share/main/other gameplay_settings.xml");
+        EXPECT_EQ(edition.GetString("gameplay_windows"), "data/share/main/other gameplay_windows.xml");
+        EXPECT_EQ(edition.GetBool("chain"), c.chain);
+        EXPECT_EQ(edition.GetBool("bowling"), c.bowling);
+        EXPECT_EQ(edition.GetBool("free"), c.free);
+        EXPECT_EQ(edition.GetString("company"), "Tarnwel");
+    }
+}
+
+}  // namespace
