@@ -135,7 +135,15 @@ bool gcBoard::IsLevelCard(const gcCard* card) const {
     return i >= 0 && static_cast<size_t>(i) < m_levelCards.size() && m_levelCards[static_cast<size_t>(i)] == card;
 }
 
-void gcBoard::SortBoardList() { std::stable_sort(m_boardList.begin(), m_boardList.end(), &gcCard::DrawsBefore); }
+void gcBoard::SortBoardList() {
+    // Stable, and linear on the nearly sorted list a move leaves.
+    for (size_t i = 1; i < m_boardList.size(); ++i) {
+        gcCard* card = m_boardList[i];
+        size_t j = i;
+        for (; j > 0 && gcCard::DrawsBefore(card, m_boardList[j - 1]); --j) m_boardList[j] = m_boardList[j - 1];
+        m_boardList[j] = card;
+    }
+}
 
 // ---- Input and frame work ----
 

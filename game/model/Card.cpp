@@ -9,6 +9,7 @@
 gcCard::gcCard(gcDeck* deck, gcGameContext* context) : m_deck(deck), m_context(context) {
     m_initial.Clear();
     m_current.Clear();
+    UpdateSortKey();
     if (context->views) m_view = context->views->CreateCardView(*this);
 }
 
@@ -28,6 +29,7 @@ bool gcCard::LoadState(const gcCardState& record) {
     m_initial.Assign(record);
     m_current.Assign(record);
     if (m_deck) m_deck->MarkIdsChanged();
+    UpdateSortKey();
     ApplySkin();
     m_transform.SetPosition2D(m_current.position.x, m_current.position.y);
     m_transform.rotation.z = m_current.angle;
@@ -42,6 +44,7 @@ void gcCard::ResetToInitial() {
     m_current.joker = false;
     m_current.over = m_initial.over;
     m_current.under = m_initial.under;
+    UpdateSortKey();
 }
 
 void gcCard::SetValue(int32_t value) {
@@ -131,12 +134,6 @@ bool gcCard::IsFaceShowing() const {
     return m_current.free ? up : !up;
 }
 
-bool gcCard::DrawsBefore(const gcCard* a, const gcCard* b) {
-    if (a->m_current.flying != b->m_current.flying) return !a->m_current.flying;
-    if (a->m_current.zLayer != b->m_current.zLayer) return a->m_current.zLayer < b->m_current.zLayer;
-    return a->m_fileIndex < b->m_fileIndex;
-}
-
 gcPile* gcCard::PopSource() {
     if (m_sourceTrail.empty()) return nullptr;
     gcPile* source = m_sourceTrail.back();
@@ -206,7 +203,7 @@ void gcCard::StartFlight(const gcFlyProperty& flight, gcCardCallback arrival) {
 void gcCard::BeginFlight(gcFlight& flight) {
     flight.started = true;
     m_context->cardAnimating = true;
-    m_current.flying = true;
+    SetFlying(true);
 }
 
 void gcCard::OnFlightStarted() {
@@ -227,12 +224,12 @@ void gcCard::OnFlightFinished() {
     m_transform.rotation = f.end.rotation;
     m_transform.scale = f.end.scale;
     m_context->cardAnimating = false;
-    m_current.flying = false;
+    SetFlying(false);
     f.arrival(this);
 }
 
 void gcCard::ClearFlightCallbacks() {
-    m_current.flying = false;
+    SetFlying(false);
     if (m_flights.empty()) return;
     m_flights.clear();
     m_context->Runner().OnFlightsCleared(*this);

@@ -63,7 +63,10 @@ public:
     void SetFaceUp(bool faceUp);
     void SetPosition(const VS_POINTf& point);
     void SetAngle(float radians);
-    void SetZLayer(int32_t zLayer) { m_current.zLayer = zLayer; }
+    void SetZLayer(int32_t zLayer) {
+        m_current.zLayer = zLayer;
+        UpdateSortKey();
+    }
     // Adds the board offset to the initial position and to the transform.
     void Offset(const VS_TRANSFORM3& board);
     // The transform at the card's initial place and angle.
@@ -96,10 +99,13 @@ public:
     void ForgetSources() { m_sourceTrail.clear(); }
     // Position in the level file (ties of the board order); stock cards come after every one.
     int32_t GetFileIndex() const { return m_fileIndex; }
-    void SetFileIndex(int32_t index) { m_fileIndex = index; }
+    void SetFileIndex(int32_t index) {
+        m_fileIndex = index;
+        UpdateSortKey();
+    }
 
     // Board order: resting before flying, then the lower zLayer, then file order.
-    static bool DrawsBefore(const gcCard* a, const gcCard* b);
+    static bool DrawsBefore(const gcCard* a, const gcCard* b) { return a->m_sortKey < b->m_sortKey; }
 
     // Input and drawing.
     // 0 for a removed or flying card, while any card animates, or when not hovered; 1 for a
@@ -132,7 +138,17 @@ public:
 
 private:
     void BeginFlight(gcFlight& flight);
+    void SetFlying(bool flying) {
+        m_current.flying = flying;
+        UpdateSortKey();
+    }
+    // flying (bit 63), zLayer (biased, bits 31 to 62), file index (bits 0 to 30).
+    void UpdateSortKey() {
+        m_sortKey = (uint64_t(m_current.flying) << 63) | (uint64_t(uint32_t(m_current.zLayer) ^ 0x80000000u) << 31) |
+                    uint64_t(uint32_t(m_fileIndex) & 0x7FFFFFFFu);
+    }
 
+    uint64_t m_sortKey = 0;  // first: the board sorts on it
     gcCardState m_initial;
     gcCardState m_current;
     VS_TRANSFORM3 m_transform;

@@ -35,12 +35,20 @@ gcPile::~gcPile() {
     }
 }
 
-void gcPile::OnPropertyChanged(void* pile, const std::string&, VCPropertyValue&) {
-    static_cast<gcPile*>(pile)->Refresh();
+void gcPile::OnPropertyChanged(void* pile, const std::string& key, VCPropertyValue&) {
+    auto* self = static_cast<gcPile*>(pile);
+    if (key == "position")
+        self->SetPosition(self->Get("position").GetPoint());
+    else
+        self->RefreshLayout();
 }
 
 void gcPile::Refresh() {
     m_position = Get("position").GetPoint();
+    RefreshLayout();
+}
+
+void gcPile::RefreshLayout() {
     m_shiftOne = Get("shift_one").GetPoint();
     m_shiftFirst = Get("shift_first").GetPoint();
     m_maxDraw = std::max(0, Get("max_draw_cards").GetSignedInt());
@@ -62,8 +70,9 @@ VS_POINTf gcPile::CardPosition(size_t i) const {
 }
 
 void gcPile::SetPosition(const VS_POINTf& point) {
-    SetPoint("position", point.x, point.y);
-    Refresh();
+    // The live place; the "position" property keeps the loaded one (writing it formats text on
+    // every pair that sends the abyss to a corner).
+    m_position = point;
     Relayout();
 }
 

@@ -35,6 +35,8 @@ public:
 
     // "position" + "shift_first" + "shift_one" x min(i, "max_draw_cards").
     VS_POINTf CardPosition(size_t i) const;
+    // Moves the pile (GetPosition); the "position" property keeps the place it was loaded with and
+    // sets the pile's place again when it changes.
     void SetPosition(const VS_POINTf& point);
     // Every card to its place; the back sprite follows.
     void Relayout();
@@ -107,6 +109,8 @@ private:
     static void ApplyFaceThunk(void* pile, gcCard* card);
     // Reads the cached layout from the properties; a negative "max_draw_cards" reads 0.
     void Refresh();
+    // The same without the place.
+    void RefreshLayout();
     void Append(gcCard* card, gcPile* source);
     // The entry at index leaves; the card remembers the source it had here, for its return.
     gcCard* Leave(size_t index);
