@@ -14,7 +14,8 @@ gcCard::gcCard(gcDeck* deck, gcGameContext* context) : m_deck(deck), m_context(c
 }
 
 gcCard::~gcCard() {
-    if (!m_flights.empty()) m_context->Runner().OnFlightsCleared(*this);
+    // Also without flights: a runner may still hold the card it just landed.
+    m_context->Runner().OnFlightsCleared(*this);
 }
 
 // ---- State ----

@@ -21,6 +21,7 @@ void gcSettleRunner::OnFlightQueued(gcCard& card) {
 }
 
 void gcSettleRunner::OnFlightsCleared(gcCard& card) {
+    if (m_active.empty()) return;
     const auto it =
         std::find_if(m_active.begin(), m_active.end(), [&card](const Active& a) { return a.card == &card; });
     if (it != m_active.end()) m_active.erase(it);
