@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -93,14 +95,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveWrite,
                                                      "-",
                                                      {"players.xml"}}));
 
+// Permissions do not bind root: as root the write runs in a child that gives up its rights.
+void WriteAsUnprivileged(const std::string& target, bool& ok) {
+    if (!gametest::RunningAsRoot()) {
+        ok = gcSaveWriter::WriteFileNow(target, "new");
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(2);
+        std::_Exit(gcSaveWriter::WriteFileNow(target, "new") ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2);
+    ok = WEXITSTATUS(status) == 1;
+}
+
 TEST(SaveWrite, ReadOnlyFolderFailsAndTouchesNothing) {
-    if (gametest::RunningAsRoot()) GTEST_SKIP() << "permissions do not bind root";
-    ScratchFolder dir;
+    ScratchFolder dir("/tmp");
     OldFile(dir.Path());
     WriteText(dir.Path() / "players.xml.bak", "older");
-    gametest::fs::permissions(dir.Path(), gametest::fs::perms::owner_read | gametest::fs::perms::owner_exec);
-    std::string reason;
-    EXPECT_FALSE(gcSaveWriter::WriteFileNow((dir.Path() / "players.xml").string(), "new", &reason));
+    gametest::fs::permissions(dir.Path(), gametest::fs::perms::owner_read | gametest::fs::perms::owner_exec |
+                                              gametest::fs::perms::others_read | gametest::fs::perms::others_exec);
+    bool ok = true;
+    WriteAsUnprivileged((dir.Path() / "players.xml").string(), ok);
+    EXPECT_FALSE(ok);
     gametest::fs::permissions(dir.Path(), gametest::fs::perms::owner_all);
     EXPECT_EQ(ReadText(dir.Path() / "players.xml"), "old");
     EXPECT_EQ(ReadText(dir.Path() / "players.xml.bak"), "older");
