@@ -1,0 +1,149 @@
+// The level checker's search on small levels whose verdicts are known by hand, each winning line
+// replayed through the gameplay model, and the greedy player beside it.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Deal.h"
+#include "Solver.h"
+#include "model/LevelFile.h"
+
+namespace {
+
+using levelcheck::Deal;
+using levelcheck::Move;
+using levelcheck::Solver;
+using levelcheck::SolveResult;
+using levelcheck::Verdict;
+
+struct CardSpec {
+    int id;
+    int value;  // fixed, so the verdict does not hang on the shuffle
+    bool special;
+    std::vector<int> under;  // the cards it lies on
+};
+
+// A level file with the covering mirrored into "over" lists.
+gcLevelData MakeLevel(const std::vector<CardSpec>& cards, int stock, const std::string& deck, int passes) {
+    std::map<int, std::vector<int>> over;
+    for (const CardSpec& c : cards)
+        for (int u : c.under) over[u].push_back(c.id);
+    std::string xml = "<level levelNumber=\"1\" numberOfCardsInStockPile=\"" + std::to_string(stock) +
+                      "\" numberOfReservePiles=\"" + std::to_string(passes) + "\" deck=\"" + deck + "\">";
+    for (const CardSpec& c : cards) {
+        xml += "<card id=\"" + std::to_string(c.id) + "\" zLayer=\"" + std::to_string(1 + int(c.under.size())) +
+               "\" x=\"0\" y=\"0\" assignedValue=\"" + std::to_string(c.value) + "\" isSpecial=\"" +
+               (c.special ? "true" : "false") + "\">";
+        for (int u : c.under) xml += "<under>" + std::to_string(u) + "</under>";
+        for (int o : over[c.id]) xml += "<over>" + std::to_string(o) + "</over>";
+        xml += "</card>";
+    }
+    xml += "</level>";
+    gcLevelData level;
+    std::string error;
+    EXPECT_TRUE(gcLevelFile::ReadMemory(xml.data(), xml.size(), "fixture", level, error)) << error;
+    return level;
+}
+
+struct Case {
+    const char* name;
+    bool chain;
+    gcLevelData level;
+    Verdict verdict;
+    std::vector<Move> line;  // the expected winning line, when only one is short enough to matter
+    bool greedyWins;
+};
+
+Move Pair(int a, int b) { return Move{Move::kPair, a, b}; }
+Move Play(int a) { return Move{Move::kPlay, a, 0}; }
+const Move kTake{Move::kTake, 0, 0};
+const Move kPass{Move::kPass, 0, 0};
+
+std::vector<Case> Cases() {
+    // Values: rank = value mod 13, so 5, 18, 31 and 44 are the four sevens.
+    const std::vector<CardSpec> onePair = {{1, 5, true, {}}, {2, 18, true, {}}};
+    const std::vector<CardSpec> noMatch = {{1, 5, true, {}}, {2, 20, true, {}}};
+    // The seven 1 lies under the eight 2, whose partner is the stock's last card; the seven's
+    // partner is dealt first and buried on its slot in the first pass.
+    const std::vector<CardSpec> secondPass = {{1, 5, true, {}}, {2, 6, false, {1}}};
+    // The seven 2 lies under the special seven 1: the special's partner comes from the stock.
+    const std::vector<CardSpec> slotCard = {{2, 31, false, {}}, {1, 5, true, {2}}};
+    const std::vector<CardSpec> chainNine = {{1, 7, true, {}}};
+    return {
+        {"won in one pair", false, MakeLevel(onePair, 0, "", 2), Verdict::kWon, {Pair(1, 2)}, true},
+        {"no match at all, pairs", false, MakeLevel(noMatch, 2, "9 11", 2), Verdict::kLost, {}, false},
+        {"no match at all, chain", true, MakeLevel(noMatch, 2, "9 11", 2), Verdict::kLost, {}, false},
+        {"needs the second pass",
+         false,
+         MakeLevel(secondPass, 4, "18 9 11 19", 2),
+         Verdict::kWon,
+         {kTake, kTake, Pair(2, 10004), kPass, kTake, Pair(1, 10001)},
+         true},
+        {"lost with one pass", false, MakeLevel(secondPass, 4, "18 9 11 19", 1), Verdict::kLost, {}, false},
+        {"only a slot card wins",
+         false,
+         MakeLevel(slotCard, 2, "44 12", 2),
+         Verdict::kWon,
+         {kTake, Pair(1, 10001)},
+         true},
+        {"chain needs the stock", true, MakeLevel(chainNine, 2, "2 6", 1), Verdict::kWon, {kTake, Play(1)}, true},
+        {"chain stock without the neighbour", true, MakeLevel(chainNine, 2, "2 9", 1), Verdict::kLost, {}, false},
+    };
+}
+
+const char* Name(Verdict v) { return v == Verdict::kWon ? "won" : v == Verdict::kLost ? "lost" : "undecided"; }
+
+TEST(LevelSolver, DecidesTheHandMadeLevels) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t seed : {1u, 77u}) {
+            Deal deal;
+            std::string error;
+            ASSERT_TRUE(levelcheck::DealLevel(c.level, c.chain, seed, deal, error)) << error;
+            Solver solver;
+            const SolveResult result = solver.Solve(deal, true);
+            EXPECT_EQ(Name(result.verdict), std::string(Name(c.verdict)));
+            EXPECT_EQ(solver.PlayGreedy(deal), c.greedyWins);
+            if (result.verdict != Verdict::kWon) continue;
+            if (!c.line.empty()) {
+                std::string got;
+                for (const Move& m : result.moves) got += levelcheck::FormatMove(m) + "; ";
+                std::string want;
+                for (const Move& m : c.line) want += levelcheck::FormatMove(m) + "; ";
+                EXPECT_EQ(got, want);
+            }
+            EXPECT_TRUE(levelcheck::ReplayMoves(c.level, c.chain, seed, result.moves, error)) << error;
+        }
+    }
+}
+
+TEST(LevelSolver, OverBudgetIsUndecidedNeverWonOrLost) {
+    const gcLevelData level = MakeLevel({{1, 5, true, {}}, {2, 6, false, {1}}}, 4, "18 9 11 19", 2);
+    Deal deal;
+    std::string error;
+    ASSERT_TRUE(levelcheck::DealLevel(level, false, 1, deal, error)) << error;
+    Solver tight(2);
+    const SolveResult result = tight.Solve(deal, true);
+    EXPECT_EQ(result.verdict, Verdict::kUndecided);
+    EXPECT_TRUE(result.moves.empty());
+    // The same solver object decides the next deal afresh.
+    Solver solver;
+    EXPECT_EQ(solver.Solve(deal).verdict, Verdict::kWon);
+    EXPECT_EQ(solver.Solve(deal).verdict, Verdict::kWon);
+}
+
+TEST(LevelSolver, ReplayRefusesAnIllegalLine) {
+    const gcLevelData level = MakeLevel({{1, 5, true, {}}, {2, 6, false, {1}}}, 4, "18 9 11 19", 2);
+    std::string error;
+    // The seven 1 is covered until the eight 2 has gone.
+    EXPECT_FALSE(levelcheck::ReplayMoves(level, false, 1, {kTake, Pair(10001, 1)}, error));
+    EXPECT_NE(error.find("move 2"), std::string::npos) << error;
+    // Legal moves that stop short of completion.
+    EXPECT_FALSE(levelcheck::ReplayMoves(level, false, 1, {kTake}, error));
+    EXPECT_NE(error.find("not complete"), std::string::npos) << error;
+}
+
+}  // namespace

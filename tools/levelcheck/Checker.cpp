@@ -1,0 +1,292 @@
+#include "Checker.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <thread>
+
+#include <pugixml.hpp>
+
+#include "core/FileSystem.h"
+#include "core/ResourceRepository.h"
+
+namespace levelcheck {
+namespace {
+
+constexpr double kMinSolvable = 0.5;
+constexpr double kMaxUndecided = 0.05;
+constexpr int kCurveLevels = 3;
+
+std::string PackName(int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Pack%02d", n);
+    return name;
+}
+
+// The level files of a mounted pack: its description's list, else its level files by name.
+std::vector<std::string> LevelFiles(VCResourceRepository& repository, const std::string& pack) {
+    std::vector<std::string> files;
+    if (pugi::xml_document* description = repository.GetXml(pack + " Description.xml")) {
+        const pugi::xml_node levels = description->document_element().child("pack").child("levels");
+        for (pugi::xml_node entry = levels.first_child(); entry; entry = entry.next_sibling()) {
+            const std::string file = entry.attribute("file").value();
+            if (!file.empty()) files.push_back(file);
+        }
+        repository.Release(pack + " Description.xml");
+        if (!files.empty()) return files;
+    }
+    if (VCResourceGroup* group = repository.FindPackage(pack)) {
+        for (const auto& [name, entry] : group->entries) {
+            if (name.rfind("level_", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+                files.push_back(name);
+        }
+    }
+    return files;
+}
+
+int Layers(const gcLevelData& level) {
+    std::set<int32_t> z;
+    for (const gcCardState& card : level.cards) z.insert(card.zLayer);
+    return static_cast<int>(z.size());
+}
+
+struct Job {
+    size_t report;
+    bool chain;
+    int deal;
+};
+
+struct Outcome {
+    Verdict verdict = Verdict::kUndecided;
+    bool greedy = false;
+    uint64_t nodes = 0;
+    double ms = 0;
+    uint32_t seed = 0;
+    bool dealt = false;
+};
+
+void Add(RuleStats& stats, const Outcome& o) {
+    ++stats.deals;
+    stats.won += o.verdict == Verdict::kWon;
+    stats.lost += o.verdict == Verdict::kLost;
+    stats.undecided += o.verdict == Verdict::kUndecided;
+    stats.greedyWon += o.greedy;
+    stats.nodes += double(o.nodes);
+    stats.ms += o.ms;
+    if (o.verdict == Verdict::kUndecided) stats.undecidedSeeds.push_back(o.seed);
+}
+
+std::string Percent(double v) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%3.0f%%", v * 100.0);
+    return s;
+}
+
+}  // namespace
+
+uint32_t DealSeed(uint32_t base, int deal) {
+    // splitmix: neighbouring deals get unrelated shuffles.
+    uint64_t z = (uint64_t(base) << 32 | uint32_t(deal)) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return uint32_t((z ^ (z >> 31)) >> 16);
+}
+
+std::vector<PackLevel> LoadPacks(const std::string& dataFolder, const std::vector<int>& packs, int level,
+                                 std::string& error) {
+    std::vector<PackLevel> out;
+    VCResourceRepository repository;
+    std::string folder = dataFolder;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    repository.SetDataFolder(folder);
+    repository.SetArchivePassword(VCResourceRepository::kDefaultArchivePassword);
+    for (int n = 1;; ++n) {
+        const std::string pack = PackName(n);
+        if (GetFileKind(folder + pack) == FILE_KIND_MISSING) break;
+        if (!packs.empty() && std::find(packs.begin(), packs.end(), n) == packs.end()) continue;
+        if (repository.MountPackage(pack) != 1) {
+            error = folder + pack + ": the pack cannot be read";
+            continue;
+        }
+        const std::vector<std::string> files = LevelFiles(repository, pack);
+        if (files.empty()) error = folder + pack + ": no levels";
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (level > 0 && static_cast<int>(i) + 1 != level) continue;
+            PackLevel entry;
+            entry.pack = pack;
+            entry.packNumber = n;
+            entry.position = static_cast<int>(i) + 1;
+            entry.file = files[i];
+            const std::string resource = pack + " " + files[i];
+            const std::string source = folder + pack + "/" + files[i];
+            size_t size = 0;
+            const uint8_t* bytes = repository.GetData(resource, &size);
+            if (!bytes) {
+                entry.refused = true;
+                entry.error = source + ": the file cannot be read";
+            } else {
+                entry.refused = !gcLevelFile::ReadMemory(bytes, size, source, entry.data, entry.error);
+                repository.Release(resource);
+            }
+            out.push_back(std::move(entry));
+        }
+        repository.UnmountPackage(pack);
+    }
+    return out;
+}
+
+std::vector<LevelReport> RunChecks(const std::vector<PackLevel>& levels, const CheckOptions& options) {
+    std::vector<LevelReport> reports;
+    for (const PackLevel& level : levels) {
+        if (level.refused) continue;
+        LevelReport report;
+        report.level = &level;
+        report.board = static_cast<int>(level.data.cards.size());
+        report.stock = static_cast<int>(gcLevelFile::StockCount(level.data));
+        report.layers = Layers(level.data);
+        for (const gcCardState& card : level.data.cards) report.free += card.over.empty() ? 1 : 0;
+        reports.push_back(std::move(report));
+    }
+    std::vector<Job> jobs;
+    for (size_t r = 0; r < reports.size(); ++r) {
+        for (bool chain : {false, true}) {
+            for (int d = 0; d < options.deals; ++d) jobs.push_back(Job{r, chain, d});
+        }
+    }
+    std::vector<Outcome> outcomes(jobs.size());
+    std::atomic<size_t> next{0};
+    // Each worker owns its solver; outcomes go to their own slots.
+    auto work = [&] {
+        Solver solver(options.budget);
+        for (size_t i; (i = next++) < jobs.size();) {
+            const Job& job = jobs[i];
+            Outcome& o = outcomes[i];
+            o.seed = DealSeed(options.seed, job.deal);
+            const auto start = std::chrono::steady_clock::now();
+            Deal deal;
+            std::string error;
+            if (!DealLevel(reports[job.report].level->data, job.chain, o.seed, deal, error)) continue;
+            o.dealt = true;
+            const SolveResult result = solver.Solve(deal);
+            o.verdict = result.verdict;
+            o.nodes = result.nodes;
+            o.greedy = solver.PlayGreedy(deal);
+            o.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+    };
+    int threads = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::max(1, std::min<int>(threads, static_cast<int>(jobs.size())));
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& w : workers) w.join();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        LevelReport& report = reports[jobs[i].report];
+        Add(jobs[i].chain ? report.chain : report.pairs, outcomes[i]);
+    }
+    for (LevelReport& report : reports) {
+        std::string error;
+        DealLevel(report.level->data, false, DealSeed(options.seed, 0), report.firstDeal, error);
+    }
+    return reports;
+}
+
+std::vector<std::string> Findings(const std::vector<PackLevel>& levels, const std::vector<LevelReport>& reports) {
+    std::vector<std::string> findings;
+    for (const PackLevel& level : levels) {
+        if (level.refused) findings.push_back(level.error);
+    }
+    std::map<std::string, std::vector<const LevelReport*>> byPack;
+    for (const LevelReport& report : reports) {
+        const std::string where = report.level->pack + " " + report.level->file;
+        for (bool chain : {false, true}) {
+            const RuleStats& s = chain ? report.chain : report.pairs;
+            const char* rules = chain ? "chain" : "pairs";
+            if (s.Solvable() < kMinSolvable)
+                findings.push_back(where + ": solvable in " + Percent(s.Solvable()) + " of deals under " + rules +
+                                   " rules (at least 50 % wanted)");
+            if (s.Undecided() > kMaxUndecided)
+                findings.push_back(where + ": " + Percent(s.Undecided()) + " undecided under " + rules +
+                                   " rules (at most 5 % wanted)");
+        }
+        byPack[report.level->pack].push_back(&report);
+    }
+    for (const auto& [pack, list] : byPack) {
+        if (static_cast<int>(list.size()) < 2 * kCurveLevels) continue;
+        for (bool chain : {false, true}) {
+            double first = 0, last = 0;
+            for (int i = 0; i < kCurveLevels; ++i) {
+                const LevelReport* a = list[size_t(i)];
+                const LevelReport* b = list[list.size() - 1 - size_t(i)];
+                first += (chain ? a->chain : a->pairs).Solvable() / kCurveLevels;
+                last += (chain ? b->chain : b->pairs).Solvable() / kCurveLevels;
+            }
+            if (!(last < first))
+                findings.push_back(pack + ": the last three levels are solvable in " + Percent(last) +
+                                   " of deals under " + (chain ? "chain" : "pairs") + " rules, the first three in " +
+                                   Percent(first) + " (a falling curve wanted)");
+        }
+    }
+    return findings;
+}
+
+void PrintTable(std::FILE* out, const std::vector<LevelReport>& reports) {
+    std::fprintf(out, "%-8s %-14s %5s %5s %6s %4s | %-29s | %-29s\n", "", "", "", "", "", "", "pairs rules",
+                 "chain rules");
+    std::fprintf(out, "%-8s %-14s %5s %5s %6s %4s | %5s %5s %6s %7s %6s | %5s %5s %6s %7s %6s\n", "pack", "level",
+                 "board", "stock", "layers", "free", "solv", "undec", "greedy", "nodes", "ms", "solv", "undec",
+                 "greedy", "nodes", "ms");
+    for (const LevelReport& r : reports) {
+        std::fprintf(out, "%-8s %-14s %5d %5d %6d %4d", r.level->pack.c_str(), r.level->file.c_str(), r.board, r.stock,
+                     r.layers, r.free);
+        for (const RuleStats* s : {&r.pairs, &r.chain}) {
+            std::fprintf(out, " | %5s %5s %6s %7.0f %6.2f", Percent(s->Solvable()).c_str(),
+                         Percent(s->Undecided()).c_str(), Percent(s->Greedy()).c_str(), s->MeanNodes(), s->MeanMs());
+        }
+        std::fprintf(out, "\n");
+    }
+    for (const LevelReport& r : reports) {
+        for (bool chain : {false, true}) {
+            const RuleStats& s = chain ? r.chain : r.pairs;
+            if (s.undecidedSeeds.empty()) continue;
+            std::fprintf(out, "undecided %s %s (%s):", r.level->pack.c_str(), r.level->file.c_str(),
+                         chain ? "chain" : "pairs");
+            for (uint32_t seed : s.undecidedSeeds) std::fprintf(out, " %u", seed);
+            std::fprintf(out, "\n");
+        }
+    }
+}
+
+void PrintPackSummary(std::FILE* out, const std::vector<LevelReport>& reports) {
+    std::map<std::string, std::vector<const LevelReport*>> byPack;
+    for (const LevelReport& r : reports) byPack[r.level->pack].push_back(&r);
+    std::fprintf(out, "%-8s | %-36s | %-36s\n", "", "pairs: solvable (greedy)", "chain: solvable (greedy)");
+    std::fprintf(out, "%-8s | %11s %11s %11s | %11s %11s %11s\n", "pack", "all", "first 3", "last 3", "all", "first 3",
+                 "last 3");
+    for (const auto& [pack, list] : byPack) {
+        std::fprintf(out, "%-8s", pack.c_str());
+        const size_t n = list.size();
+        const size_t k = std::min<size_t>(kCurveLevels, n);
+        for (bool chain : {false, true}) {
+            auto mean = [&](size_t from, size_t to, bool greedy) {
+                double sum = 0;
+                for (size_t i = from; i < to; ++i) {
+                    const RuleStats& s = chain ? list[i]->chain : list[i]->pairs;
+                    sum += greedy ? s.Greedy() : s.Solvable();
+                }
+                return to > from ? sum / double(to - from) : 0.0;
+            };
+            std::fprintf(out, " |");
+            for (auto [from, to] : {std::pair<size_t, size_t>{0, n}, {0, k}, {n - k, n}}) {
+                std::fprintf(out, " %4s (%4s)", Percent(mean(from, to, false)).c_str(),
+                             Percent(mean(from, to, true)).c_str());
+            }
+        }
+        std::fprintf(out, "\n");
+    }
+}
+
+}  // namespace levelcheck
