@@ -1,18 +1,23 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <pugixml.hpp>
 
 #include "app/GameGlobals.h"
+#include "app/PackManager.h"
+#include "app/PackProgress.h"
 #include "app/PlayerManager.h"
 #include "app/SaveWriter.h"
+#include "app/Tutorial.h"
 #include "audio/SoundBank.h"
 #include "core/Application.h"
 #include "core/EventDispatcher.h"
 #include "core/LocalizationTable.h"
 #include "core/PlatformWindow.h"
 #include "core/ResourceRepository.h"
+#include "gameplay/Gameplay.h"
 #include "gui/particles/ParticleLibrary.h"
 #include "gui/windows/WindowManager.h"
 #include "render/FontRegistry.h"
@@ -20,36 +25,79 @@
 namespace {
 
 constexpr int32_t kEventCounterChanged = 18;
+constexpr const char* kFontsName = "data/share/font fonts.xml";
 constexpr const char* kStringsName = "strings.xml";
+constexpr const char* kSoundsName = "data/share/main/other sound.xml";
+constexpr const char* kEffectsName = "data/share/fx fx.xml";
+constexpr const char* kCursorName = "data/share/main/other gCursor.xml";
 
 }  // namespace
 
 gcGame::gcGame()
     : m_windowManager(gcGameGlobals::GetWindowManager()),
       m_fontRegistry(gcGameGlobals::GetFontRegistry()),
-      m_localization(gcGameGlobals::GetLocalization()) {}
+      m_localization(gcGameGlobals::GetLocalization()) {
+    if (VCEventDispatcher* events = gcGameGlobals::GetEventDispatcher()) {
+        // The tutorial hears the gameplay events before the rules, the board and the controller.
+        events->AddListener(&m_tutorialObject);
+        events->AddListener(this);
+    }
+}
 
-gcGame::~gcGame() = default;
+gcGame::~gcGame() {
+    if (gcGameGlobals::GetTutorial()) gcGameGlobals::GetTutorial()->SetDelegate(nullptr);
+    if (m_windowManager) m_windowManager->SetEventListener(nullptr, nullptr);
+    delete m_gameplay;
+    m_gameplay = nullptr;
+}
 
 // ---------------------------------------------------------------- loading
+
+pugi::xml_document* gcGame::TakeXml(const std::string& name) {
+    pugi::xml_document* document = AppRepository ? AppRepository->GetXml(name) : nullptr;
+    CheckXmlLoaded(document, name);
+    return document;
+}
 
 bool gcGame::Init() {
     m_loadFailure.clear();
     // 1. Players.
     if (gcPlayerManager* players = gcGameGlobals::GetPlayerManager())
         players->Load(gcGameGlobals::GetUserFolder(), gcGameGlobals::GetPlayerHash());
-    // 2. Fonts: with the game's text.
+    // 2. Fonts.
+    pugi::xml_document* fonts = TakeXml(kFontsName);
+    const bool fontsRead = !m_fontRegistry || m_fontRegistry->Load(fonts->child("fonts"));
+    AppRepository->Release(kFontsName);
+    if (!fontsRead) {
+        m_loadFailure = kFontsName;
+        return false;
+    }
     // 3. Strings.
-    pugi::xml_document* strings = AppRepository->GetXml(kStringsName);
-    CheckXmlLoaded(strings, kStringsName);
+    pugi::xml_document* strings = TakeXml(kStringsName);
     if (m_localization) m_localization->LoadXml(strings);
     AppRepository->Release(kStringsName);
-    // 4. Sounds, 5. particle effects, 6. shop items, 7. in-app items, 8. level packs,
-    // 9. trophies, 10. leaderboards: with their parts of the game.
+    // 4. Sounds.
+    pugi::xml_document* sounds = TakeXml(kSoundsName);
+    if (VCSoundBank* bank = gcGameGlobals::GetSoundBank()) {
+        bank->LoadXml(sounds->child("sound"));
+        bank->LoadGroup("music");
+        bank->LoadGroup("sounds");
+    }
+    AppRepository->Release(kSoundsName);
+    // 5. Particle effects, when the data has them.
+    if (AppRepository->GetEntry(kEffectsName)) {
+        pugi::xml_document* effects = TakeXml(kEffectsName);
+        if (VCParticleLibrary* particles = gcGameGlobals::GetParticleLibrary())
+            particles->LoadXml(effects->document_element());
+        AppRepository->Release(kEffectsName);
+    }
+    // 6. Shop items, 7. in-app items: with the shop.
+    // 8. Level packs.
+    if (gcPackManager* packs = gcGameGlobals::GetPackManager()) packs->LoadPacks();
+    // 9. Trophies, 10. leaderboards: with their parts of the game.
     // 11. The player template.
     const std::string templateName = gcGameGlobals::GetEdition().GetString("player");
-    pugi::xml_document* playerTemplate = AppRepository->GetXml(templateName);
-    CheckXmlLoaded(playerTemplate, templateName);
+    pugi::xml_document* playerTemplate = TakeXml(templateName);
     bool templateRead = true;
     try {
         m_playerTemplate.LoadXml(playerTemplate->document_element());
@@ -68,8 +116,30 @@ bool gcGame::Init() {
     } else if (gcGameGlobals::GetEdition().GetBool("default_player")) {
         SetCurrentPlayer(CreatePlayer(u"player"));
     }
-    // 13. Advertising, 14. tutorial, 15. cursor, 16. scenes, 17. gameplay and music: with their
-    // parts of the game.
+    // 13. Advertising: with the services.
+    // 14. Tutorial.
+    const std::string tutorialName = gcGameGlobals::GetEdition().GetString("tutorial");
+    pugi::xml_document* tutorial = TakeXml(tutorialName);
+    if (VCTutorial* runner = gcGameGlobals::GetTutorial()) {
+        runner->Clear();
+        runner->Load(tutorial->document_element(), m_localization);
+        m_tutorialObject.Attach(runner);
+    }
+    AppRepository->Release(tutorialName);
+    // 15. Cursor.
+    if (!m_cursor.Load(kCursorName)) {
+        m_loadFailure = kCursorName;
+        return false;
+    }
+    // 16. Scenes.
+    const std::string scenes = gcGameGlobals::GetEdition().GetString("scenes");
+    if (!m_windowManager || !m_windowManager->LoadWindowList(scenes)) {
+        m_loadFailure = scenes;
+        return false;
+    }
+    // 17. Gameplay and music.
+    if (!m_gameplay) m_gameplay = new gcGameplay;
+    PlayMusic();
     return true;
 }
 
@@ -85,39 +155,57 @@ bool gcGame::ActivateMenuWindows() {
 }
 
 void gcGame::ResetLayouts() {
+    if (m_gameplay) m_gameplay->ReloadLayout();
+    if (VCTutorial* tutorial = gcGameGlobals::GetTutorial()) tutorial->RestoreStepGuis();
     if (m_windowManager) m_windowManager->Activate("packs");
 }
 
 // ---------------------------------------------------------------- per frame
 
 void gcGame::Update() {
+    if (m_gameplay) m_gameplay->Update();
     if (m_windowManager) m_windowManager->Update();
     if (VCEventDispatcher* events = gcGameGlobals::GetEventDispatcher()) events->FlushQueue();
     if (VCParticleLibrary* particles = gcGameGlobals::GetParticleLibrary()) particles->UpdateAll();
 }
 
 void gcGame::Draw() {
+    if (m_gameplay) m_gameplay->Draw();
     if (m_windowManager) m_windowManager->Draw();
+    if (VCTutorial* tutorial = gcGameGlobals::GetTutorial()) tutorial->Draw();
     if (VCParticleLibrary* particles = gcGameGlobals::GetParticleLibrary()) particles->DrawAll();
     if (m_cursor.IsVisible() && m_cursor.GetSprite()) m_cursor.Draw();
 }
 
 int32_t gcGame::OnPointerDown(uint32_t key) {
-    if (m_windowManager) m_windowManager->OnKeyDown(key);
+    VCTutorial* tutorial = gcGameGlobals::GetTutorial();
+    if (tutorial && tutorial->OnPointerDown(key)) return 1;
+    if (m_windowManager && m_windowManager->OnKeyDown(key)) return 1;
+    if (m_gameplay) m_gameplay->OnPointerDown(key);
     return 1;
 }
 
 int32_t gcGame::OnPointerUp(uint32_t key) {
-    if (m_windowManager) m_windowManager->OnKeyUp(key);
+    VCTutorial* tutorial = gcGameGlobals::GetTutorial();
+    if (tutorial && tutorial->OnPointerUp()) return 1;
+    if (m_windowManager && m_windowManager->OnKeyUp(key)) return 1;
+    if (m_gameplay) m_gameplay->OnPointerUp(key);
     return 1;
 }
 
 void gcGame::OnPointerMove() {
-    if (m_windowManager) m_windowManager->IsPointerOverGui();
+    VCTutorial* tutorial = gcGameGlobals::GetTutorial();
+    if (tutorial && tutorial->OnPointerMove()) return;
+    if (m_windowManager && m_windowManager->IsPointerOverGui()) return;
+    if (m_gameplay) m_gameplay->OnPointerMove();
 }
 
 int32_t gcGame::HandleCommand(const std::string& command) {
-    // "level_" commands reach the gameplay and "buy" commands the shop once they exist.
+    if (command.compare(0, 6, "level_") == 0) {
+        if (m_gameplay) m_gameplay->HandleCommand(command);
+        return 0;
+    }
+    // "buy" commands reach the shop once it exists.
     return 0;
 }
 
@@ -135,16 +223,67 @@ void gcGame::PlayMusic() {
 
 void gcGame::SetCurrentPlayer(gPlayer_Solitaire* player) {
     // 1.
+    // A profile the players screen has deleted is no longer listed and is not touched.
     gPlayer_Solitaire* previous = gcGameGlobals::GetCurrentPlayer();
-    if (previous && previous != player) previous->ReleaseFacesTexture();
+    gcPlayerManager* manager = gcGameGlobals::GetPlayerManager();
+    if (previous && manager) {
+        const std::vector<gPlayer_Solitaire*>& listed = manager->GetPlayers();
+        if (std::find(listed.begin(), listed.end(), previous) == listed.end()) previous = nullptr;
+    }
+    if (previous && previous != player) {
+        previous->ReleaseFacesTexture();
+        previous->SetCounterListener(nullptr, nullptr);
+    }
     // 2.
     gcGameGlobals::SetCurrentPlayer(player);
     if (gcPlayerManager* players = gcGameGlobals::GetPlayerManager()) players->SelectPlayer(player);
-    // 3. (the counters' closure and the tutorial come with their parts of the game)
-    if (player) player->LoadFacesTexture();
-    // 4. option events, 5. trophies, 6. the title bar: with their parts of the game.
+    // 3. Binding hides a shown step normally, also when no player follows.
+    if (player) {
+        player->LoadFacesTexture();
+        player->SetCounterListener(this, &gcGame::FireCounterChangedThunk);
+    }
+    if (VCTutorial* tutorial = gcGameGlobals::GetTutorial()) tutorial->BindPlayer(player);
+    // 4. At once, so every handler reads the new player.
+    if (VCEventDispatcher* events = gcGameGlobals::GetEventDispatcher()) {
+        for (int32_t id :
+             {kEventSounds, kEventMusic, kEventCardBack, kEventCardFaces, kEventFullscreen, kEventGameCursor})
+            events->Post(id, false);
+    }
+    // 5. Trophies: with their part of the game.
+    // 6.
+    if (m_windowManager) m_windowManager->Refresh("title_top");
     // 7.
     Save();
+}
+
+void gcGame::FireCounterChangedThunk(void* self, const char* name, const VNT::gPlist* counters) {
+    static_cast<gcGame*>(self)->FireCounterChanged(name, counters);
+}
+
+// ---------------------------------------------------------------- option events
+
+void gcGame::OnSoundsVolumeChanged() {
+    const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    if (VCSoundBank* bank = gcGameGlobals::GetSoundBank())
+        bank->SetGroupVolume("sounds", (player ? *player : m_playerTemplate).GetSoundVolume());
+}
+
+void gcGame::OnMusicVolumeChanged() {
+    const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    if (VCSoundBank* bank = gcGameGlobals::GetSoundBank())
+        bank->SetGroupVolume("music", (player ? *player : m_playerTemplate).GetMusicVolume());
+}
+
+void gcGame::OnScreenModeChanged() { gcGameGlobals::ApplyScreenMode(); }
+
+void gcGame::OnGameCursorChanged() {
+    if (gcGameGlobals::AdsAvailable()) {
+        m_cursor.SetVisible(false);
+        return;
+    }
+    const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    m_cursor.SetVisible(!player || player->UsesGameCursor());
+    if (AppWindow) AppWindow->ShowCursor(!m_cursor.IsVisible());
 }
 
 gPlayer_Solitaire* gcGame::CreatePlayer(const std::u16string& name) {
@@ -160,9 +299,15 @@ gPlayer_Solitaire* gcGame::CreatePlayer(const std::u16string& name) {
 }
 
 bool gcGame::Save() {
-    if (gcPlayerManager* players = gcGameGlobals::GetPlayerManager())
-        gcGameGlobals::SetPlayerHash(players->Save(gcGameGlobals::GetUserFolder()));
-    return gcGameGlobals::SaveSettings();
+    bool accepted = true;
+    if (gcPlayerManager* players = gcGameGlobals::GetPlayerManager()) {
+        const std::string folder = gcGameGlobals::GetUserFolder();
+        gcGameGlobals::SetPlayerHash(players->Save(folder));
+        // The writer reports a refused or failed write itself; the caller learns of it here.
+        const gcSaveWriter* writer = gcGameGlobals::GetSaveWriter();
+        if (writer && writer->IsRefused(folder + gcPlayerManager::kFileName)) accepted = false;
+    }
+    return gcGameGlobals::SaveSettings() && accepted;
 }
 
 void gcGame::FireCounterChanged(const char* name, const VNT::gPlist* counters) {
@@ -173,27 +318,89 @@ void gcGame::FireCounterChanged(const char* name, const VNT::gPlist* counters) {
 // ---------------------------------------------------------------- levels and screens
 
 bool gcGame::StartLevel(int32_t levelIndex, const std::string& packName) {
-    // Levels start once the packs and the gameplay exist.
-    return false;
+    gcPackManager* packs = gcGameGlobals::GetPackManager();
+    gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    if (!packs || !player || !m_gameplay) return false;
+    const gcLevelPack* pack = packName.empty() ? packs->GetCurrentPack() : packs->FindPack(packName);
+    if (!pack || !pack->GetLevelEntry(levelIndex)) return false;
+    // 1. The level and pack are current even when the load fails.
+    packs->SetCurrentLevelIndex(levelIndex);
+    if (!packName.empty()) packs->SetCurrentPackName(packName);
+    // 2., 3.
+    if (!m_gameplay->LoadLevel(pack->GetLevelResourceName(levelIndex))) return false;
+    // 4.
+    ShowLevelScreen();
+    if (!player->HasPassedTutorial() && player->GetCounters().GetInt("player_undo_amount") == 0)
+        player->AddCounter("player_undo_amount", 1);
+    if (VCEventDispatcher* events = gcGameGlobals::GetEventDispatcher()) {
+        for (const char* name : {"player_joker_amount", "player_shuffle_amount", "player_undo_amount", "player_money"})
+            events->FirePlistChange(kEventCounterChanged, false, name, &player->GetCounters());
+    }
+    m_gameplay->SetBackground(pack->GetBackground());
+    return true;
 }
 
 bool gcGame::StartLevelFromPath(const std::string& path) {
-    // Only with gameplay, which comes with its part of the game.
-    return m_gameplay != nullptr;
+    if (!m_gameplay) return false;
+    std::string resourceName = path;
+    std::replace(resourceName.begin(), resourceName.end(), '/', ' ');
+    if (!m_gameplay->LoadLevel(resourceName)) {
+        ShowGameMessage("Error", "The level \"" + path + "\" cannot be loaded.");
+        return false;
+    }
+    ShowLevelScreen();
+    m_gameplay->SetBackground("");
+    return true;
+}
+
+void gcGame::ShowLevelScreen() {
+    if (!m_windowManager) return;
+    m_windowManager->HideAll(false);
+    m_windowManager->DeactivateAll(false);
 }
 
 void gcGame::ShowTitle(bool first) {
-    if (!m_windowManager) return;
-    m_windowManager->Show("window_background", false);
-    m_windowManager->Show("title", true);
+    if (m_windowManager) {
+        m_windowManager->Show("window_background", false);
+        m_windowManager->Show("title", true);
+    }
+    if (first && !m_titleShown) {
+        m_titleShown = true;
+        ShowAd(0, "BeforeMainMenu");
+    }
+}
+
+bool gcGame::UnlockAfterLevel() {
+    gcPackManager* packs = gcGameGlobals::GetPackManager();
+    gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
+    if (!pack || !player) return false;
+    const int32_t level = packs->GetCurrentLevelIndex();
+    gcPackProgress* record = player->FindPackProgress(pack->GetName(), 2);
+    if (!record || level < 0 || level >= pack->GetLevelCount()) return false;
+    // 2. The next level, once; nothing after the last.
+    if (level + 1 < pack->GetLevelCount() && !record->GetLevel(level + 1)) player->OpenLevelInPack(pack->GetName(), 2);
+    // 3. The last finished level counts in the hard difficulty only.
+    if (player->GetDifficulty() != 0) player->SetHardPackLastLevel(pack->GetName(), level);
+    // 4. The next pack, by score.
+    const gcLevelPack* next = packs->GetPack(pack->GetIndex() + 1);
+    if (next && record->TotalScore() >= pack->GetScoreToWin() && !player->FindPackProgress(next->GetName(), 2)) {
+        const bool sold = gcGameGlobals::IsFreeEdition() && !next->GetFirstInAppKey().empty();
+        if (!sold) player->FindOrAddPackProgress(next->GetName(), 2);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- end
 
-void gcGame::CloseGameplay() {}
+void gcGame::CloseGameplay() {
+    // Only a running level refunds the tutorial's items: a level already left has refunded them.
+    if (m_gameplay && m_gameplay->IsLevelLoaded()) m_gameplay->CloseLevel();
+    if (VCTutorial* tutorial = gcGameGlobals::GetTutorial()) tutorial->ReleaseStepGuis();
+}
 
 bool gcGame::Shutdown() {
-    m_cursor.Release();
+    if (!gcGameGlobals::AdsAvailable()) m_cursor.Release();
     if (gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer()) player->ReleaseFacesTexture();
     if (VCParticleLibrary* particles = gcGameGlobals::GetParticleLibrary()) particles->ReleaseAll();
     if (m_windowManager) {
@@ -201,8 +408,13 @@ bool gcGame::Shutdown() {
         m_windowManager->DeactivateAll(true);
     }
     if (m_fontRegistry) m_fontRegistry->ReleaseTextures();
-    const bool saved = Save();
-    if (gcSaveWriter* writer = gcGameGlobals::GetSaveWriter()) writer->Wait();
+    gcSaveWriter* writer = gcGameGlobals::GetSaveWriter();
+    const int failuresBefore = writer ? writer->GetFailureCount() : 0;
+    bool saved = Save();
+    if (writer) {
+        writer->Wait();
+        if (writer->GetFailureCount() > failuresBefore) saved = false;
+    }
     // A failed last write queued its message for the main thread's pump, which has stopped.
     if (AppWindow && AppWindow->IsMainThread()) AppWindow->RunQueuedCalls();
     return saved;

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include <pugixml.hpp>
+
+#include "app/OptionsListener.h"
 #include "app/PlayerSolitaire.h"
+#include "app/TutorialObject.h"
 #include "render/Cursor.h"
 
 class gcGameplay;
@@ -13,10 +17,10 @@ class VCFontRegistry;
 class VCLocalizationTable;
 class VCWindowManager;
 
-class gcGame {
+class gcGame : public gOptionsListener {
 public:
     gcGame();
-    ~gcGame();
+    ~gcGame() override;
     gcGame(const gcGame&) = delete;
     gcGame& operator=(const gcGame&) = delete;
 
@@ -47,7 +51,8 @@ public:
     // A copy of the template with the name, added to the player manager; null for an empty or
     // taken name.
     gPlayer_Solitaire* CreatePlayer(const std::u16string& name);
-    // Saves "players.xml" and the user settings; the result of gcGameGlobals::SaveSettings.
+    // Serializes "players.xml" and the user settings here and hands both to the save writer;
+    // false when either is refused.
     bool Save();
     // The change closure of the current player's counters: event 18.
     void FireCounterChanged(const char* name, const VNT::gPlist* counters);
@@ -57,26 +62,48 @@ public:
     bool StartLevel(int32_t levelIndex, const std::string& packName);
     bool StartLevelFromPath(const std::string& path);
     void ShowTitle(bool first);
-    // Opens the next level and pack after a finished level (the level packs fill it).
-    void UnlockAfterLevel() {}
+    // Opens the next level and pack after a finished level of the current pack; false (nothing
+    // changed) without a current pack, level, player or record.
+    bool UnlockAfterLevel();
 
     // ---- services ----
     // The leaderboards and the advertising fill these.
     void SubmitScores() {}
     void ShowAd(int32_t kind, const std::string& placement) {}
     gcGameplay* GetGameplay() const { return m_gameplay; }
+    gcTutorialObject& GetTutorialObject() { return m_tutorialObject; }
+    VCCursor& GetCursor() { return m_cursor; }
+
+    // ---- option events ----
+    void OnSoundsVolumeChanged() override;
+    void OnMusicVolumeChanged() override;
+    void OnScreenModeChanged() override;
+    void OnGameCursorChanged() override;
+    // The card skin comes with the card pictures; until then the faces texture of the player
+    // is what the cards draw with.
+    void OnCardFacesChanged() override {}
+    void OnCardBackChanged() override {}
 
     // ---- end ----
     void CloseGameplay();
-    // Releases what the game holds and saves; returns once the last write is done.
+    // Releases what the game holds and saves; returns once the last write is done, false when a
+    // write failed.
     bool Shutdown();
 
 private:
+    // Required data file: its document or the end of the process.
+    static pugi::xml_document* TakeXml(const std::string& name);
+    // Hides and deactivates the windows for a level.
+    void ShowLevelScreen();
+    static void FireCounterChangedThunk(void* self, const char* name, const VNT::gPlist* counters);
+
     gPlayer_Solitaire m_playerTemplate;
     VCCursor m_cursor;
+    gcTutorialObject m_tutorialObject;
     gcGameplay* m_gameplay = nullptr;
     VCWindowManager* m_windowManager = nullptr;
     VCFontRegistry* m_fontRegistry = nullptr;
     VCLocalizationTable* m_localization = nullptr;
     std::string m_loadFailure;
+    bool m_titleShown = false;
 };

@@ -6,8 +6,10 @@
 #include <pugixml.hpp>
 
 #include "app/Game.h"
+#include "app/PackManager.h"
 #include "app/PlayerManager.h"
 #include "app/SaveWriter.h"
+#include "app/Tutorial.h"
 #include "audio/SoundBank.h"
 #include "core/Application.h"
 #include "core/EventDispatcher.h"
@@ -62,16 +64,26 @@ bool gcGameGlobals::Init(const char* settingsName) {
     return true;
 }
 
+namespace {
+
+// The game's window factory until the screens bring theirs: it knows no types, so only the
+// registered ones load.
+VCWindow* CreateStandInWindow(const pugi::xml_document&) { return nullptr; }
+
+}  // namespace
+
 void gcGameGlobals::CreateManagers() {
+    s.packManager = new gcPackManager;
     s.soundBank = new VCSoundBank;
     s.eventDispatcher = new VCEventDispatcher;
     s.localization = new VCLocalizationTable;
     s.saveWriter = new gcSaveWriter;
     s.playerManager = new gcPlayerManager;
     s.playerManager->SetSaveWriter(s.saveWriter);
-    s.windowManager = new VCWindowManager(nullptr, s.localization);
+    s.windowManager = new VCWindowManager(&CreateStandInWindow, s.localization);
     s.windowManager->SetSoundCallback(nullptr, &gcGameGlobals::OnWindowSound);
     s.fontRegistry = new VCFontRegistry;
+    s.tutorial = new VCTutorial;
     s.game = new gcGame;
     s.particleLibrary = new VCParticleLibrary;
 }
@@ -309,6 +321,8 @@ void gcGameGlobals::Shutdown() {
 }
 
 void gcGameGlobals::DeleteManagers() {
+    // Unmounts the packs while the repository still has them.
+    DeleteOwned(s.packManager);
     DeleteOwned(s.soundBank);
     DeleteOwned(s.localization);
     DeleteOwned(s.playerManager);
@@ -316,6 +330,7 @@ void gcGameGlobals::DeleteManagers() {
     DeleteOwned(s.windowManager);
     DeleteOwned(s.fontRegistry);
     DeleteOwned(s.game);
+    DeleteOwned(s.tutorial);
     DeleteOwned(s.eventDispatcher);
     DeleteOwned(s.particleLibrary);
     DeleteOwned(s.saveWriter);  // after its last write

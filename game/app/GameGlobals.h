@@ -126,8 +126,8 @@ public:
 private:
     struct State {
         gPlayer_Solitaire* currentPlayer = nullptr;
-        // Managers, in creation order. The leaderboards, packs, trophies and tutorial come
-        // with their own parts of the game and stay null until then.
+        // Managers, in creation order. The leaderboards and trophies come with their own parts
+        // of the game and stay null until then.
         VCLeaderboardMap* leaderboardMap = nullptr;
         gcPackManager* packManager = nullptr;
         VCSoundBank* soundBank = nullptr;

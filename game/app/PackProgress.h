@@ -17,6 +17,9 @@ public:
     // "progress" child and of every element after it.
     void LoadXml(const pugi::xml_node& element);
     void SaveXml(pugi::xml_node element) const;
+    // 0 out of range.
+    int32_t GetProgress(int32_t i) const;
+    int32_t Sum() const;
 
     bool is_open = false;
     std::vector<int32_t> progress;
@@ -24,6 +27,21 @@ public:
 
 class gcPackProgress {
 public:
+    // Null when i is negative or out of range.
+    gLevelInfo* GetLevel(int32_t i);
+    const gLevelInfo* GetLevel(int32_t i) const;
+    bool AnyLevelOpen() const;
+    // Appends an open level without values.
+    void AddOpenLevel();
+    // One open level in place of all.
+    void Reset();
+    // The pack's score over the levels 0..n (-1 or past the end: all), plain or as ten-pin
+    // frames (a strike or spare takes its bonus from the following records, open or not, even
+    // past n); the edition's "bowling" flag chooses.
+    int32_t ScoreUpTo(int32_t n) const;
+    int32_t ScoreUpTo(int32_t n, bool bowling) const;
+    int32_t TotalScore() const { return ScoreUpTo(-1); }
+
     // "name", "last_level", then every child element as a level record.
     void LoadXml(const pugi::xml_node& element);
     void SaveXml(pugi::xml_node element) const;

@@ -1,6 +1,7 @@
 #include "app/PlayerSolitaire.h"
 
 #include "app/GameGlobals.h"
+#include "app/PackManager.h"
 #include "core/Application.h"
 #include "core/ResourceRepository.h"
 #include "core/StringUtils.h"
@@ -100,4 +101,62 @@ void gPlayer_Solitaire::ReleaseFacesTexture() {
     VS_TEXTUREINFO* fallback = DefaultTexture();
     if (m_facesTexture && m_facesTexture != fallback && AppRepository) AppRepository->ReleaseTexture(m_facesTexture);
     m_facesTexture = fallback;
+}
+
+// ---------------------------------------------------------------- pack records
+
+gcPackProgress* gPlayer_Solitaire::FindPackProgress(const std::string& name, int32_t list) {
+    for (gcPackProgress& record : GetPackList(list))
+        if (record.name == name) return &record;
+    return nullptr;
+}
+
+gcPackProgress& gPlayer_Solitaire::FindOrAddPackProgress(const std::string& name, int32_t list) {
+    if (gcPackProgress* record = FindPackProgress(name, list)) return *record;
+    std::vector<gcPackProgress>& records = GetPackList(list);
+    records.emplace_back();
+    records.back().name = name;
+    records.back().AddOpenLevel();
+    return records.back();
+}
+
+void gPlayer_Solitaire::OpenLevelInPack(const std::string& name, int32_t list) {
+    if (gcPackProgress* record = FindPackProgress(name, list)) record->AddOpenLevel();
+}
+
+void gPlayer_Solitaire::SetHardPackLastLevel(const std::string& name, int32_t level) {
+    if (gcPackProgress* record = FindPackProgress(name, 1)) record->last_level = level;
+}
+
+gLevelInfo* gPlayer_Solitaire::GetLevelInfo(const std::string& name, int32_t level, int32_t list) {
+    gcPackProgress* record = FindPackProgress(name, list);
+    return record ? record->GetLevel(level) : nullptr;
+}
+
+bool gPlayer_Solitaire::IsSecondEasyPackOpen() const {
+    return m_packsEasy.size() >= 2 && m_packsEasy[1].AnyLevelOpen();
+}
+
+int32_t gPlayer_Solitaire::CountPacksScoringAtLeast(int32_t score, int32_t list) const {
+    int32_t count = 0;
+    for (const gcPackProgress& record : GetPackList(list))
+        if (record.TotalScore() >= score) ++count;
+    return count;
+}
+
+int32_t gPlayer_Solitaire::CountMaxScorePacks(int32_t list) const {
+    const gcPackManager* packs = gcGameGlobals::GetPackManager();
+    if (!packs) return 0;
+    int32_t count = 0;
+    for (const gcPackProgress& record : GetPackList(list)) {
+        const gcLevelPack* pack = packs->FindPack(record.name);
+        if (pack && record.TotalScore() == pack->GetMaxScore()) ++count;
+    }
+    return count;
+}
+
+int32_t gPlayer_Solitaire::SumScores(int32_t list) const {
+    int32_t sum = 0;
+    for (const gcPackProgress& record : GetPackList(list)) sum += record.TotalScore();
+    return sum;
 }

@@ -3,6 +3,7 @@
 // difficulties and the texture of the chosen card faces.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/PackProgress.h"
@@ -52,10 +53,24 @@ public:
     // 0 easy, 1 hard, 2 the list of the current difficulty.
     std::vector<gcPackProgress>& GetPackList(int32_t list);
     const std::vector<gcPackProgress>& GetPackList(int32_t list) const;
-    // Pack records of the list whose total score is at least the score, and those at their
-    // maximum score (the level packs fill them).
-    int32_t CountPacksScoringAtLeast(int32_t score, int32_t list) const { return 0; }
-    int32_t CountMaxScorePacks(int32_t list) const { return 0; }
+    // ---- pack records ----
+    // The first record of the list with that name, or null.
+    gcPackProgress* FindPackProgress(const std::string& name, int32_t list);
+    // Appends {name, last_level -1, one open level} when missing.
+    gcPackProgress& FindOrAddPackProgress(const std::string& name, int32_t list);
+    void OpenLevelInPack(const std::string& name, int32_t list);
+    // last_level of the hard record of that name, when there is one.
+    void SetHardPackLastLevel(const std::string& name, int32_t level);
+    gLevelInfo* GetLevelInfo(const std::string& name, int32_t level, int32_t list);
+    // The second easy record (list order) has an open level.
+    bool IsSecondEasyPackOpen() const;
+    int32_t CountPacksScoringAtLeast(int32_t score, int32_t list) const;
+    // Records at the maximum score of the loaded pack of that name; records naming no loaded pack
+    // are skipped.
+    int32_t CountMaxScorePacks(int32_t list) const;
+    int32_t SumScoresEasy() const { return SumScores(0); }
+    int32_t SumScoresHard() const { return SumScores(1); }
+    int32_t SumScores(int32_t list) const;
 
     // Takes the texture of the faces named by "player_faces_id" from the repository (giving a
     // texture it held back first); the default texture when there is none.

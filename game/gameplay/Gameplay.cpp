@@ -509,7 +509,7 @@ void gcGameplay::OnTutorialStepBegin(VCTutorialStep* step) {
     m_board->GetAddDeck().SetInputBlocked(addDeckBlocked);
 }
 
-void gcGameplay::OnTutorialStepHidden() { HandleCommand("level_unblock_input"); }
+void gcGameplay::OnTutorialStepHidden(VCTutorialStep*) { HandleCommand("level_unblock_input"); }
 
 void gcGameplay::OnTutorialFinished() {
     HandleCommand("level_unblock_input");

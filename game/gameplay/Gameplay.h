@@ -100,7 +100,7 @@ public:
 private:
     // Event handlers.
     void OnTutorialStepBegin(VCTutorialStep* step);
-    void OnTutorialStepHidden();
+    void OnTutorialStepHidden(VCTutorialStep* step);
     void OnTutorialFinished();
     void OnLevelStarted();
     void CheckCounterAchievements(const char* name, const VNT::gPlist* dictionary);

@@ -283,14 +283,19 @@ TEST(PlayerTemplate, ShippedValuesAndACopy) {
     gPlayer_Solitaire templ;
     templ.LoadXml(document.document_element());
     EXPECT_FLOAT_EQ(templ.GetSoundVolume(), 0.8f);
-    EXPECT_FLOAT_EQ(templ.GetMusicVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(templ.GetMusicVolume(), 0.6f);
     EXPECT_TRUE(templ.UsesGameCursor());
     EXPECT_FALSE(templ.HasPassedTutorial());
     EXPECT_EQ(templ.GetDifficulty(), 0);
     gPlayer_Solitaire defaults;
     EXPECT_EQ(templ.GetCounters().Entries().size(), 14u);
-    for (const char* name : gPlayer_Solitaire::kCounterNames)
-        EXPECT_EQ(templ.GetCounters().GetInt(name), defaults.GetCounters().GetInt(name)) << name;
+    // A new profile starts with one joker, one shuffle and one undo.
+    for (const char* name : gPlayer_Solitaire::kCounterNames) {
+        const std::string_view counter(name);
+        const int32_t gift =
+            counter == "player_joker_amount" || counter == "player_shuffle_amount" || counter == "player_undo_amount";
+        EXPECT_EQ(templ.GetCounters().GetInt(name), defaults.GetCounters().GetInt(name) + gift) << name;
+    }
     for (int list : {0, 1}) {
         ASSERT_EQ(templ.GetPackList(list).size(), 1u);
         EXPECT_EQ(templ.GetPackList(list)[0].name, "pack_01");

@@ -2,12 +2,14 @@
 //   datagen <data folder> <source folder>
 // - "data/share/main/other/editions.plist": the binary property list of <source>/editions.xml;
 // - "data/share/main/other/screen_loading.xml": <source>/screen_loading.xml as a vntlzo file;
-// - "data/share/image/loading.zip": the loading images, encrypted with the archive password.
+// - "data/share/image/loading.zip": the loading images, encrypted with the archive password;
+// - "Pack03": the level pack in <source>/Pack03 as a zip package (no extension), encrypted the same.
 
 #include <lzo/lzo1x.h>
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "core/ResourceRepository.h"
+#include "core/ZipCrypto.h"
 #include "data/PlistFormat.h"
 
 namespace fs = std::filesystem;
@@ -73,26 +76,59 @@ bool MakeLzoFile(const fs::path& source, const fs::path& target) {
     return true;
 }
 
+// Raw deflate of the bytes.
+bool Deflate(const std::vector<uint8_t>& plain, std::vector<uint8_t>& packed) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    packed.resize(deflateBound(&stream, static_cast<uLong>(plain.size())));
+    stream.next_in = const_cast<Bytef*>(plain.data());
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = packed.data();
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return done;
+}
+
+// The entries are deflated and encrypted here (traditional zip encryption, the check byte from the
+// CRC) and written raw: the library's own encryption is not relied upon.
 bool MakeEncryptedZip(const std::vector<fs::path>& files, const fs::path& target, const char* password) {
     std::error_code ec;
     fs::remove(target, ec);
     zipFile zip = zipOpen64(target.string().c_str(), APPEND_STATUS_CREATE);
     if (!zip) return Fail("cannot create " + target.string());
     bool ok = true;
+    uint32_t seed = 0x2F6B1D3u;
     for (const fs::path& file : files) {
-        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> bytes, packed;
         if (!ReadAll(file, bytes)) {
             ok = Fail("cannot read " + file.string());
             break;
         }
         const uLong crc = crc32(0L, bytes.data(), static_cast<uInt>(bytes.size()));
+        if (!Deflate(bytes, packed)) {
+            ok = Fail("cannot compress " + file.string());
+            break;
+        }
+        std::vector<uint8_t> sealed(VCZipCrypto::kHeaderSize);
+        for (size_t i = 0; i + 2 < VCZipCrypto::kHeaderSize; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            sealed[i] = static_cast<uint8_t>(seed >> 16);
+        }
+        sealed[10] = static_cast<uint8_t>(crc >> 16);
+        sealed[11] = static_cast<uint8_t>(crc >> 24);
+        sealed.insert(sealed.end(), packed.begin(), packed.end());
+        VCZipCrypto crypto(password);
+        crypto.Encrypt(sealed.data(), sealed.size());
         zip_fileinfo info{};
         const std::string name = file.filename().string();
-        if (zipOpenNewFileInZip3(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, password,
-                                 crc) != ZIP_OK ||
-            zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
-            zipCloseFileInZip(zip) != ZIP_OK) {
+        if (zipOpenNewFileInZip4(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                 Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                 1) != ZIP_OK ||
+            zipWriteInFileInZip(zip, sealed.data(), static_cast<unsigned>(sealed.size())) != ZIP_OK ||
+            zipCloseFileInZipRaw(zip, static_cast<uLong>(bytes.size()), crc) != ZIP_OK) {
             ok = Fail("cannot add " + name + " to " + target.string());
             break;
         }
@@ -117,5 +153,12 @@ int main(int argc, char** argv) {
              {loading / "loading_background.png", loading / "loading_logo.png", loading / "loading_spinner.png"},
              data / "data/share/image/loading.zip", VCResourceRepository::kDefaultArchivePassword) &&
          ok;
+    std::vector<fs::path> pack;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(source / "Pack03", ec))
+        if (entry.is_regular_file()) pack.push_back(entry.path());
+    std::sort(pack.begin(), pack.end());
+    ok = (!pack.empty() || Fail("no files in " + (source / "Pack03").string())) && ok;
+    ok = MakeEncryptedZip(pack, data / "Pack03", VCResourceRepository::kDefaultArchivePassword) && ok;
     return ok ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 
 #include "app/Game.h"
 #include "app/GameGlobals.h"
+#include "app/PackManager.h"
 #include "app/PlayerSolitaire.h"
 #include "core/Application.h"
 #include "core/EventDispatcher.h"
@@ -196,6 +197,8 @@ protected:
         AppRepository = &repository;
         ASSERT_TRUE(gcGameGlobals::Init("game.plist"));
         started = true;
+        // Levels load as the first level of a pack.
+        gcGameGlobals::GetPackManager()->SetCurrentLevelIndex(0);
 
         pugi::xml_document table;
         ASSERT_TRUE(table.load_string(strings.c_str()));
