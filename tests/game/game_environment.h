@@ -29,7 +29,9 @@ inline const char* const kEditions =
     "<key>player</key><string>data/share/main/other player_template.xml</string>"
     "<key>default_player</key><true/><key>chain</key><false/>"
     "<key>tutorial</key><string>data/share/main/other tutorial.xml</string>"
-    "<key>scenes</key><string>data/share/main/other scenes.xml</string></dict>"
+    "<key>scenes</key><string>data/share/main/other scenes.xml</string>"
+    "<key>gameplay_windows</key><string>data/share/main/other scenes.xml</string>"
+    "<key>gameplay_settings</key><string>data/share/main/other gameplay_settings.xml</string></dict>"
     "<key>unsafe</key><dict><key>company</key><string>..</string><key>product</key><string>x</string></dict>"
     "<key>chained</key><dict><key>company</key><string>T</string><key>product</key><string>S</string>"
     "<key>chain</key><true/></dict></dict></plist>";
@@ -75,6 +77,8 @@ public:
         Write("data/share/main/other/sound.xml", "<sound/>");
         Write("data/share/main/other/tutorial.xml", "<tutorial/>");
         Write("data/share/main/other/scenes.xml", "<windows/>");
+        Write("data/share/main/other/gameplay_settings.xml",
+              ReadText(std::string(SOLITAIRE_SOURCE_DIR) + "/Resources/data/share/main/other/gameplay_settings.xml"));
         Write("data/share/main/other/gCursor.xml", "<cursor><file>data/share/image/gui ear_tile.tga</file></cursor>");
         Write("data/en/strings.xml",
               "<Workbook><Worksheet><Table><Row><Cell><Data>window_title</Data></Cell><Cell><Data>Tarnwel "
