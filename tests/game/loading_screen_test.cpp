@@ -43,7 +43,7 @@ void WaitForReturn(gcLoadingScreen& screen) {
     ASSERT_TRUE(screen.HasJobReturned());
 }
 
-class LoadingScreenTest : public ::testing::Test {
+class LoadingScreenThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gRelease = false;
@@ -78,7 +78,7 @@ protected:
 
 // ---- layout ----
 
-TEST_F(LoadingScreenTest, Defaults) {
+TEST_F(LoadingScreenThreadTest, Defaults) {
     Layout("<splashes/>");
     auto screen = Make(QuickJob);
     EXPECT_FLOAT_EQ(screen->GetFadeTime(), 0.2f);
@@ -92,7 +92,7 @@ TEST_F(LoadingScreenTest, Defaults) {
     EXPECT_TRUE(screen->IsFinished());
 }
 
-TEST_F(LoadingScreenTest, SplashesBackColourPositionsAndBadFilesLeftOut) {
+TEST_F(LoadingScreenThreadTest, SplashesBackColourPositionsAndBadFilesLeftOut) {
     Splash("one.tga", 40, 20);
     Splash("three.tga", 30, 10);
     env.Write("garbage.tga", "not an image at all");
@@ -132,7 +132,7 @@ TEST_F(LoadingScreenTest, SplashesBackColourPositionsAndBadFilesLeftOut) {
 
 // ---- timing, skips and fades ----
 
-TEST_F(LoadingScreenTest, SplashTimingSkipsAndFades) {
+TEST_F(LoadingScreenThreadTest, SplashTimingSkipsAndFades) {
     Splash("a.tga", 8, 8);
     Splash("b.tga", 8, 8);
     Splash("c.tga", 8, 8);
@@ -167,7 +167,7 @@ TEST_F(LoadingScreenTest, SplashTimingSkipsAndFades) {
     EXPECT_TRUE(screen->IsFinished());  // sticky
 }
 
-TEST_F(LoadingScreenTest, DrawOrderAndBackColourAlpha) {
+TEST_F(LoadingScreenThreadTest, DrawOrderAndBackColourAlpha) {
     Splash("a.tga", 8, 8);
     Splash("b.tga", 16, 16);
     Layout("<splashes back_color='200 10 20 30'><s><FILE>a.tga</FILE></s><s><FILE>b.tga</FILE></s></splashes>");
@@ -197,7 +197,7 @@ TEST_F(LoadingScreenTest, DrawOrderAndBackColourAlpha) {
 
 // ---- the job and the windows ----
 
-TEST_F(LoadingScreenTest, FinishedOnlyOnceTheJobHasReturnedAndWindowsWaitForIt) {
+TEST_F(LoadingScreenThreadTest, FinishedOnlyOnceTheJobHasReturnedAndWindowsWaitForIt) {
     Layout("<splashes/>");
     // Fullscreen on a wide desktop: the ears show whether the game's layer is drawn.
     gcGameGlobals::SetFullscreen(true);
@@ -224,7 +224,7 @@ TEST_F(LoadingScreenTest, FinishedOnlyOnceTheJobHasReturnedAndWindowsWaitForIt) 
     EXPECT_TRUE(screen->IsFinished());
 }
 
-TEST_F(LoadingScreenTest, FailedJobEndsTheLoopWithoutTheSwitch) {
+TEST_F(LoadingScreenThreadTest, FailedJobEndsTheLoopWithoutTheSwitch) {
     gametest::MessageLog log;
     Layout("<splashes/>");
     ApplicationInstance->running = true;
