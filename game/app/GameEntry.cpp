@@ -148,10 +148,9 @@ int32_t GameLoadJob(VNT::VC_LOADER* loader) {
     game->ActivateMenuWindows();
     game->ResetLayouts();
     if (VCWindowManager* windows = gcGameGlobals::GetWindowManager()) windows->RefreshAll();
-    if (CommandLineMap && CommandLineMap->Has("level"))
-        game->StartLevelFromPath(CommandLineMap->Get("level").GetText());
-    else
-        game->ShowTitle(true);
+    // A level that cannot be loaded has been reported; the title is shown instead.
+    const bool levelGiven = CommandLineMap && CommandLineMap->Has("level");
+    if (!levelGiven || !game->StartLevelFromPath(CommandLineMap->Get("level").GetText())) game->ShowTitle(true);
     loader->SetProgress(100);
     return 1;
 }
