@@ -183,6 +183,7 @@ bool gcGameplay::LoadLevel(const std::string& resourceName) {
     m_multiplier.Reset();
     m_pauseCount = 0;
     m_levelOver = false;
+    m_nextLevelPosted = false;
     m_popups.Clear();
     m_scoreHistory.Clear();
     InitLevelValues();
@@ -375,7 +376,10 @@ void gcGameplay::NextLevel() {
     if (m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::FireNextLevel>(this))) Resume();
 }
 
+// The fly queue runs its batch callback again whenever it is asked whether it is idle; a leave
+// happens once.
 void gcGameplay::CloseToLevels() {
+    if (!m_levelLoaded) return;
     m_board->SetActive(false);
     if (VCWindowManager* windows = Windows()) windows->Show("levels", false);
     m_levelLoaded = false;
@@ -383,6 +387,7 @@ void gcGameplay::CloseToLevels() {
 }
 
 void gcGameplay::CloseToMainMenu() {
+    if (!m_levelLoaded) return;
     m_board->SetActive(false);
     const bool free = EditionFlag("free") || EditionFlag("f2p");
     if (gcGame* game = Game()) game->ShowTitle(free);
@@ -392,7 +397,11 @@ void gcGameplay::CloseToMainMenu() {
         if (gcGame* game = Game()) game->ShowAd(13, "LevelGameToMainMenu");
 }
 
-void gcGameplay::FireNextLevel() { m_context.Dispatcher().Post(EV_NEXT_LEVEL, true); }
+void gcGameplay::FireNextLevel() {
+    if (m_nextLevelPosted) return;
+    m_nextLevelPosted = true;
+    m_context.Dispatcher().Post(EV_NEXT_LEVEL, true);
+}
 
 void gcGameplay::OnNextLevelEvent() {
     gcPackManager* packs = Packs();
