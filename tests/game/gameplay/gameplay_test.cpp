@@ -695,3 +695,65 @@ TEST(EditionsTest, EveryEditionNamesTheGameplayFilesAndItsRules) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace playtest;
+
+// A level played as level index of a pack the player has a record of.
+class PackLevelTest : public LevelDriver {
+protected:
+    void StartInPack(const std::string& edition, int32_t levelIndex, std::vector<int32_t> best) {
+        Start(edition);
+        gcPackProgress progress;
+        progress.name = "test_pack";
+        progress.levels.resize(10);
+        progress.levels[levelIndex].progress = std::move(best);
+        player->GetPackList(2).push_back(progress);
+        gcGameGlobals::GetPackManager()->SetCurrentPackName("test_pack");
+        gcGameGlobals::GetPackManager()->SetCurrentLevelIndex(levelIndex);
+    }
+    std::vector<int32_t> Record() { return gcGameGlobals::GetPackManager()->GetCurrentLevelInfo()->progress; }
+    std::string Texts() {
+        auto* panel = dynamic_cast<SG_FINISH_PANEL*>(Windows()->FindLoaded("gameplay_finish"));
+        const std::u16string& a = panel->GetAttemptText();
+        const std::u16string& b = panel->GetRecordText();
+        return std::string(a.begin(), a.end()) + " | " + std::string(b.begin(), b.end()) + " | word " +
+               std::to_string(panel->GetWordKind());
+    }
+};
+
+TEST_F(PackLevelTest, ABetterResultReplacesTheRecordAndThePanelShowsBoth) {
+    StartInPack("standard", 0, {1});
+    ASSERT_TRUE(Load("play_pairs.xml"));
+    ClickId(1);
+    ClickId(2);
+    EXPECT_EQ(Record(), std::vector<int32_t>{2});
+    EXPECT_EQ(Texts(), "2/2 | 2/2 | word 0");
+    ClickFinish(2);  // restart, then a worse attempt
+    for (int i = 0; i < 6; ++i) Command("level_take_from_add_deck");
+    ASSERT_TRUE(gameplay->IsLevelOver());
+    EXPECT_EQ(Record(), std::vector<int32_t>{2});
+    EXPECT_EQ(Texts(), "0/2 | 2/2 | word 2");
+}
+
+TEST_F(PackLevelTest, TheTenthFrameGivesAThirdThrowAfterAStrike) {
+    StartInPack("bowling", 9, {});
+    ASSERT_TRUE(Load("play_bowling_frame10_2pass.xml"));
+    for (int32_t id : {1, 3, 5, 7, 9}) {
+        ClickId(id);
+        ClickId(id + 1);
+    }
+    EXPECT_FALSE(gameplay->IsLevelOver());  // X: the frame is dealt again
+    EXPECT_FALSE(Card(1)->IsRemoved());
+    for (int i = 0; i < 3; ++i) Command("level_take_from_add_deck");  // empty: the next pass
+    EXPECT_FALSE(gameplay->IsLevelOver());
+    for (int i = 0; i < 3 && !gameplay->IsLevelOver(); ++i) Command("level_take_from_add_deck");
+    EXPECT_TRUE(gameplay->IsLevelOver());
+    EXPECT_EQ(Board().Throws(), (std::vector<int32_t>{10, 0, 0}));
+    EXPECT_EQ(Record(), (std::vector<int32_t>{10, 0, 0}));
+    EXPECT_EQ(Texts(), "X 0 0 | X 0 0 | word 2");
+    EXPECT_EQ(log.entries, (Strings{"word 0 10", "word 2 0", "word 2 0", "finish"}));  // pins standing again
+}
+
+}  // namespace
