@@ -243,8 +243,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool* exists) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
     if (exists) *exists = true;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never waits on a pipe or device put in the file's place.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     std::string data;
     char buffer[65536];
     bool ok = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -256,6 +257,16 @@ TEST(SavedFileRead, EmptyFileIsKeptAside) {
     EXPECT_EQ(LoadSavedFile(path.string(), Parse, nullptr), VE_SAVE_SOURCE::NONE);
     EXPECT_EQ(ReadText(dir.Path() / "game.plist.unreadable.1"), "");
     EXPECT_EQ(ReadText(dir.Path() / "game.plist.unreadable.2"), "junk");
+}
+
+TEST(SavedFileRead, PipeInPlaceOfTheFileIsKeptAsideWithoutWaiting) {
+    ScratchFolder dir;
+    gametest::MessageLog log;
+    const auto path = dir.Path() / "players.xml";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    WriteText(dir.Path() / "players.xml.bak", "good 0");
+    EXPECT_EQ(LoadSavedFile(path.string(), Parse, nullptr), VE_SAVE_SOURCE::BACKUP);
+    EXPECT_TRUE(gametest::fs::is_fifo(dir.Path() / "players.xml.unreadable.1"));
 }
 
 TEST(SavedFileRead, UnmovableFileIsNotWrittenThisRun) {
