@@ -8,7 +8,6 @@
 #include "app/PlayerSolitaire.h"
 #include "app/TrophyValue.h"
 #include "app/Tutorial.h"
-#include "app/TutorialObject.h"
 #include "core/Application.h"
 #include "core/Format.h"
 #include "core/FrameTimer.h"
@@ -111,7 +110,6 @@ gcGameplay::gcGameplay() : m_popups(Windows()) {
     m_board = std::make_unique<gcBoard>(&m_context);
     m_hud = InitHudWindowManager(this);
     m_hud->LoadWindowList(gcGameGlobals::GetEdition().GetString("gameplay_windows"));
-    if (gcGame* game = Game()) m_hud->SetEventListener(&game->GetTutorialObject(), &gcTutorialObject::OnWindowEvent);
     LoadSettings();
 
     Listen<&gcGameplay::OnCardSelected>(EV_CARD_SELECTED, this);
@@ -185,7 +183,6 @@ bool gcGameplay::LoadLevel(const std::string& resourceName) {
     m_multiplier.Reset();
     m_pauseCount = 0;
     m_levelOver = false;
-    m_nextLevelPosted = false;
     m_popups.Clear();
     m_scoreHistory.Clear();
     InitLevelValues();
@@ -378,10 +375,7 @@ void gcGameplay::NextLevel() {
     if (m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::FireNextLevel>(this))) Resume();
 }
 
-// The fly queue runs its batch callback again whenever it is asked whether it is idle; a leave
-// happens once.
 void gcGameplay::CloseToLevels() {
-    if (!m_levelLoaded) return;
     m_board->SetActive(false);
     if (VCWindowManager* windows = Windows()) windows->Show("levels", false);
     m_levelLoaded = false;
@@ -389,7 +383,6 @@ void gcGameplay::CloseToLevels() {
 }
 
 void gcGameplay::CloseToMainMenu() {
-    if (!m_levelLoaded) return;
     m_board->SetActive(false);
     const bool free = EditionFlag("free") || EditionFlag("f2p");
     if (gcGame* game = Game()) game->ShowTitle(free);
@@ -399,11 +392,7 @@ void gcGameplay::CloseToMainMenu() {
         if (gcGame* game = Game()) game->ShowAd(13, "LevelGameToMainMenu");
 }
 
-void gcGameplay::FireNextLevel() {
-    if (m_nextLevelPosted) return;
-    m_nextLevelPosted = true;
-    m_context.Dispatcher().Post(EV_NEXT_LEVEL, true);
-}
+void gcGameplay::FireNextLevel() { m_context.Dispatcher().Post(EV_NEXT_LEVEL, true); }
 
 void gcGameplay::OnNextLevelEvent() {
     gcPackManager* packs = Packs();

@@ -140,8 +140,6 @@ private:
     gcScorePopups m_popups;
     // The level has ended (result recorded); nothing plays until a load, restart or new throw.
     bool m_levelOver = false;
-    // Event 19 is on its way; the next load clears it.
-    bool m_nextLevelPosted = false;
     // "pair_font" position at the first popup.
     bool m_pairFontPlaced = false;
     VS_POINTf m_pairFontOffset;

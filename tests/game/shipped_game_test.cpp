@@ -92,8 +92,8 @@ protected:
 TEST_F(ShippedGame, InitLoadsEveryPartAndMakesTheDefaultPlayer) {
     Start();
     EXPECT_TRUE(game->GetLoadFailure().empty());
-    ASSERT_EQ(Packs().GetPackCount(), 3);
-    for (int32_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(Packs().GetPackCount(), 6);
+    for (int32_t i = 0; i < 6; ++i) {
         const gcLevelPack* pack = Packs().GetPack(i);
         EXPECT_EQ(pack->GetName(), "pack_0" + std::to_string(i + 1));
         EXPECT_EQ(pack->GetLevelCount(), 10);

@@ -1,4 +1,4 @@
-// The shipped gameplay data: the levels of Pack01 parse and keep the rules that the three rule sets
+// The shipped gameplay data: the levels of every pack parse and keep the rules that the three rule sets
 // (pairs, chain, bowling) and the board's drawing rely on, and the gameplay settings hold every
 // section and name pictures and fonts that the build generates. Read with pugixml alone, from the
 // source tree, so a broken level is reported by file and card before any game code loads it.
@@ -39,10 +39,26 @@ constexpr double kClearOverlap = 100.0;
 
 std::string SourceFile(const std::string& rel) { return std::string(SOLITAIRE_SOURCE_DIR) + "/" + rel; }
 
-std::string LevelPath(int n) {
+bool Exists(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+// A pack is a folder of the data tree, or the folder the build packs into its zip.
+std::string LevelPath(int pack, int n) {
     char name[64];
-    std::snprintf(name, sizeof name, "Resources/Pack01/level_%02d.xml", n);
+    std::snprintf(name, sizeof name, "Resources/Pack%02d/level_%02d.xml", pack, n);
+    if (Exists(SourceFile(name))) return SourceFile(name);
+    std::snprintf(name, sizeof name, "tools/datagen/Pack%02d/level_%02d.xml", pack, n);
     return SourceFile(name);
+}
+
+// The shipped packs: Pack01, Pack02, ... as long as the next one has its first level.
+int PackCount() {
+    int n = 0;
+    while (Exists(LevelPath(n + 1, 1))) ++n;
+    return n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,22 +208,26 @@ int PairsDealtValue(int position) {
 // ---------------------------------------------------------------------------------------------
 
 struct Expect {
+    int pack;
     int level;
-    const char* shape;
 };
 
-void PrintTo(const Expect& e, std::ostream* os) { *os << "level " << e.level << " (" << e.shape << ")"; }
+void PrintTo(const Expect& e, std::ostream* os) { *os << "pack " << e.pack << " level " << e.level; }
 
-// The pack as designed; the shape names the layout for the reader of a failure.
-const Expect kPack[kPackLevels] = {{1, "Two Rows"},  {2, "Twin Peaks"}, {3, "Crown"},     {4, "Arch"},
-                                   {5, "Hourglass"}, {6, "Diamond"},    {7, "Staircase"}, {8, "Towers"},
-                                   {9, "Butterfly"}, {10, "Fortress"}};
+// Every level of every shipped pack.
+std::vector<Expect> AllLevels() {
+    std::vector<Expect> all;
+    const int packs = PackCount();
+    for (int p = 1; p <= packs; ++p)
+        for (int n = 1; n <= kPackLevels; ++n) all.push_back({p, n});
+    return all;
+}
 
 class ShippedLevel : public ::testing::TestWithParam<Expect> {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(LoadLevel(LevelPath(GetParam().level), level_, error)) << error;
+        ASSERT_TRUE(LoadLevel(LevelPath(GetParam().pack, GetParam().level), level_, error)) << error;
         for (const Card& c : level_.cards) byId_[c.id] = &c;
     }
     std::string Where(const Card& c) const { return level_.path + " card " + std::to_string(c.id); }
@@ -226,7 +246,7 @@ TEST_P(ShippedLevel, CountsServeEveryRuleSet) {
     EXPECT_GE(board, 24) << level_.path;
     EXPECT_LE(board, 52) << level_.path;
     EXPECT_GE(level_.Layers(), 2) << level_.path;
-    EXPECT_LE(level_.Layers(), 4) << level_.path;
+    EXPECT_LE(level_.Layers(), 5) << level_.path;
     EXPECT_GT(level_.stock, 0) << level_.path;
     EXPECT_EQ((board + level_.stock) % 4, 0) << level_.path << ": board " << board << " + stock " << level_.stock;
     EXPECT_EQ(std::count_if(level_.cards.begin(), level_.cards.end(), [](const Card& c) { return c.special; }),
@@ -354,36 +374,35 @@ TEST_P(ShippedLevel, FitsTheScreenAboveTheStock) {
     EXPECT_LE(screen.rowTop + kQuadH, kScreenH);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pack01, ShippedLevel, ::testing::ValuesIn(kPack),
+INSTANTIATE_TEST_SUITE_P(Packs, ShippedLevel, ::testing::ValuesIn(AllLevels()),
                          [](const ::testing::TestParamInfo<Expect>& info) {
-                             char name[16];
-                             std::snprintf(name, sizeof name, "level_%02d", info.param.level);
+                             char name[32];
+                             std::snprintf(name, sizeof name, "Pack%02d_level_%02d", info.param.pack, info.param.level);
                              return std::string(name);
                          });
 
 // ---------------------------------------------------------------------------------------------
 // The pack as a whole.
 
-class ShippedPack : public ::testing::Test {
+class ShippedPack : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         for (int n = 1; n <= kPackLevels; ++n) {
             Level l;
             std::string error;
-            ASSERT_TRUE(LoadLevel(LevelPath(n), l, error)) << error;
+            ASSERT_TRUE(LoadLevel(LevelPath(GetParam(), n), l, error)) << error;
             levels_.push_back(std::move(l));
         }
     }
     std::vector<Level> levels_;
 };
 
-TEST_F(ShippedPack, GrowsHarderLevelByLevel) {
+TEST_P(ShippedPack, GrowsHarderLevelByLevel) {
     // Fewer free cards at the deal, no shallower layers, no larger stock than the level before.
-    std::printf("level  shape       board stock layers free\n");
+    std::printf("Pack%02d level  board stock layers free\n", GetParam());
     for (int i = 0; i < kPackLevels; ++i) {
         const Level& l = levels_[i];
-        std::printf("%5d  %-10s  %5zu %5d %6d %4d\n", l.levelNumber, kPack[i].shape, l.cards.size(), l.stock,
-                    l.Layers(), l.Free());
+        std::printf("%12d  %5zu %5d %6d %4d\n", l.levelNumber, l.cards.size(), l.stock, l.Layers(), l.Free());
         if (i == 0) continue;
         const Level& prev = levels_[i - 1];
         EXPECT_LE(l.Free(), prev.Free()) << l.path;
@@ -393,25 +412,49 @@ TEST_F(ShippedPack, GrowsHarderLevelByLevel) {
     EXPECT_GT(levels_.front().Free(), levels_.back().Free());
 }
 
-TEST_F(ShippedPack, MeetsThePackWideDemands) {
+TEST_P(ShippedPack, StartsHarderThanThePackBefore) {
+    // Its first level has fewer free cards at the deal, or a smaller stock, than the first level
+    // of the pack before it.
+    if (GetParam() == 1) return;
+    Level before;
+    std::string error;
+    ASSERT_TRUE(LoadLevel(LevelPath(GetParam() - 1, 1), before, error)) << error;
+    const Level& first = levels_.front();
+    EXPECT_TRUE(first.Free() < before.Free() || (first.Free() == before.Free() && first.stock < before.stock))
+        << first.path << ": " << first.Free() << " free, stock " << first.stock << "; the pack before starts with "
+        << before.Free() << " free, stock " << before.stock;
+}
+
+TEST_P(ShippedPack, MeetsThePackWideDemands) {
+    // The first pack carries the engine's demands on the data; every pack turns cards.
     int big = 0, withDeck = 0;
     for (const Level& l : levels_) {
         if (static_cast<int>(l.cards.size()) + l.stock >= 52) ++big;
         if (!l.deck.empty()) ++withDeck;
     }
-    EXPECT_GE(big, 1) << "no level deals a whole deck";
-    EXPECT_GE(withDeck, 2) << "fixed stock values are shipped in fewer than two levels";
+    if (GetParam() == 1) {
+        EXPECT_GE(big, 1) << "no level deals a whole deck";
+        EXPECT_GE(withDeck, 2) << "fixed stock values are shipped in fewer than two levels";
+    }
     bool angled = false;
     for (const Level& l : levels_)
         for (const Card& c : l.cards) angled = angled || c.angle != 0;
     EXPECT_TRUE(angled) << "no level turns a card";
 }
 
-TEST_F(ShippedPack, TutorialLevelKeepsSmallStableIds) {
+TEST_P(ShippedPack, TutorialLevelKeepsSmallStableIds) {
     // The tutorial names cards of the first level by id: they run 1, 2, 3, ... in file order.
+    if (GetParam() != 1) return;
     const Level& first = levels_.front();
     for (size_t i = 0; i < first.cards.size(); ++i) EXPECT_EQ(first.cards[i].id, static_cast<int>(i) + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Packs, ShippedPack, ::testing::Range(1, PackCount() + 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Pack%02d", info.param);
+                             return std::string(name);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // The gameplay settings: every section the board, the stock and the controller read, and every

@@ -3,30 +3,27 @@
 #include <fstream>
 #include <iterator>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
+#include "platform/Image.h"
 
+// The engine's decoder (linked through the level checker) reads the PNGs.
 namespace {
-bool Take(PngFile& f, unsigned char* data, int w, int h) {
-    if (!data) return false;
-    f.w = w;
-    f.h = h;
-    f.px.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
+bool Take(PngFile& f, VNT::VCImage& image, bool ok) {
+    if (!ok) return false;
+    f.w = image.width;
+    f.h = image.height;
+    f.px = std::move(image.pixels);
     return true;
 }
 }  // namespace
 
 bool PngFile::Load(const std::string& path) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    return Take(*this, data, w, h);
+    VNT::VCImage image;
+    return Take(*this, image, VNT::VCImage::DecodeFile(path, image));
 }
 
 bool PngFile::LoadMemory(const std::vector<uint8_t>& bytes) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-    return Take(*this, data, w, h);
+    VNT::VCImage image;
+    return Take(*this, image, VNT::VCImage::DecodeMemory(bytes.data(), bytes.size(), image));
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {

@@ -1,7 +1,7 @@
 // levelcheck: decides seeded deals of every level of the shipped packs under pairs and chain
-// rules and prints a table per level and a summary per pack.
+// rules, prints a table per level and a summary per pack, and draws the chart.
 //   levelcheck [--data DIR] [--deals N] [--seed S] [--pack P[,P...]] [--level L] [--threads T]
-//              [--budget NODES]
+//              [--budget NODES] [--chart PNG | --no-chart]
 //   levelcheck --solve --pack P --level L --seed S [--data DIR]
 // Exit status: 0 all well, 1 a level was refused or a pack unreadable, 2 a threshold failed,
 // 3 bad arguments.
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Chart.h"
 #include "Checker.h"
 #include "Deal.h"
 #include "Solver.h"
@@ -23,7 +24,7 @@ using namespace levelcheck;
 int Usage() {
     std::fprintf(stderr,
                  "usage: levelcheck [--data DIR] [--deals N] [--seed S] [--pack P[,P...]] [--level L] "
-                 "[--threads T] [--budget NODES]\n"
+                 "[--threads T] [--budget NODES] [--chart PNG | --no-chart]\n"
                  "       levelcheck --solve --pack P --level L --seed S [--data DIR]\n");
     return 3;
 }
@@ -72,6 +73,7 @@ int SolveOne(const PackLevel& level, uint32_t seed, uint64_t budget) {
 
 int main(int argc, char** argv) {
     std::string data = LEVELCHECK_DATA;
+    std::string chart = LEVELCHECK_CHART;
     CheckOptions options;
     std::vector<int> packs;
     int level = 0;
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
         unsigned long long n = 0;
         if (arg == "--solve") {
             solve = true;
+        } else if (arg == "--no-chart") {
+            chart.clear();
+        } else if (arg == "--chart" && value) {
+            chart = argv[++i];
         } else if (arg == "--data" && value) {
             data = argv[++i];
         } else if (arg == "--pack" && value) {
@@ -136,6 +142,13 @@ int main(int argc, char** argv) {
     PrintPackSummary(stdout, reports);
     const std::vector<std::string> findings = Findings(levels, reports);
     for (const std::string& f : findings) std::printf("FAIL %s\n", f.c_str());
+    if (!chart.empty()) {
+        std::string chartError;
+        if (DrawChart(reports, data, LEVELCHECK_FONTS, chart, chartError))
+            std::printf("chart: %s\n", chart.c_str());
+        else
+            std::fprintf(stderr, "levelcheck: %s\n", chartError.c_str());
+    }
     bool refused = !error.empty();
     for (const PackLevel& l : levels) refused = refused || l.refused;
     if (refused) return 1;

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "Chart.h"
 #include "Checker.h"
 #include "Deal.h"
 #include "Solver.h"
+#include "tools/png_file.h"
 
 namespace {
 
@@ -144,6 +146,16 @@ TEST_F(ScratchData, RefusedLevelIsReportedAndTheRunGoesOn) {
     const std::vector<std::string> findings = Findings(levels, reports);
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings.front(), levels[1].error);
+
+    // The chart has a row for the pack, its thumbnails cut from the build's card atlas.
+    const std::string chart = (root_ / "levels.png").string();
+    ASSERT_TRUE(DrawChart(reports, SOLITAIRE_RESOURCES_DIR, "/usr/share/fonts/truetype/dejavu", chart, error)) << error;
+    PngFile png;
+    ASSERT_TRUE(png.Load(chart));
+    EXPECT_GT(png.w, 1000);
+    EXPECT_EQ(png.h, 40 + 150);
+    EXPECT_FALSE(DrawChart(reports, root_.string(), "", chart, error));
+    EXPECT_NE(error.find("card atlas"), std::string::npos) << error;
 }
 
 TEST_F(ScratchData, DescriptionOrdersThePackAndDiscoveryStopsAtAGap) {
