@@ -16,6 +16,7 @@ class gcGameplay;
 class VCFontRegistry;
 class VCLocalizationTable;
 class VCWindowManager;
+class VCPropertyValue;
 
 class gcGame : public gOptionsListener {
 public:
@@ -41,6 +42,8 @@ public:
     void OnPointerMove();
     // "level_..." goes to the gameplay, "buy..." to the shop; the handler's result.
     int32_t HandleCommand(const std::string& command);
+    // The store value a "store.<item>.<key>" link names, or null; the shop fills it.
+    const VCPropertyValue* GetStoreLinkValue(const std::string& /*link*/) const { return nullptr; }
 
     // ---- sounds ----
     void PlaySound(const std::string& name);

@@ -1,0 +1,81 @@
+#include "gameplay/HUD_LevelProgress_Bowling.h"
+
+#include <numeric>
+
+#include "app/GameGlobals.h"
+#include "gameplay/HUD_LevelProgress.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Image.h"
+#include "model/GameEvents.h"
+#include "render/Animation.h"
+#include "render/TextMesh.h"
+
+gcHUD_LevelProgress_Bowling::gcHUD_LevelProgress_Bowling() {
+    Listen<&gcHUD_LevelProgress_Bowling::OnLevelStarted>(EV_LEVEL_STARTED, this);
+    Listen<&gcHUD_LevelProgress_Bowling::OnPairRemoved>(EV_PAIR_REMOVED, this);
+    Listen<&gcHUD_LevelProgress_Bowling::OnStockEmpty>(EV_STOCK_EMPTY, this);
+    Listen<&gcHUD_LevelProgress_Bowling::OnPairRestored>(EV_PAIR_RESTORED, this);
+}
+
+gcHUD_LevelProgress_Bowling::~gcHUD_LevelProgress_Bowling() = default;
+
+void gcHUD_LevelProgress_Bowling::OnGuiLoaded(const pugi::xml_node&) {
+    BindAnimation(kPinBarId);  // reports a control of another class once
+    m_pinImage = BindImage(kPinImageId);
+    if (m_pinImage) m_pinImage->SetVisible(false);
+}
+
+void gcHUD_LevelProgress_Bowling::OnLoadSettings(const pugi::xml_node& settings) {
+    gcHUD_Base::OnLoadSettings(settings);
+    m_scoreStyle.LoadXml(settings.child("font_score"), gcGameGlobals::GetFontRegistry());
+    m_scoreShift = VS_POINTf();
+    m_scoreShift.Parse(settings.attribute("score_shift").value());
+}
+
+void gcHUD_LevelProgress_Bowling::OnActivated() { m_pinBar = BindAnimation(kPinBarId, false); }
+
+void gcHUD_LevelProgress_Bowling::ShowTotal() {
+    if (m_pinBar) m_pinBar->SetFrame(std::accumulate(m_throws.begin(), m_throws.end(), 0));
+}
+
+void gcHUD_LevelProgress_Bowling::OnLevelStarted() {
+    m_throws.assign(1, 0);
+    m_slotsToDraw = kSlots;
+    ShowTotal();
+}
+
+void gcHUD_LevelProgress_Bowling::OnPairRemoved(gcCard* a, gcCard* b) {
+    m_throws.back() += SpecialCount(a, b);
+    ShowTotal();
+}
+
+void gcHUD_LevelProgress_Bowling::OnPairRestored(gcCard* a, gcCard* b) {
+    m_throws.back() -= SpecialCount(a, b);
+    ShowTotal();
+}
+
+void gcHUD_LevelProgress_Bowling::OnStockEmpty() { m_throws.push_back(0); }
+
+void gcHUD_LevelProgress_Bowling::Draw() {
+    VCWindow::Draw();
+    if (!m_pinImage) return;
+    VS_TRANSFORM3* transform = m_pinImage->GetTransform();
+    const VS_VECTOR3f place = transform->GetPosition();
+    VS_TRANSFORM3 world;
+    transform->ComposeWorld(world);
+    m_pinImage->SetVisible(true);
+    VCTextMesh* font = m_scoreStyle.font;
+    for (uint32_t i = 0; i < m_slotsToDraw; ++i) {
+        const float dx = m_scoreShift.x * float(i);
+        const float dy = m_scoreShift.y * float(i);
+        transform->SetPosition(place.x + dx, place.y + dy, place.z);
+        m_pinImage->DrawTree();
+        if (font && i < m_throws.size()) {
+            font->SetColor(m_scoreStyle.color);
+            font->SetAlignment(m_scoreStyle.hotSpot);
+            font->Printf(world.position.x + dx, world.position.y + dy, u"%i", m_throws[i]);
+        }
+    }
+    transform->SetPositionVector(place);
+    m_pinImage->SetVisible(false);
+}

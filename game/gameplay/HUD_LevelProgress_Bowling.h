@@ -1,0 +1,48 @@
+#pragma once
+// The bowling level's progress: pins knocked down per throw, a pin bar at the total, and the
+// first throws' counts drawn beside pin icons.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ValueTypes.h"
+#include "gameplay/HUD_Base.h"
+#include "render/TextStyle.h"
+
+class gcCard;
+
+class gcHUD_LevelProgress_Bowling : public gcHUD_Base {
+public:
+    static constexpr int32_t kPinBarId = 1;
+    static constexpr int32_t kPinImageId = 2;
+    static constexpr uint32_t kSlots = 2;
+
+    gcHUD_LevelProgress_Bowling();
+    ~gcHUD_LevelProgress_Bowling() override;
+
+    void Draw() override;
+    void OnGuiLoaded(const pugi::xml_node& gui) override;
+    void OnLoadSettings(const pugi::xml_node& settings) override;
+    void OnActivated() override;
+
+    const std::vector<int32_t>& GetThrows() const { return m_throws; }
+    uint32_t GetSlotsToDraw() const { return m_slotsToDraw; }
+    const VS_POINTf& GetScoreShift() const { return m_scoreShift; }
+    VNT::VC_GUI_IMAGE* GetPinImage() const { return m_pinImage; }
+    VNT::G_ANIMATION* GetPinBar() const { return m_pinBar; }
+    const VCTextStyle& GetScoreStyle() const { return m_scoreStyle; }
+
+private:
+    void OnLevelStarted();
+    void OnPairRemoved(gcCard* a, gcCard* b);
+    void OnPairRestored(gcCard* a, gcCard* b);
+    void OnStockEmpty();
+    void ShowTotal();
+
+    std::vector<int32_t> m_throws{0};
+    uint32_t m_slotsToDraw = kSlots;
+    VS_POINTf m_scoreShift;
+    VNT::VC_GUI_IMAGE* m_pinImage = nullptr;
+    VNT::G_ANIMATION* m_pinBar = nullptr;
+    VCTextStyle m_scoreStyle;
+};
