@@ -195,6 +195,17 @@ int Solver::Score(const Step& step) const {
     for (Mask rest = beneath & ~removed; rest; rest &= rest - 1) {
         if ((m_cover[Lowest(rest)] & ~removed) == 0) score += 2;
     }
+    if (m_chain) {
+        // A chain card that leaves a neighbour to play next keeps the run going.
+        const int r = m_rank[step.a];
+        const Mask next = (m_boardOfRank[(r + 1) % 13] | m_boardOfRank[(r + 12) % 13]) & m_all & ~removed;
+        for (Mask rest = next; rest; rest &= rest - 1) {
+            if ((m_cover[Lowest(rest)] & ~removed) == 0) {
+                score += 1;
+                break;
+            }
+        }
+    }
     return score;
 }
 

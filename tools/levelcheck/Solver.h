@@ -29,7 +29,7 @@ struct SolveResult {
 
 class Solver {
 public:
-    static constexpr uint64_t kDefaultBudget = 500000;
+    static constexpr uint64_t kDefaultBudget = 1000000;
     // Sizes the search handles.
     static constexpr int kMaxBoard = 128;
     static constexpr int kMaxStock = 64;
