@@ -46,7 +46,8 @@ gcGame::gcGame()
 
 gcGame::~gcGame() {
     if (gcGameGlobals::GetTutorial()) gcGameGlobals::GetTutorial()->SetDelegate(nullptr);
-    if (m_windowManager) m_windowManager->SetEventListener(nullptr, nullptr);
+    // The window manager is deleted before the game: only a manager that still exists is told.
+    if (VCWindowManager* windows = gcGameGlobals::GetWindowManager()) windows->SetEventListener(nullptr, nullptr);
     delete m_gameplay;
     m_gameplay = nullptr;
 }
