@@ -136,6 +136,8 @@ gcGameplay::gcGameplay() : m_popups(Windows()) {
 }
 
 gcGameplay::~gcGameplay() {
+    // At shutdown the game's window manager may be gone before the gameplay.
+    m_popups.SetManager(Windows());
     m_history.Clear();
     DestroyHudWindowManager(m_hud);
 }
