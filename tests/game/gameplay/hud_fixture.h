@@ -56,9 +56,17 @@ inline std::string Element(int id, const std::string& rules) {
     return "<e id=\"" + std::to_string(id) + "\">" + rules + "</e>";
 }
 
+// settings: the element's attributes, then ">" and its children.
+inline std::string Settings(const std::string& elements, const std::string& properties = "",
+                            const std::string& attributes = "") {
+    return attributes + "><elements>" + elements + "</elements><properties>" + properties + "</properties>";
+}
+
 class HudTest : public playtest::LevelDriver {
 protected:
     void SetUp() override {
+        messages.clear();
+        commands.clear();
         auto fake = std::make_unique<VNT::VCFakeGpuDevice>();
         gpu = fake.get();
         device.Init(std::move(fake), 0.1f, 0.0f);
@@ -108,12 +116,6 @@ protected:
         VCWindow* window = Hud()->CreateWindowFromXml(doc, name);
         return dynamic_cast<T*>(window);
     }
-    // settings: the element's attributes, then ">" and its children.
-    static std::string Settings(const std::string& elements, const std::string& properties = "",
-                                const std::string& attributes = "") {
-        return attributes + "><elements>" + elements + "</elements><properties>" + properties + "</properties>";
-    }
-
     // ---- counters and level values, changed as the game changes them ----
     void SetLevelValue(const char* key, int32_t value) {
         const_cast<VNT::gPlist&>(gameplay->GetLevelValues()).SetInt(key, value);
