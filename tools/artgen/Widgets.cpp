@@ -369,6 +369,101 @@ Image LineBox(int w, int h) {
     return img;
 }
 
+// ---------------------------------------------------------------------------------------------
+// In-level HUD pictures.
+
+// Frames stacked top to bottom: frame i lights i of the bar's segments.
+Image SegmentBar(int w, int h, int frames, const RGBA& lit) {
+    Image strip(w, h * frames);
+    const int segments = frames - 1 > 0 ? frames - 1 : 1;
+    const float gap = 3.f, sw = (w - 8.f - gap * (segments - 1)) / segments;
+    for (int f = 0; f < frames; ++f) {
+        Image img(w, h);
+        Shape back = RoundRect(1, 1, w - 2.f, h - 2.f, h * 0.4f);
+        Fill(img, back, WithAlpha(pal::kNavy, 0.85f));
+        Fill(img, Outline(back, 0.8f), pal::kGold);
+        for (int i = 0; i < segments; ++i) {
+            Shape seg = RoundRect(4 + i * (sw + gap), 4, sw, h - 8.f, 2.f);
+            if (i < f)
+                Fill(img, seg, VGradient(4, h - 4.f, Shade(lit, 0.3f), Shade(lit, -0.2f)));
+            else
+                Fill(img, seg, WithAlpha(pal::kInk, 0.9f));
+        }
+        strip.Draw(img, 0, f * h);
+    }
+    return strip;
+}
+
+// One pin seen from the front.
+Shape PinShape(float cx, float top, float h) {
+    const float u = h / 10.f;
+    return Unite(Unite(Circle(cx, top + 1.3f * u, 1.3f * u), Ellipse(cx, top + 6.5f * u, 2.2f * u, 3.4f * u)),
+                 Segment(cx, top + 2.f * u, cx, top + 4.f * u, 0.8f * u));
+}
+
+Image Pin(int w, int h, const RGBA& body) {
+    Image img(w, h);
+    Shape pin = PinShape(w * 0.5f, 1.f, h - 2.f);
+    DropShadow(img, pin, 0.5f);
+    Fill(img, pin, VGradient(0, float(h), Shade(body, 0.2f), Shade(body, -0.15f)));
+    Fill(img, Segment(w * 0.5f - w * 0.25f, h * 0.33f, w * 0.5f + w * 0.25f, h * 0.33f, h * 0.03f), pal::kRed);
+    Fill(img, Outline(pin, 0.6f), Shade(body, -0.5f));
+    return img;
+}
+
+// Frame n shows n of ten pins knocked (gold), the rest standing (white).
+Image PinBar(int pw, int ph, int frames) {
+    Image strip(pw * 10, ph * frames);
+    const Image standing = Pin(pw, ph, pal::kIvory);
+    const Image down = Pin(pw, ph, pal::kGold);
+    for (int f = 0; f < frames; ++f)
+        for (int i = 0; i < 10; ++i) strip.Draw(i < f ? down : standing, i * pw, f * ph, i < f ? 1.f : 0.45f);
+    return strip;
+}
+
+// A ring that grows and fades, one frame per column.
+Image Pulse(int s, int frames) {
+    Image strip(s * frames, s);
+    for (int f = 0; f < frames; ++f) {
+        Image img(s, s);
+        const float t = float(f + 1) / frames;
+        Fill(img, Outline(Circle(s * 0.5f, s * 0.5f, s * (0.15f + 0.32f * t)), 2.5f * (1.2f - t)),
+             WithAlpha(pal::kGoldLight, 1.f - t * 0.85f));
+        strip.Draw(img, f * s, 0);
+    }
+    return strip;
+}
+
+// A star burst opening and turning, four columns by two rows.
+Image WinBurst(int s) {
+    Image strip(s * 4, s * 2);
+    for (int f = 0; f < 8; ++f) {
+        Image img(s, s);
+        const float t = (f + 1) / 8.f;
+        Fill(img, Star(s * 0.5f, s * 0.5f, s * (0.2f + 0.28f * t), s * (0.1f + 0.1f * t), 8, t * 0.8f),
+             WithAlpha(Mix(pal::kGoldLight, pal::kGold, t), 1.f - 0.5f * t));
+        Fill(img, Circle(s * 0.5f, s * 0.5f, s * 0.12f), WithAlpha(pal::kWhite, 0.9f - 0.5f * t));
+        strip.Draw(img, (f % 4) * s, (f / 4) * s);
+    }
+    return strip;
+}
+
+Image Spark(int s) {
+    Image img(s, s);
+    Fill(img, Star(s * 0.5f, s * 0.5f, s * 0.48f, s * 0.12f, 4, 0.f), WithAlpha(pal::kGoldLight, 0.95f));
+    Fill(img, Circle(s * 0.5f, s * 0.5f, s * 0.14f), pal::kWhite);
+    return img;
+}
+
+void MakeHud(Catalog& out) {
+    out.Add(kGuiDir + "hud_multiplier_bar.png", SegmentBar(180, 22, 10, pal::kGreen));
+    out.Add(kGuiDir + "hud_pulse.png", Pulse(64, 6));
+    out.Add(kGuiDir + "hud_pin.png", Pin(28, 48, pal::kIvory));
+    out.Add(kGuiDir + "hud_pin_bar.png", PinBar(16, 28, 11));
+    out.Add(kGuiDir + "hud_win.png", WinBurst(96));
+    out.Add(kGuiDir + "hud_spark.png", Spark(24));
+}
+
 }  // namespace
 
 void MakeWidgets(const Fonts& fonts, Catalog& out) {
@@ -429,6 +524,7 @@ void MakeWidgets(const Fonts& fonts, Catalog& out) {
     out.Add(kGuiDir + "popup_medium.png", PanelImage(500, 340, pal::kNavy, pal::kGold, true));
     out.Add(kGuiDir + "popup_small.png", PanelImage(420, 240, pal::kNavy, pal::kGold, false));
     out.Add(kGuiDir + "popup_tile.png", PanelImage(200, 240, pal::kCream, pal::kTealDark, false));
+    MakeHud(out);
 }
 
 }  // namespace art

@@ -686,7 +686,9 @@ TEST(EditionsTest, EveryEditionNamesTheGameplayFilesAndItsRules) {
         SCOPED_TRACE(c.name);
         const VNT::gPlist edition = editions.GetDict(c.name);
         EXPECT_EQ(edition.GetString("gameplay_settings"), "data/share/main/other gameplay_settings.xml");
-        EXPECT_EQ(edition.GetString("gameplay_windows"), "data/share/main/other gameplay_windows.xml");
+        EXPECT_EQ(edition.GetString("gameplay_windows"), c.bowling
+                                                             ? "data/share/main/other gameplay_windows_bowling.xml"
+                                                             : "data/share/main/other gameplay_windows.xml");
         EXPECT_EQ(edition.GetBool("chain"), c.chain);
         EXPECT_EQ(edition.GetBool("bowling"), c.bowling);
         EXPECT_EQ(edition.GetBool("free"), c.free);
