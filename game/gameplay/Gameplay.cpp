@@ -8,6 +8,7 @@
 #include "app/PlayerSolitaire.h"
 #include "app/TrophyValue.h"
 #include "app/Tutorial.h"
+#include "app/TutorialObject.h"
 #include "core/Application.h"
 #include "core/Format.h"
 #include "core/FrameTimer.h"
@@ -110,6 +111,8 @@ gcGameplay::gcGameplay() : m_popups(Windows()) {
     m_board = std::make_unique<gcBoard>(&m_context);
     m_hud = InitHudWindowManager(this);
     m_hud->LoadWindowList(gcGameGlobals::GetEdition().GetString("gameplay_windows"));
+    // The HUD's "open.", "close." and "click." events drive the tutorial.
+    if (gcGame* game = Game()) m_hud->SetEventListener(&game->GetTutorialObject(), &gcTutorialObject::OnWindowEvent);
     LoadSettings();
 
     Listen<&gcGameplay::OnCardSelected>(EV_CARD_SELECTED, this);
