@@ -52,6 +52,11 @@ private:
 
 // The model of one deal: context, seeded generators, board and controller, dealt and settled.
 class DealtTable {
+    // Declared first, gone last: the cards tell the context's runner as they go.
+    PlayerContext m_context;
+    VCRandom m_random;
+    gcShuffleRandom m_shuffle;
+
 public:
     DealtTable(bool chain, uint32_t seed) : m_random(seed), m_shuffle(seed) {
         m_context.chain = chain;
@@ -90,11 +95,6 @@ public:
 
     std::unique_ptr<gcBoard> board;
     std::unique_ptr<Controller> controller;
-
-private:
-    PlayerContext m_context;
-    VCRandom m_random;
-    gcShuffleRandom m_shuffle;
 };
 
 bool Refuse(std::string& error, size_t index, const Move& move, const char* why) {
