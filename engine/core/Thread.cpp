@@ -36,8 +36,10 @@ VCThread* VCThread::Start(Function function, void* argument, VCThread** slot) {
         delete thread;
         return nullptr;
     }
-    // Only now may the function run (and perhaps free the record).
-    thread->m_state->Launch();
+    // Only now may the function run (and perhaps free the record, and the body its share of
+    // the state): launch through a share of our own, which outlives both.
+    const std::shared_ptr<State> state = thread->m_state;
+    state->Launch();
     return thread;
 }
 
