@@ -82,9 +82,10 @@ void Apply(Table& t, const Move& m) {
 void PlayBothWays(const std::string& level, bool chain, uint32_t seed, int steps) {
     SCOPED_TRACE(level + (chain ? " chain" : " pairs") + " seed " + std::to_string(seed));
     const std::string settings = modeltest::ShippedPath(modeltest::kShippedSettings);
+    // Before the tables: their cards tell the runner when they go.
+    gcAnimatedFlightRunner runner;
     Table headless(chain, seed, settings);
     Table animated(chain, seed, settings);
-    gcAnimatedFlightRunner runner;
     animated.context.runner = &runner;
     ASSERT_TRUE(headless.StartFile(modeltest::ShippedPath(level)));
     ASSERT_TRUE(animated.StartFile(modeltest::ShippedPath(level)));
