@@ -11,8 +11,7 @@ void gLevelInfo::LoadXml(const pugi::xml_node& element) {
 
 void gLevelInfo::SaveXml(pugi::xml_node element) const {
     element.append_attribute("is_open").set_value(is_open ? "true" : "false");
-    for (int32_t value : progress)
-        element.append_child("progress").append_attribute("val").set_value(IntToString(value).c_str());
+    for (int32_t value : progress) element.append_child("progress").append_attribute("val").set_value(value);
 }
 
 void gcPackProgress::LoadXml(const pugi::xml_node& element) {

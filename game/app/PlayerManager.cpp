@@ -54,18 +54,37 @@ std::string gcPlayerManager::Serialize() const {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("Players");
     root.append_attribute("current").set_value(m_current ? m_current->GetNameUtf8().c_str() : "");
-    for (const gPlayer_Solitaire* player : m_players) player->SaveXml(root.append_child("player"));
-    std::ostringstream out;
-    document.save(out, "\t", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
-    return out.str();
+    // The progress records, most of the file, are written as text in place of each empty "packs".
+    for (const gPlayer_Solitaire* player : m_players) player->SaveXml(root.append_child("player"), false);
+    // Straight into one string: a save happens after every scoring move.
+    struct StringWriter : pugi::xml_writer {
+        std::string bytes;
+        void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+    } writer;
+    writer.bytes.reserve(64 * 1024);
+    document.save(writer, "\t", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
+    // Only an element is written as this text: names and values in it are escaped.
+    static constexpr std::string_view kEmptyPacks = "\t\t<packs />\n";
+    std::string bytes;
+    bytes.reserve(writer.bytes.size() + m_players.size() * 64 * 1024);
+    size_t from = 0;
+    for (const gPlayer_Solitaire* player : m_players) {
+        const size_t at = writer.bytes.find(kEmptyPacks, from);
+        if (at == std::string::npos) break;
+        bytes.append(writer.bytes, from, at - from);
+        player->AppendPacksText(bytes, 2);
+        from = at + kEmptyPacks.size();
+    }
+    bytes.append(writer.bytes, from, std::string::npos);
+    return bytes;
 }
 
 std::string gcPlayerManager::Save(const std::string& folder) {
     CreateDirectories(folder);
     const std::string path = folder + kFileName;
-    const std::string bytes = Serialize();
+    std::string bytes = Serialize();
     if (m_writer)
-        m_writer->Save(path, bytes);
+        m_writer->Save(path, std::move(bytes));
     else
         gcSaveWriter::WriteFileNow(path, bytes);
     return GetFileDigest(path);

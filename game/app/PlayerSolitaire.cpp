@@ -1,5 +1,7 @@
 #include "app/PlayerSolitaire.h"
 
+#include <charconv>
+
 #include "app/GameGlobals.h"
 #include "app/PackManager.h"
 #include "core/Application.h"
@@ -52,12 +54,13 @@ void gPlayer_Solitaire::LoadXml(const pugi::xml_node& element) {
     readList(packs.child("packs_hard"), m_packsHard);
 }
 
-void gPlayer_Solitaire::SaveXml(pugi::xml_node element) const {
+void gPlayer_Solitaire::SaveXml(pugi::xml_node element, bool withRecords) const {
     VCPlayer::SaveXml(element);
     m_counters.SaveXml(element.append_child("plist"));
     element.append_attribute("difficulty").set_value(IntToString(m_difficulty).c_str());
     element.append_attribute("inapp_bought").set_value(m_inappBought ? "true" : "false");
     pugi::xml_node packs = element.append_child("packs");
+    if (!withRecords) return;
     pugi::xml_node easy = packs.append_child("packs_easy");
     for (const gcPackProgress& pack : m_packsEasy) pack.SaveXml(easy.append_child("pack"));
     pugi::xml_node hard = packs.append_child("packs_hard");
@@ -159,4 +162,86 @@ int32_t gPlayer_Solitaire::SumScores(int32_t list) const {
     int32_t sum = 0;
     for (const gcPackProgress& record : GetPackList(list)) sum += record.TotalScore();
     return sum;
+}
+
+// ---------------------------------------------------------------- records as text
+
+namespace {
+
+// An attribute value as the XML writer escapes it.
+void AppendEscaped(std::string& out, const std::string& value) {
+    for (char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (u < 32) {
+            out += "&#";
+            out += static_cast<char>('0' + u / 10);
+            out += static_cast<char>('0' + u % 10);
+            out += ';';
+        } else
+            out += c;
+    }
+}
+
+void AppendInt(std::string& out, int32_t value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+void AppendList(std::string& out, const char* name, const std::vector<gcPackProgress>& records, int32_t depth) {
+    const std::string indent(static_cast<size_t>(depth), '\t');
+    out += indent + "<" + name;
+    if (records.empty()) {
+        out += " />\n";
+        return;
+    }
+    out += ">\n";
+    for (const gcPackProgress& record : records) {
+        out.append(static_cast<size_t>(depth + 1), '\t');
+        out += "<pack name=\"";
+        AppendEscaped(out, record.name);
+        out += "\" last_level=\"";
+        AppendInt(out, record.last_level);
+        if (record.levels.empty()) {
+            out += "\" />\n";
+            continue;
+        }
+        out += "\">\n";
+        for (const gLevelInfo& level : record.levels) {
+            out.append(static_cast<size_t>(depth + 2), '\t');
+            out += level.is_open ? "<level is_open=\"true\"" : "<level is_open=\"false\"";
+            if (level.progress.empty()) {
+                out += " />\n";
+                continue;
+            }
+            out += ">\n";
+            for (int32_t value : level.progress) {
+                out.append(static_cast<size_t>(depth + 3), '\t');
+                out += "<progress val=\"";
+                AppendInt(out, value);
+                out += "\" />\n";
+            }
+            out.append(static_cast<size_t>(depth + 2), '\t');
+            out += "</level>\n";
+        }
+        out.append(static_cast<size_t>(depth + 1), '\t');
+        out += "</pack>\n";
+    }
+    out += indent + "</" + name + ">\n";
+}
+
+}  // namespace
+
+void gPlayer_Solitaire::AppendPacksText(std::string& out, int32_t depth) const {
+    const std::string indent(static_cast<size_t>(depth), '\t');
+    out += indent + "<packs>\n";
+    AppendList(out, "packs_easy", m_packsEasy, depth + 1);
+    AppendList(out, "packs_hard", m_packsHard, depth + 1);
+    out += indent + "</packs>\n";
 }

@@ -34,7 +34,11 @@ public:
     // The counters are replaced by the "plist" child when there is one; pack records are
     // appended. A malformed "plist" raises Plist::PlistError.
     void LoadXml(const pugi::xml_node& element) override;
-    void SaveXml(pugi::xml_node element) const override;
+    void SaveXml(pugi::xml_node element) const override { SaveXml(element, true); }
+    // Without the records the "packs" child is written empty; AppendPacksText then gives the text
+    // the whole "packs" element has in the file at that indentation depth.
+    void SaveXml(pugi::xml_node element, bool withRecords) const;
+    void AppendPacksText(std::string& out, int32_t depth) const;
 
     VNT::gPlist& GetCounters() { return m_counters; }
     const VNT::gPlist& GetCounters() const { return m_counters; }

@@ -294,9 +294,11 @@ TEST(EndToEnd, FailedLoadEndsWithItsMessageAndTheFailureCodeWithoutSaving) {
     EXPECT_TRUE(gametest::Names(folders.data.Path() / "Tarnwel/Solitaire").empty());
 }
 
-void RunShippedGame() {
+// The shipped game, with "-level" when a path is given.
+void RunShippedGame(const char* level = nullptr) {
     if (::chdir(SOLITAIRE_BUILD_DIR) != 0) std::_Exit(3);
     CommandLineMap = new VCPropertyMap;
+    if (level) CommandLineMap->SetString("level", level);
     VCCallback::Replace(HookBeforeLoop, &WrapFrame);
     const int32_t code = VCCallback::Invoke(HookMain);
     std::fflush(nullptr);
@@ -315,22 +317,12 @@ TEST(EndToEnd, ShippedDataReachesTheGameAndSavesOnTerminate) {
     EXPECT_EQ(players.GetCurrentPlayer()->GetName(), u"player");
 }
 
-void RunShippedLevel(const char* path) {
-    if (::chdir(SOLITAIRE_BUILD_DIR) != 0) std::_Exit(3);
-    CommandLineMap = new VCPropertyMap;
-    CommandLineMap->SetString("level", path);
-    VCCallback::Replace(HookBeforeLoop, &WrapFrame);
-    const int32_t code = VCCallback::Invoke(HookMain);
-    std::fflush(nullptr);
-    std::_Exit(GameStage == 1 ? code : 4);
-}
-
 TEST(EndToEnd, LevelByPathPlaysAndALevelThatCannotLoadIsReported) {
     UserFolders folders;
-    EXPECT_EXIT(RunShippedLevel("Pack01/level_01.xml"), ::testing::ExitedWithCode(148), "");
+    EXPECT_EXIT(RunShippedGame("Pack01/level_01.xml"), ::testing::ExitedWithCode(148), "");
     gcPlayerManager players;
     EXPECT_TRUE(players.Load((folders.data.Path() / "Tarnwel/Solitaire").string() + "/", ""));
-    EXPECT_EXIT(RunShippedLevel("Pack01/level_99.xml"), ::testing::ExitedWithCode(148),
+    EXPECT_EXIT(RunShippedGame("Pack01/level_99.xml"), ::testing::ExitedWithCode(148),
                 "The level \"Pack01/level_99.xml\" cannot be loaded");
 }
 

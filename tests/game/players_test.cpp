@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <sstream>
+
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
 #include "game_fixture.h"
@@ -313,6 +315,43 @@ TEST(PlayerTemplate, ShippedValuesAndACopy) {
     EXPECT_FLOAT_EQ(read.GetSoundVolume(), 0.8f);
     EXPECT_EQ(read.GetCounters().GetInt("player_slots_amount"), 2);
     EXPECT_EQ(read.GetPackList(1).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The records are written as text beside the XML writer: the file is byte for byte what the
+// writer makes of the whole tree.
+TEST(PlayersFile, RecordsTextMatchesTheXmlWriter) {
+    gcPlayerManager manager;
+    const char* const names[] = {"plain", "a&b<c>\"d\"\te\nf\x01g\x1fh \xc3\xa9"};
+    for (int i = 0; i < 3; ++i) {
+        auto* player = new gPlayer_Solitaire;
+        player->SetName(i == 0 ? u"one" : i == 1 ? u"t&<w>\"o\"" : u"three");
+        if (i > 0) {
+            for (const char* name : names) {
+                gcPackProgress& record = player->FindOrAddPackProgress(name, 0);
+                record.last_level = -7 + i;
+                record.levels.emplace_back();  // closed, no values
+                record.AddOpenLevel();
+                record.levels.back().progress = {0, -3, 2147483647, 10};
+            }
+            player->GetPackList(1).emplace_back();  // a record without levels
+            player->GetPackList(1).back().name = names[1];
+        }
+        manager.AddPlayer(player);
+    }
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("Players");
+    root.append_attribute("current").set_value("one");
+    for (const gPlayer_Solitaire* player : manager.GetPlayers()) player->SaveXml(root.append_child("player"));
+    std::ostringstream whole;
+    document.save(whole, "\t", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
+    EXPECT_EQ(manager.Serialize(), whole.str());
+    gcPlayerManager readBack;
+    ASSERT_TRUE(readBack.LoadFromBytes(manager.Serialize()));
+    EXPECT_EQ(readBack.GetPlayers()[2]->GetPackList(0)[1].name, names[1]);
 }
 
 }  // namespace
