@@ -67,10 +67,6 @@ protected:
     void SetUp() override {
         messages.clear();
         commands.clear();
-        auto fake = std::make_unique<VNT::VCFakeGpuDevice>();
-        gpu = fake.get();
-        device.Init(std::move(fake), 0.1f, 0.0f);
-        repository.SetTextureFactory(device.GetTextureFactory());
         previousDevice = AppRenderDevice;
         AppRenderDevice = &device;
         SetMessageCapture([this](const std::string&, const std::string& text) { messages.push_back(text); });
@@ -140,7 +136,7 @@ protected:
 
     // ---- cards ----
     gcCard* NewCard(bool special) {
-        auto card = std::make_unique<gcCard>(nullptr, &gameplay->GetContext());
+        auto card = std::make_unique<gcCard>(nullptr, &cardContext);
         gcCardState state;
         state.id = 1000 + int32_t(cards.size());
         state.isSpecial = special;
@@ -158,12 +154,12 @@ protected:
         return label ? label->GetText() : "<none>";
     }
 
-    VCRenderDevice device;
-    VNT::VCFakeGpuDevice* gpu = nullptr;
     VCRenderDevice* previousDevice = nullptr;
     std::vector<std::string> messages;
     std::vector<std::string> commands;
     std::vector<std::pair<std::string, std::string>> store;
+    // Cards the tests fire in events: their context outlives any gameplay a test destroys.
+    gcGameContext cardContext;
     std::vector<std::unique_ptr<gcCard>> cards;
 };
 
