@@ -104,12 +104,13 @@ public:
     void SetView(std::unique_ptr<VIPileView> view) { m_view = std::move(view); }
     VIPileView* GetView() const { return m_view.get(); }
 
+    // Reads the cached layout from the properties again (SetBool tells no listener).
+    void Refresh();
+
 private:
     static void OnPropertyChanged(void* pile, const std::string& key, VCPropertyValue& value);
     static void ApplyFaceThunk(void* pile, gcCard* card);
-    // Reads the cached layout from the properties; a negative "max_draw_cards" reads 0.
-    void Refresh();
-    // The same without the place.
+    // The layout without the place; a negative "max_draw_cards" reads 0.
     void RefreshLayout();
     void Append(gcCard* card, gcPile* source);
     // The entry at index leaves; the card remembers the source it had here, for its return.
