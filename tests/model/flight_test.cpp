@@ -38,6 +38,7 @@ protected:
     }
 
     gcGameContext context;
+    VCRandom random{5};
     gcDeck deck;
     std::vector<gcCard*> cards;
     gcFlyProperty flight;
@@ -67,7 +68,6 @@ TEST_F(FlightTest, OffscreenCorners) {
     EXPECT_EQ(OffscreenCorner(context, 1), VS_POINTf(1424, -400));
     EXPECT_EQ(OffscreenCorner(context, 2), VS_POINTf(-400, 1168));
     EXPECT_EQ(OffscreenCorner(context, 3), VS_POINTf(1424, 1168));
-    VCRandom random(5);
     context.random = &random;
     for (int i = 0; i < 200; ++i) EXPECT_NE(OffscreenCorner(context), VS_POINTf(1424, 1168));
 }
