@@ -24,6 +24,7 @@
 #include "platform/Launcher.h"
 #include "render/RenderDevice.h"
 #include "render/RenderDeviceSlot.h"
+#include "screens/WindowFactory.h"
 
 int32_t GameStage = 0;
 gcLoadingScreen* LoadingScreenInstance = nullptr;
@@ -130,6 +131,7 @@ int32_t GameHookInit(void*) {
     if (AppRenderDevice) AppRenderDevice->SetClearColor(0xFF000000u);
     AppRepository->SetName(kRepositoryName);
     for (const char* package : kStartPackages) AppRepository->Mount(package);
+    RegisterGameWindowTypes();
     if (!gcGameGlobals::Init(gcGameGlobals::kSettingsName)) return -112;
     if (!gcGameGlobals::LoadResourceList(gcGameGlobals::kResourceListName)) return -112;
     LoadingScreenInstance = new gcLoadingScreen(gLoadJob);

@@ -24,6 +24,7 @@
 #include "render/FontRegistry.h"
 #include "render/Sprite.h"
 #include "render/TransformAuto.h"
+#include "screens/WindowFactory.h"
 
 gcGameGlobals::State gcGameGlobals::s;
 
@@ -64,14 +65,6 @@ bool gcGameGlobals::Init(const char* settingsName) {
     return true;
 }
 
-namespace {
-
-// The game's window factory until the screens bring theirs: it knows no types, so only the
-// registered ones load.
-VCWindow* CreateStandInWindow(const pugi::xml_document&) { return nullptr; }
-
-}  // namespace
-
 void gcGameGlobals::CreateManagers() {
     s.packManager = new gcPackManager;
     s.soundBank = new VCSoundBank;
@@ -80,7 +73,7 @@ void gcGameGlobals::CreateManagers() {
     s.saveWriter = new gcSaveWriter;
     s.playerManager = new gcPlayerManager;
     s.playerManager->SetSaveWriter(s.saveWriter);
-    s.windowManager = new VCWindowManager(&CreateStandInWindow, s.localization);
+    s.windowManager = new VCWindowManager(&CreateGameWindow, s.localization);
     s.windowManager->SetSoundCallback(nullptr, &gcGameGlobals::OnWindowSound);
     s.fontRegistry = new VCFontRegistry;
     s.tutorial = new VCTutorial;

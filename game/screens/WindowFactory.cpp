@@ -1,0 +1,54 @@
+#include "screens/WindowFactory.h"
+
+#include <cstring>
+
+#include "app/Game.h"
+#include "app/GameGlobals.h"
+#include "gui/windows/StockWindows.h"
+#include "gui/windows/WindowRegistry.h"
+#include "screens/FinishPanel.h"
+#include "screens/GameModeWindow.h"
+#include "screens/LevelScoreWindow.h"
+#include "screens/TitleTopWindow.h"
+#include "screens/TitleWindow.h"
+
+namespace {
+
+template <class T>
+VCWindow* New() {
+    return new T;
+}
+
+struct FactoryRow {
+    const char* type;
+    VCWindow* (*create)();
+};
+
+// Compared in this order, exactly.
+constexpr FactoryRow kFactoryRows[] = {
+    {"SG_WINDOW_TITLE_TOP", &New<SG_WINDOW_TITLE_TOP>},     {"SG_WINDOW_TITLE", &New<SG_WINDOW_TITLE>},
+    {"G_WINDOW_EDITBOX", &New<VCWindow_Editbox>},           {"G_WINDOW_SIMPLE", &New<VCWindow_Simple>},
+    {"SG_WINDOW_GAME_MODE", &New<SG_WINDOW_GAME_MODE>},     {"SG_FINISH_PANEL", &New<SG_FINISH_PANEL>},
+    {"SG_WINDOW_LEVEL_SCORE", &New<SG_WINDOW_LEVEL_SCORE>},
+};
+
+}  // namespace
+
+VCWindow* CreateGameWindow(const pugi::xml_document& document) {
+    const pugi::xml_node root = document.document_element();
+    const pugi::xml_attribute type = root.attribute("_type");
+    if (!type || !root.attribute("_name")) return nullptr;
+    for (const FactoryRow& row : kFactoryRows) {
+        if (std::strcmp(row.type, type.value()) != 0) continue;
+        VCWindow* window = row.create();
+        window->LoadXml(root);
+        return window;
+    }
+    return nullptr;
+}
+
+void RegisterGameWindowTypes() { RegisterWindowType(VCWindow_Confirm::kTypeName, &NewWindowConfirm); }
+
+void GoToMainMenu(void*) {
+    if (gcGame* game = gcGameGlobals::GetGame()) game->ShowTitle(false);
+}
