@@ -13,7 +13,7 @@
 #include "core/FrameTimer.h"
 #include "core/Input.h"
 #include "core/ResourceRepository.h"
-#include "game_fixture.h"
+#include "../game_fixture.h"
 #include "gui/windows/WindowManager.h"
 #include "screens/WindowFactory.h"
 
