@@ -1,5 +1,7 @@
 #include "core/Application.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,6 +57,10 @@ int32_t VCApplication::DefaultCloseHook(void*) {
 }
 
 int32_t VCApplication::Init(const std::string& titleText) {
+    // Decoded images and file contents of a megabyte and more are mapped on their own, so their
+    // pages go back to the system when freed after the upload; a sliding threshold would put them
+    // in the loader thread's arena and keep them resident for the whole run.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     title = titleText;
     AppInput = new VCInput;
 

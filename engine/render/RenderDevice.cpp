@@ -369,15 +369,14 @@ bool VCRenderDevice::ApplyRenderState(VS_RENDER_STATE word) {
 
 // ---- textures ----
 
-VS_TEXTUREINFO* VCRenderDevice::AddTexture(int width, int height, const uint8_t* rgba, int pitch) {
+VS_TEXTUREINFO* VCRenderDevice::AddTexture(int width, int height, std::vector<uint8_t> rgba) {
     auto* t = new VS_TEXTUREINFO();
     t->width = width;
     t->height = height;
     if (width > 0 && height > 0) {
-        t->pendingPixels.assign(size_t(width) * height * 4, 0);
-        if (rgba)
-            for (int y = 0; y < height; ++y)
-                std::memcpy(&t->pendingPixels[size_t(y) * width * 4], rgba + size_t(y) * pitch, size_t(width) * 4);
+        const size_t size = size_t(width) * height * 4;
+        if (rgba.size() != size) rgba.assign(size, 0);
+        t->pendingPixels = std::move(rgba);
         t->uploadPending = true;
     }
     if (OnMainThread() && gpu) {
@@ -467,28 +466,28 @@ void VCRenderDevice::ProcessPendingTextures() {
 
 VS_TEXTUREINFO* VCRenderDevice::CreateTexture(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    return AddTexture(width, height, nullptr, 0);
+    return AddTexture(width, height, {});
 }
 
 VS_TEXTUREINFO* VCRenderDevice::LoadTexture(const std::string& path) {
     if (path.empty()) return defaultTexture;
     VNT::VCImage image;
     if (VNT::VCImage::DecodeFile(path, image)) {
-        if (VS_TEXTUREINFO* t = AddTexture(image.width, image.height, image.pixels.data(), image.Pitch())) return t;
+        if (VS_TEXTUREINFO* t = AddTexture(image.width, image.height, std::move(image.pixels))) return t;
     }
     if (defaultTexture) return defaultTexture;
     ShowMessage("error", "defaultTexture not exist!!!");
-    return AddTexture(0, 0, nullptr, 0);
+    return AddTexture(0, 0, {});
 }
 
 VS_TEXTUREINFO* VCRenderDevice::LoadTextureFromMemory(const void* bytes, size_t count) {
     VNT::VCImage image;
     if (VNT::VCImage::DecodeMemory(bytes, count, image)) {
-        if (VS_TEXTUREINFO* t = AddTexture(image.width, image.height, image.pixels.data(), image.Pitch())) return t;
+        if (VS_TEXTUREINFO* t = AddTexture(image.width, image.height, std::move(image.pixels))) return t;
     }
     if (defaultTexture) return defaultTexture;
     ShowMessage("error", "defaultTexture not exist!!!");
-    return AddTexture(0, 0, nullptr, 0);
+    return AddTexture(0, 0, {});
 }
 
 bool VCRenderDevice::HasTexture(const VS_TEXTUREINFO* t) const {

@@ -144,7 +144,8 @@ private:
         VCRenderDevice& device;
     };
 
-    VS_TEXTUREINFO* AddTexture(int width, int height, const uint8_t* rgba, int pitch);
+    // rgba: width * height tightly packed pixels, taken without a copy; empty for a cleared texture.
+    VS_TEXTUREINFO* AddTexture(int width, int height, std::vector<uint8_t> rgba);
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread; }
     void UploadNow(VS_TEXTUREINFO* t);
     void DestroyNow(VS_TEXTUREINFO* t);

@@ -184,6 +184,8 @@ int32_t GameHookFrame(void*) {
         screen->ReleaseSprites();
         delete screen;
         LoadingScreenInstance = nullptr;
+        // The loading screen's images have no use left once the game runs.
+        if (AppRepository) AppRepository->CollectGarbage();
         return 1;
     }
     if (gcGame* game = gcGameGlobals::GetGame()) game->Update();
