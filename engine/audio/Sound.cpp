@@ -289,8 +289,17 @@ void VCSound::Update(float deltaSeconds) {
     if (m_draining) {
         alGetSourcei(m_source, AL_SOURCE_STATE, &state);
         if (state != AL_PLAYING) {
-            Stop();
-            return;
+            // Stopped with a buffer still queued: the source ran dry in a stall and this update
+            // queued the last data (every buffer a stopped source played is unqueued above). It
+            // restarts; a source with nothing queued has played everything.
+            ALint queued = 0;
+            alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
+            if (queued == 0) {
+                Stop();
+                return;
+            }
+            alSourcePlay(m_source);
+            if (CheckAlError()) return;
         }
     } else {
         Resume();

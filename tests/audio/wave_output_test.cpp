@@ -19,9 +19,10 @@ using namespace audiotest;
 namespace {
 
 enum class Scenario {
-    StreamTwice,    // a 1.0 s stereo stream played to its end, then again
-    WholeMono,      // a 0.5 s mono sound decoded whole
-    StarvedStream,  // a 1.0 s stream whose updates pause long enough to run dry
+    StreamTwice,     // a 1.0 s stereo stream played to its end, then again
+    WholeMono,       // a 0.5 s mono sound decoded whole
+    StarvedStream,   // a 1.0 s stream whose updates pause long enough to run dry
+    StarvedNearEnd,  // a 0.7 s stream that runs dry while only its last, short buffer is left
 };
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -34,17 +35,20 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         VCSoundDevice device;
         if (device.Init() != 1) std::exit(10);
         const bool whole = scenario == Scenario::WholeMono;
-        VCSound* sound = device.CreateSound(Fixture(whole ? "tone_mono_05s.ogg" : "tone_stereo_1s.ogg"), 2, whole);
+        const char* file = whole                                  ? "tone_mono_05s.ogg"
+                           : scenario == Scenario::StarvedNearEnd ? "tone_stereo_07s.ogg"
+                                                                  : "tone_stereo_1s.ogg";
+        VCSound* sound = device.CreateSound(Fixture(file), 2, whole);
         if (!sound) std::exit(11);
         auto waitEnd = [&] {
             if (!WaitFor([&] { return !sound->IsMarkedPlaying(); }, 4000)) code = 12;
         };
         Sleep(150);
-        if (scenario == Scenario::StarvedStream) {
+        if (scenario == Scenario::StarvedStream || scenario == Scenario::StarvedNearEnd) {
             sound->Play();
             Sleep(50);
-            device.UpdateAll(0.01f);  // the play clock runs, as after normal updates
-            Sleep(800);               // no refills: both buffers play out
+            device.UpdateAll(0.01f);                                 // the play clock runs, as after normal updates
+            Sleep(scenario == Scenario::StarvedStream ? 800 : 700);  // no refills: both buffers play out
             Worker worker(device);
             waitEnd();
         } else {
@@ -99,6 +103,15 @@ TEST_F(WaveOutputTest, StarvedStreamResumesWithFreshDataOnly) {
     ASSERT_EQ(stretches.size(), 2u) << "played, ran dry, resumed";
     double total = std::accumulate(stretches.begin(), stretches.end(), 0.0);
     EXPECT_NEAR(total, 1.0, 2 * kTolerance) << "no buffer is played twice";
+}
+
+// Two full buffers (0.544 s) play out during the stall; the one update after it refills the
+// last 0.156 s and finds no more data. The stream still restarts and plays to its end.
+TEST_F(WaveOutputTest, StreamStarvedNearItsEndStillPlaysItsLastBuffer) {
+    std::vector<double> stretches = Run(Scenario::StarvedNearEnd, "starved_near_end");
+    ASSERT_EQ(stretches.size(), 2u) << "played, ran dry, resumed; first stretch "
+                                    << (stretches.empty() ? 0.0 : stretches[0]) << " s";
+    EXPECT_NEAR(std::accumulate(stretches.begin(), stretches.end(), 0.0), 0.70, 2 * kTolerance);
 }
 
 }  // namespace

@@ -344,6 +344,7 @@ std::vector<Asset> TestSounds() {
         {"tone_mono_05s", [] { return MakeTone(1, 22050, 0.5, 330.0); }},
         {"tone_mono_02s", [] { return MakeTone(1, 44100, 0.2, 550.0); }},
         {"tone_stereo_02s", [] { return MakeTone(2, 44100, 0.2, 660.0); }},
+        {"tone_stereo_07s", [] { return MakeTone(2, 44100, 0.7, 440.0); }},
         // Three channels: more than the device plays.
         {"tone_3ch_01s", [] { return MakeTone(3, 44100, 0.1, 440.0); }},
     };
