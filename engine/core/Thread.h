@@ -20,7 +20,7 @@ public:
 
     // Starts function(argument) on a new thread; the record joins ThreadList. Null when the
     // thread cannot be started. A slot given receives the record before the function runs, so
-    // the function may terminate its own thread through it.
+    // the function may terminate its own thread through it (the record returned is then freed).
     static VCThread* Start(Function function, void* argument, VCThread** slot = nullptr);
     // Asks the thread to stop, waits for it (unless called from that thread itself, which then
     // runs on detached), removes its record from ThreadList and frees it. The slot is emptied.
