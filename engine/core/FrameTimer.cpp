@@ -2,9 +2,9 @@
 
 #include "platform/Clock.h"
 
-float FrameDeltaSeconds = 0.0f;
+std::atomic<float> FrameDeltaSeconds{0.0f};
 
-VCFrameTimer::VCFrameTimer(float* out) : output(out) { startMs = lastTickMs = previousMs = GetTimeMs(); }
+VCFrameTimer::VCFrameTimer(std::atomic<float>* out) : output(out) { startMs = lastTickMs = previousMs = GetTimeMs(); }
 
 float VCFrameTimer::Tick() {
     uint32_t now = GetTimeMs();
@@ -14,7 +14,7 @@ float VCFrameTimer::Tick() {
     delta = seconds;
     deltaMs = static_cast<int32_t>(elapsed);
     lastTickMs = previousMs = now;
-    if (output) *output = seconds;
+    if (output) output->store(seconds);
     total += seconds;
     return seconds;
 }

@@ -1,15 +1,16 @@
 #pragma once
 // Frame time in seconds on the millisecond clock.
 
+#include <atomic>
 #include <cstdint>
 
-// The frame delta in seconds, written by the application's frame timer; read by animations,
-// bots, particles and sound.
-extern float FrameDeltaSeconds;
+// The frame delta in seconds, written by the application's frame timer on the main thread; read
+// by animations, bots, particles and by the sound worker thread, hence atomic.
+extern std::atomic<float> FrameDeltaSeconds;
 
 class VCFrameTimer {
 public:
-    explicit VCFrameTimer(float* output = nullptr);
+    explicit VCFrameTimer(std::atomic<float>* output = nullptr);
 
     // Seconds since the previous tick (the millisecond difference taken unsigned, so a wrap of
     // the clock still gives the small delta), limited by a non-zero max delta. Writes the
@@ -18,7 +19,7 @@ public:
     // The clock time of the latest tick in seconds.
     double GetLastTickSeconds() const { return lastTickMs / 1000.0; }
 
-    float* output = nullptr;
+    std::atomic<float>* output = nullptr;
     uint32_t startMs = 0;
     uint32_t lastTickMs = 0;
     uint32_t previousMs = 0;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "audio/SoundDevice.h"
 #include "audio_fixture.h"
 #include "core/Application.h"
+#include "core/Callback.h"
+#include "core/FrameTimer.h"
 #include "core/ResourceRepository.h"
 #include "platform/MessageSink.h"
 
@@ -90,6 +94,53 @@ TEST(ApplicationSoundSlot, WorkerStepUpdatesTheDeviceSounds) {
     EXPECT_EQ(device->DestroySound(sound), 1);
     slot.destroy(device);
     EXPECT_EQ(VCSoundDevice::Instance(), nullptr);
+}
+
+// The main loop (whose frame timer writes the frame time) runs frames beside the real sound
+// worker while a streamed sound plays. Meant for the ThreadSanitizer pass: no value the worker
+// reads may be written by the main thread unsynchronised.
+VCApplication* gThreadsApp = nullptr;
+int gThreadsFrames = 0;
+int gThreadsFake = 0;
+
+int32_t ThreadsInit(void*) { return 1; }
+
+int32_t ThreadsFrame(void*) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker steps every 10 ms
+    if (++gThreadsFrames == 100) gThreadsApp->running = false;
+    return 1;
+}
+
+TEST(SoundWorkerThreads, FramesRunBesideTheWorkerWithAStreamPlaying) {
+    DefaultToNullOutput();
+    VCApplication app;
+    gThreadsApp = &app;
+    gThreadsFrames = 0;
+    VS_RENDER_DEVICE_SLOT render;
+    render.create = [](VCPlatformWindow&) { return reinterpret_cast<VCRenderDevice*>(&gThreadsFake); };
+    render.beginFrame = [](VCRenderDevice*) { return 1; };
+    app.SetRenderDeviceSlot(render);
+    app.SetSoundDeviceSlot(VCSoundDevice::MakeApplicationSlot());
+    app.drawRate = 0;
+    app.updateRate = 0;
+    HookInit = VCCallback::Create(&ThreadsInit);
+    HookUpdate = VCCallback::Create(&ThreadsFrame);
+    ASSERT_EQ(app.Init("threads"), 1);
+    ASSERT_NE(AppSoundDevice, nullptr);
+    ASSERT_TRUE(AppSoundDevice->HasDevice());
+
+    AppRepository->SetDataFolder(SOLITAIRE_RESOURCES_DIR);
+    ASSERT_EQ(AppRepository->MountPackage("test/sound"), 1);
+    VCSound* stream = AppRepository->GetSound("test/sound tone_mono_02s.ogg", 2, false);
+    ASSERT_NE(stream, nullptr);
+    stream->Play();
+    app.Run();
+    EXPECT_EQ(gThreadsFrames, 100);
+    EXPECT_GT(stream->GetPlayTime(), 0.0f) << "the worker fed the stream's play clock";
+
+    EXPECT_EQ(app.Shutdown(), 1);
+    VCCallback::Destroy(HookInit);
+    VCCallback::Destroy(HookUpdate);
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ TEST_P(FrameTimerTick, Delta) {
     const TickCase& c = GetParam();
     VCManualClock clock(c.start);
     VCScopedClock scoped(clock);
-    float out = -1.0f;
+    std::atomic<float> out{-1.0f};
     VCFrameTimer timer(&out);
     timer.maxDelta = c.maxDelta;
     clock.Advance(c.advance);
     float delta = timer.Tick();
     EXPECT_FLOAT_EQ(delta, c.expected) << c.what;
-    EXPECT_FLOAT_EQ(out, c.expected);
+    EXPECT_FLOAT_EQ(out.load(), c.expected);
     EXPECT_FLOAT_EQ(timer.delta, c.expected);
     EXPECT_EQ(timer.deltaMs, static_cast<int32_t>(c.advance));
     EXPECT_EQ(timer.lastTickMs, c.start + c.advance);
