@@ -139,7 +139,7 @@ bool gcGame::Init() {
         return false;
     }
     // 17. Gameplay and music.
-    if (!m_gameplay) m_gameplay = new gcGameplay;
+    if (!m_gameplay) m_gameplay = new gcGameplay(true);
     PlayMusic();
     return true;
 }
@@ -285,6 +285,10 @@ void gcGame::OnGameCursorChanged() {
     const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
     m_cursor.SetVisible(!player || player->UsesGameCursor());
     if (AppWindow) AppWindow->ShowCursor(!m_cursor.IsVisible());
+}
+
+void gcGame::OnCardFacesChanged() {
+    if (m_gameplay) m_gameplay->UpdateCardSkin();
 }
 
 gPlayer_Solitaire* gcGame::CreatePlayer(const std::u16string& name) {

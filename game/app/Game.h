@@ -82,10 +82,9 @@ public:
     void OnMusicVolumeChanged() override;
     void OnScreenModeChanged() override;
     void OnGameCursorChanged() override;
-    // The card skin comes with the card pictures; until then the faces texture of the player
-    // is what the cards draw with.
-    void OnCardFacesChanged() override {}
-    void OnCardBackChanged() override {}
+    // The gameplay's card skin follows the player's faces and back.
+    void OnCardFacesChanged() override;
+    void OnCardBackChanged() override { OnCardFacesChanged(); }
 
     // ---- end ----
     void CloseGameplay();

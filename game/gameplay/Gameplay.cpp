@@ -107,7 +107,12 @@ constexpr int32_t kTutorialFinished = 9;
 
 // ---- construction ----
 
-gcGameplay::gcGameplay() : m_popups(Windows()) {
+gcGameplay::gcGameplay(bool windowed) : m_popups(Windows()) {
+    if (windowed) {
+        UpdateCardSkin();
+        m_context.views = &m_views;
+        m_context.runner = &m_runner;
+    }
     m_board = std::make_unique<gcBoard>(&m_context);
     m_hud = InitHudWindowManager(this);
     m_hud->LoadWindowList(gcGameGlobals::GetEdition().GetString("gameplay_windows"));
@@ -191,6 +196,8 @@ bool gcGameplay::LoadLevel(const std::string& resourceName) {
     m_popups.Clear();
     m_scoreHistory.Clear();
     InitLevelValues();
+    UpdateCardSkin();
+    m_board->RestoreResources();
     m_levelLoaded = m_board->StartLevel(level);
     m_context.levelLoaded = m_levelLoaded;
     ShowHudWindows(m_hud);
@@ -244,8 +251,19 @@ void gcGameplay::SetBackground(const std::string& spriteName) {
     m_background->Restore();
 }
 
+void gcGameplay::UpdateCardSkin() {
+    gPlayer_Solitaire* player = Player();
+    if (!player) return;
+    m_skin.SetTexture(player->GetFacesTexture());
+    m_skin.SetBackIndex(player->GetCounters().GetInt("player_back_id"));
+}
+
 void gcGameplay::Update() {
     if (m_pauseCount > 0) return;
+    if (m_context.runner == &m_runner) {
+        m_runner.Tick();
+        m_context.Dispatcher().FlushQueue();
+    }
     m_board->Update();
     m_hud->Update();
     if (m_multiplier.Update(FrameDeltaSeconds)) UpdateMultiplierValues();

@@ -12,7 +12,10 @@
 #include "core/EventDispatcher.h"
 #include "core/ValueTypes.h"
 #include "data/Plist.h"
+#include "gameplay/AnimatedFlightRunner.h"
+#include "gameplay/CardSkin.h"
 #include "gameplay/GameplayContext.h"
+#include "gameplay/GameplayViews.h"
 #include "gameplay/GameprocessSettings.h"
 #include "gameplay/Multiplier.h"
 #include "gameplay/ScoreHistory.h"
@@ -28,7 +31,9 @@ class G_SPRITE;
 
 class gcGameplay : public VNT::gListener, public VICommandDelegate {
 public:
-    gcGameplay();
+    // Windowed (as the game builds it): the board draws on the game's card skin and its flights
+    // run frame by frame. Otherwise cards have no pictures and flights land headlessly.
+    explicit gcGameplay(bool windowed = false);
     ~gcGameplay() override;
 
     // Reads "gameprocess" of the gameplay settings into the multiplier, the tables and the shake.
@@ -42,6 +47,8 @@ public:
     void SetBackground(const std::string& spriteName);
     void Update();
     void Draw();
+    // The card skin follows the current player's faces texture and "player_back_id".
+    void UpdateCardSkin();
 
     // ---- input ----
     void OnPointerDown(uint32_t key);
@@ -95,6 +102,7 @@ public:
     const gcScoreHistory& GetScoreHistory() const { return m_scoreHistory; }
     VCWindowManager* GetHudManager() const { return m_hud; }
     gcGameplayContext& GetContext() { return m_context; }
+    const gcCardSkin& GetCardSkin() const { return m_skin; }
     const gcShakeSettings& GetShakeSettings() const { return m_shake; }
 
 private:
@@ -128,6 +136,10 @@ private:
     gcBonusTable m_bonuses;
     gcMultiplier m_multiplier;
     VCCommandHistory m_history;
+    // Before the context and the board: the views and the runner outlive the cards.
+    gcCardSkin m_skin;
+    gcGameplayViews m_views{m_skin};
+    gcAnimatedFlightRunner m_runner;
     gcGameplayContext m_context{this};
     std::unique_ptr<gcBoard> m_board;
     VCWindowManager* m_hud = nullptr;

@@ -53,6 +53,10 @@ void gcAddDeck::LoadLayout(const pugi::xml_node& cardsDeck) {
 
 void gcAddDeck::ReloadLayout(const pugi::xml_node& cardsDeck) {
     LoadLayout(cardsDeck);
+    RestoreResources();
+}
+
+void gcAddDeck::RestoreResources() {
     m_stock.ActivateBackSprite();
     m_slotTemplate.ActivateBackSprite();
     for (auto& slot : m_slots) slot->ActivateBackSprite();

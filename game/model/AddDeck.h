@@ -33,6 +33,7 @@ public:
     void LoadLayout(const pugi::xml_node& cardsDeck);
     void ReloadLayout(const pugi::xml_node& cardsDeck);
     void ReleaseResources();
+    void RestoreResources();
 
     void StartLevel(int32_t stockSize, const std::vector<int32_t>& values, int32_t passes);
     // Deals one stock card onto every slot; empty stock with a level loaded: event 17 instead.

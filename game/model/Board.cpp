@@ -45,6 +45,8 @@ void gcBoard::ReloadLayout(const pugi::xml_node& settings) {
 
 void gcBoard::ReleaseResources() { m_addDeck.ReleaseResources(); }
 
+void gcBoard::RestoreResources() { m_addDeck.RestoreResources(); }
+
 // ---- Level start ----
 
 bool gcBoard::StartLevel(const pugi::xml_node& level, std::string_view source) {

@@ -31,6 +31,8 @@ public:
     void LoadSettings(const pugi::xml_node& settings);
     void ReloadLayout(const pugi::xml_node& settings);
     void ReleaseResources();
+    // Takes back what ReleaseResources gave up (pile back sprites, the stock's pictures).
+    void RestoreResources();
 
     // Starts the level of a "level" element. A refused level (see gcLevelFile) changes nothing:
     // false, and GetLoadError names the file and the card. Otherwise answers active.

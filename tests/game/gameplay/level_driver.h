@@ -188,7 +188,9 @@ protected:
                 fs::copy_file(entry.path(), root / ("ship_" + entry.path().filename().string()),
                               fs::copy_options::overwrite_existing);
 
-        ASSERT_EQ(device.Init(std::make_unique<VNT::VCFakeGpuDevice>(), 0.1f, 0.0f), 1);
+        auto fake = std::make_unique<VNT::VCFakeGpuDevice>();
+        gpu = fake.get();
+        ASSERT_EQ(device.Init(std::move(fake), 0.1f, 0.0f), 1);
         repository.SetTextureFactory(device.GetTextureFactory());
         repository.SetDataFolder(root.string() + "/");
         repository.MountMain();
@@ -228,8 +230,8 @@ protected:
         }
 
         FrameDeltaSeconds = 0.0f;
-        gameplay = std::make_unique<gcGameplay>();
-        gameplay->GetContext().views = &views;
+        gameplay = std::make_unique<gcGameplay>(windowed);
+        if (!windowed) gameplay->GetContext().views = &views;
         gameplay->GetBonuses().picker.SetSecondsFunction(&TestSeconds);
         log.gameplay = gameplay.get();
         gWindowLog = &log;
@@ -331,6 +333,9 @@ protected:
 
     gametest::ScratchFolder scratch;
     VCRenderDevice device;
+    VNT::VCFakeGpuDevice* gpu = nullptr;
+    // Set before Start: the gameplay as the game builds it (card skin, views, animated flights).
+    bool windowed = false;
     VCResourceRepository repository;
     VCResourceRepository* previousRepository = nullptr;
     VCInput input;
