@@ -27,45 +27,15 @@
 #include "model/Commands.h"
 #include "model/Deck.h"
 #include "model/GameEvents.h"
+#include "shipped_game_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-constexpr const char* kStartPackages[] = {"", "data", "data/share/main/other", "data/share/image/gui",
-                                          "data/share/image/title"};
-
-class ShippedGame : public ::testing::Test {
+class ShippedGame : public gametest::ShippedGameFixture {
 protected:
-    void SetUp() override { setenv("XDG_DATA_HOME", (userData.Path() / "data").c_str(), 1); }
-    ~ShippedGame() override { Stop(); }
-
-    // Starts the globals on the shipped data; edit changes the edition before Init.
-    void Start(void (*edit)(VNT::gPlist&) = nullptr) {
-        repository.SetDataFolder(std::string(SOLITAIRE_RESOURCES_DIR) + "/");
-        repository.SetName(VCResourceRepository::kDefaultArchivePassword);
-        previousRepository = AppRepository;
-        AppRepository = &repository;
-        AppInput = &input;
-        for (const char* package : kStartPackages) repository.Mount(package);
-        ASSERT_TRUE(gcGameGlobals::Init(gcGameGlobals::kSettingsName));
-        started = true;
-        ASSERT_TRUE(gcGameGlobals::LoadResourceList(gcGameGlobals::kResourceListName));
-        if (edit) edit(gcGameGlobals::GetEdition());
-        game = gcGameGlobals::GetGame();
-        ASSERT_TRUE(game->Init()) << game->GetLoadFailure();
-    }
-    void Stop() {
-        if (!started) return;
-        gcGameGlobals::UnloadResourceList();
-        gcGameGlobals::Shutdown();
-        for (const char* package : kStartPackages) repository.Unmount(package);
-        AppRepository = previousRepository;
-        AppInput = nullptr;
-        FrameDeltaSeconds = 0.0f;
-        started = false;
-    }
     gPlayer_Solitaire* Player() { return gcGameGlobals::GetCurrentPlayer(); }
     gcPackManager& Packs() { return *gcGameGlobals::GetPackManager(); }
     VCTutorial& Tutorial() { return *gcGameGlobals::GetTutorial(); }
@@ -80,13 +50,6 @@ protected:
         FrameDeltaSeconds = 0.0f;
     }
     std::string UserFile(const char* name) { return gcGameGlobals::GetUserFolder() + name; }
-
-    gametest::ScratchFolder userData;
-    VCResourceRepository repository;
-    VCResourceRepository* previousRepository = nullptr;
-    VCInput input;
-    gcGame* game = nullptr;
-    bool started = false;
 };
 
 TEST_F(ShippedGame, InitLoadsEveryPartAndMakesTheDefaultPlayer) {
