@@ -1,0 +1,461 @@
+#include "game_driver.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <SDL2/SDL.h>
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "app/GameEntry.h"
+#include "app/GameGlobals.h"
+#include "core/Application.h"
+#include "core/Callback.h"
+#include "core/Input.h"
+#include "core/PlatformWindow.h"
+#include "core/PropertyMap.h"
+#include "gui/widgets/GuiObject.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/windows/Window.h"
+#include "gui/windows/WindowManager.h"
+#include "platform/Clock.h"
+#include "platform/EventSource.h"
+#include "platform/GlDevice.h"
+#include "render/RenderDevice.h"
+
+namespace playthrough {
+
+namespace {
+
+// Thrown on the script thread when the game's loop ended while the script waited for frames.
+struct LoopEnded {};
+
+// Everything the two threads share; the mutex hands the turn from one to the other.
+struct Lockstep {
+    std::mutex mutex;
+    std::condition_variable turn;
+    bool scriptTurn = false;  // the script runs while set; the game waits
+    int framesLeft = 0;
+    bool loopEnded = false;
+    bool scriptDone = false;
+    bool failed = false;
+    bool wantShot = false;
+    Screenshot shot;
+};
+
+Lockstep* gStep = nullptr;
+GameDriver* gDriver = nullptr;
+GameDriver::Script gScript;
+std::thread gScriptThread;
+VCManualClock gClock(1000);
+VCQueuedEventSource gEvents;
+VCCallback::Function gGameFrame = nullptr;
+VCCallback::Function gGameUpdate = nullptr;
+VCCallback::Function gGameAfterLoop = nullptr;
+fs::path gShotFolder;
+std::vector<fs::path> gShots;
+
+// Every screenshot of the run, a quarter of its size, four to a row, in order.
+bool WriteContactSheet(const fs::path& file) {
+    constexpr int kColumns = 4, kScale = 4;
+    std::vector<Screenshot> shots;
+    for (const fs::path& path : gShots) {
+        int w = 0, h = 0, n = 0;
+        uint8_t* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!pixels) return false;
+        Screenshot s;
+        s.width = w;
+        s.height = h;
+        s.rgba.assign(pixels, pixels + size_t(w) * h * 4);
+        stbi_image_free(pixels);
+        shots.push_back(std::move(s));
+    }
+    if (shots.empty()) return true;
+    const int cellW = shots[0].width / kScale, cellH = shots[0].height / kScale;
+    const int rows = int(shots.size() + kColumns - 1) / kColumns;
+    const int sheetW = cellW * kColumns, sheetH = cellH * rows;
+    std::vector<uint8_t> sheet(size_t(sheetW) * sheetH * 4, 0);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const Screenshot& s = shots[i];
+        const int ox = int(i % kColumns) * cellW, oy = int(i / kColumns) * cellH;
+        for (int y = 0; y < cellH; ++y) {
+            for (int x = 0; x < cellW; ++x) {
+                int sum[4] = {0, 0, 0, 0};
+                for (int dy = 0; dy < kScale; ++dy)
+                    for (int dx = 0; dx < kScale; ++dx) {
+                        const int sx = std::min(x * kScale + dx, s.width - 1);
+                        const int sy = std::min(y * kScale + dy, s.height - 1);
+                        for (int c = 0; c < 4; ++c) sum[c] += s.rgba[(size_t(sy) * s.width + sx) * 4 + c];
+                    }
+                uint8_t* out = &sheet[(size_t(oy + y) * sheetW + ox + x) * 4];
+                for (int c = 0; c < 3; ++c) out[c] = uint8_t(sum[c] / (kScale * kScale));
+                out[3] = 255;
+            }
+        }
+    }
+    return stbi_write_png(file.c_str(), sheetW, sheetH, 4, sheet.data(), sheetW * 4) != 0;
+}
+
+Screenshot ReadScreen() {
+    Screenshot s;
+    if (!AppRenderDevice || !AppWindow) return s;
+    auto* gl = dynamic_cast<VNT::VCGlDevice*>(AppRenderDevice->GetGpu());
+    if (!gl) return s;
+    AppRenderDevice->Flush();
+    gl->Finish();
+    const VS_POINTi size = AppWindow->GetDrawableSize();
+    s.width = size.x;
+    s.height = size.y;
+    s.rgba = gl->ReadPixels(0, 0, size.x, size.y);
+    return s;
+}
+
+// Gives the script its turn and waits until it wants frames again (or is done).
+void ScriptTurn() {
+    std::unique_lock lock(gStep->mutex);
+    gStep->scriptTurn = true;
+    gStep->turn.notify_all();
+    gStep->turn.wait(lock, [] { return !gStep->scriptTurn; });
+}
+
+int32_t DriverUpdate(void* argument) {
+    gClock.Advance(GameDriver::kFrameMs);
+    return gGameUpdate ? gGameUpdate(argument) : 1;
+}
+
+int32_t DriverFrame(void* argument) {
+    const int32_t result = gGameFrame(argument);
+    if (gStep->scriptDone) {
+        if (gStep->failed) {
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        return result;
+    }
+    if (gStep->wantShot) {
+        gStep->shot = ReadScreen();
+        gStep->wantShot = false;
+    }
+    if (--gStep->framesLeft > 0) return result;
+    ScriptTurn();
+    if (gStep->scriptDone && gStep->failed) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    if (gStep->scriptDone && ApplicationInstance) ApplicationInstance->running = false;
+    return result;
+}
+
+int32_t DriverAfterLoop(void* argument) {
+    {
+        std::unique_lock lock(gStep->mutex);
+        gStep->loopEnded = true;
+        if (!gStep->scriptDone) {
+            gStep->scriptTurn = true;
+            gStep->turn.notify_all();
+            gStep->turn.wait(lock, [] { return gStep->scriptDone; });
+        }
+    }
+    if (gScriptThread.joinable()) gScriptThread.join();
+    if (gStep->failed) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    return gGameAfterLoop ? gGameAfterLoop(argument) : 1;
+}
+
+int32_t DriverBeforeLoop(void*) {
+    gGameFrame = HookDraw->function;
+    HookDraw->function = &DriverFrame;
+    gGameUpdate = HookUpdate ? HookUpdate->function : nullptr;
+    VCCallback::Replace(HookUpdate, &DriverUpdate);
+    gGameAfterLoop = HookAfterLoop ? HookAfterLoop->function : nullptr;
+    VCCallback::Replace(HookAfterLoop, &DriverAfterLoop);
+    gStep->framesLeft = 1;
+    gScriptThread = std::thread([] {
+        {
+            std::unique_lock lock(gStep->mutex);
+            gStep->turn.wait(lock, [] { return gStep->scriptTurn; });
+        }
+        bool failed = false;
+        try {
+            gScript(*gDriver);
+        } catch (const ScriptFailure& failure) {
+            std::fprintf(stderr, "play-through failed: %s\n", failure.what());
+            failed = true;
+        } catch (const LoopEnded&) {
+            std::fprintf(stderr, "play-through failed: the game ended while the script still ran\n");
+            failed = true;
+        }
+        std::unique_lock lock(gStep->mutex);
+        gStep->failed = failed;
+        gStep->scriptDone = true;
+        gStep->scriptTurn = false;
+        gStep->turn.notify_all();
+    });
+    return 1;
+}
+
+std::string Pixel(const Screenshot& s, int x, int y) {
+    const Rgb c = s.At(x, y);
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- start folder
+
+fs::path MakeStartFolder(const fs::path& where, const std::string& edition, const std::string& language) {
+    const fs::path built = fs::path(SOLITAIRE_BUILD_DIR) / "Resources";
+    const fs::path resources = where / "Resources";
+    fs::create_directories(resources);
+    for (const auto& entry : fs::directory_iterator(built)) {
+        if (entry.path().filename() == "game.plist") continue;
+        fs::create_directory_symlink(entry.path(), resources / entry.path().filename());
+    }
+    std::ofstream plist(resources / "game.plist");
+    plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+          << "\t<key>edition</key>\n\t<string>" << edition << "</string>\n"
+          << "\t<key>lang</key>\n\t<string>" << language << "</string>\n"
+          << "\t<key>fullscreen</key>\n\t<false/>\n"
+          << "\t<key>player_hash</key>\n\t<string></string>\n</dict>\n</plist>\n";
+    return where;
+}
+
+// ---------------------------------------------------------------- screenshots
+
+Rgb Screenshot::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+bool Screenshot::Blank() const {
+    if (rgba.empty()) return true;
+    for (size_t i = 4; i < rgba.size(); i += 4)
+        if (std::abs(rgba[i] - rgba[0]) > 8 || std::abs(rgba[i + 1] - rgba[1]) > 8 ||
+            std::abs(rgba[i + 2] - rgba[2]) > 8)
+            return false;
+    return true;
+}
+
+bool Screenshot::SameAs(const Screenshot& other) const {
+    if (width != other.width || height != other.height) return false;
+    size_t differing = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        if (std::abs(rgba[i] - other.rgba[i]) > 8 || std::abs(rgba[i + 1] - other.rgba[i + 1]) > 8 ||
+            std::abs(rgba[i + 2] - other.rgba[i + 2]) > 8)
+            ++differing;
+    // A blinking caret or a floating particle alone does not make another screen.
+    return differing < rgba.size() / 4 / 1000;
+}
+
+// ---------------------------------------------------------------- run
+
+int GameDriver::Run(const fs::path& startFolder, Script script, const fs::path& shotFolder) {
+    ::alarm(600);
+    if (::chdir(startFolder.c_str()) != 0) {
+        std::fprintf(stderr, "play-through: cannot enter %s\n", startFolder.c_str());
+        return 1;
+    }
+    static Lockstep step;
+    static GameDriver driver;
+    gShotFolder = shotFolder;
+    if (!gShotFolder.empty()) {
+        fs::remove_all(gShotFolder);
+        fs::create_directories(gShotFolder);
+    }
+    gStep = &step;
+    gDriver = &driver;
+    gScript = [script = std::move(script)](GameDriver& d) { script(d); };
+    SetClock(&gClock);
+    SetEventSource(&gEvents);
+    CommandLineMap = new VCPropertyMap;
+    VCApplication::SetEntryHook(&GameMain);
+    VCCallback::Replace(HookBeforeLoop, &DriverBeforeLoop);
+    const int32_t code = VCCallback::Invoke(HookMain);
+    if (gScriptThread.joinable()) {
+        // The loop never ran (the start failed before it).
+        std::fprintf(stderr, "play-through failed: the game ended with %d before its loop\n", code);
+        return 1;
+    }
+    if (step.failed) return 1;
+    if (!gShotFolder.empty() && !WriteContactSheet(gShotFolder / "contact_sheet.png")) return 1;
+    if (!step.scriptDone) {
+        std::fprintf(stderr, "play-through failed: the game ended with %d before the script ran\n", code);
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- time
+
+void GameDriver::Frames(int count) {
+    std::unique_lock lock(gStep->mutex);
+    if (gStep->loopEnded) throw LoopEnded{};
+    gStep->framesLeft = count < 1 ? 1 : count;
+    gStep->scriptTurn = false;
+    gStep->turn.notify_all();
+    gStep->turn.wait(lock, [] { return gStep->scriptTurn; });
+    if (gStep->loopEnded) throw LoopEnded{};
+}
+
+void GameDriver::WaitFor(const std::function<bool()>& condition, const std::string& what, int maxFrames) {
+    for (int i = 0; i <= maxFrames; ++i) {
+        if (condition()) return;
+        Frames(1);
+    }
+    Fail("waited " + std::to_string(maxFrames) + " frames for " + what);
+}
+
+void GameDriver::WaitForLoading() {
+    // The loader job runs on its own thread in real time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (GameStage != 1) {
+        if (std::chrono::steady_clock::now() > until) Fail("the game did not load within 120 s");
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void GameDriver::WaitForGameEnd(int maxFrames) {
+    if (gStep->loopEnded) return;
+    try {
+        Frames(maxFrames);
+    } catch (const LoopEnded&) {
+        return;
+    }
+    Fail("the game still runs " + std::to_string(maxFrames) + " frames later");
+}
+
+VCWindow* GameDriver::Window(const std::string& name) const {
+    VCWindowManager* windows = gcGameGlobals::GetWindowManager();
+    return windows ? windows->FindVisible(name) : nullptr;
+}
+
+bool GameDriver::Visible(const std::string& name) const {
+    VCWindow* window = Window(name);
+    return window && window->IsShown() && !window->IsHiding();
+}
+
+void GameDriver::WaitForWindow(const std::string& name, int maxFrames) {
+    WaitFor([&] { return Visible(name); }, "window \"" + name + "\"", maxFrames);
+    // Its show transition ends before it takes input.
+    Frames(30);
+}
+
+void GameDriver::WaitUntilGone(const std::string& name, int maxFrames) {
+    WaitFor([&] { return Window(name) == nullptr; }, "window \"" + name + "\" to close", maxFrames);
+}
+
+void GameDriver::StopLoop() {
+    if (ApplicationInstance) ApplicationInstance->running = false;
+}
+
+// ---------------------------------------------------------------- input
+
+void GameDriver::MoveTo(int x, int y) {
+    gEvents.Push(VCQueuedEventSource::Motion(x, y));
+    Frames(2);
+}
+
+void GameDriver::Click(int x, int y) {
+    MoveTo(x, y);
+    gEvents.Push(VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT, x, y));
+    Frames(3);
+    gEvents.Push(VCQueuedEventSource::ButtonUp(SDL_BUTTON_LEFT, x, y));
+    try {
+        Frames(3);
+    } catch (const LoopEnded&) {
+        // A click may end the game; the next wait for frames reports it unless it waits for that.
+    }
+}
+
+void GameDriver::TypeText(const std::string& utf8) {
+    gEvents.Push(VCQueuedEventSource::Text(utf8.c_str()));
+    Frames(2);
+}
+
+void GameDriver::PressKey(SDL_Keycode key) {
+    gEvents.Push(VCQueuedEventSource::KeyDown(key));
+    Frames(2);
+    gEvents.Push(VCQueuedEventSource::KeyUp(key));
+    Frames(2);
+}
+
+bool GameDriver::WidgetCentre(VNT::VC_GUI_OBJECT* widget, int& x, int& y) const {
+    if (!widget || !widget->GetTransform() || !AppWindow) return false;
+    const float w = widget->GetWidth(), h = widget->GetHeight();
+    if (w <= 0.0f || h <= 0.0f) return false;
+    // The design picture fills the window (the game's window has the design size); the hit test
+    // is the pointer's own: the point mapped into the widget's frame lies inside its size.
+    const VS_POINTi size = AppWindow->GetDrawableSize();
+    long sumX = 0, sumY = 0, hits = 0;
+    for (int py = 1; py < size.y; py += 3) {
+        for (int px = 1; px < size.x; px += 3) {
+            float lx = float(px), ly = float(py);
+            widget->GetTransform()->WorldToLocal(lx, ly);
+            if (lx > 0.0f && lx < w && ly > 0.0f && ly < h) {
+                sumX += px;
+                sumY += py;
+                ++hits;
+            }
+        }
+    }
+    if (hits == 0) return false;
+    x = int(sumX / hits);
+    y = int(sumY / hits);
+    return true;
+}
+
+void GameDriver::ClickControl(const std::string& window, int32_t id) {
+    VCWindow* found = Window(window);
+    if (!found || !found->GetGui()) Fail("no visible window \"" + window + "\" to click " + std::to_string(id) + " on");
+    VNT::VC_GUI_OBJECT* control = found->GetGui()->FindById(id);
+    if (!control) Fail("window \"" + window + "\" has no control " + std::to_string(id));
+    int x = 0, y = 0;
+    if (!WidgetCentre(control, x, y))
+        Fail("control " + std::to_string(id) + " of \"" + window + "\" is nowhere on screen");
+    Click(x, y);
+}
+
+// ---------------------------------------------------------------- pictures
+
+Screenshot GameDriver::Shot(const std::string& name) {
+    gStep->wantShot = true;
+    Frames(1);
+    Screenshot shot = gStep->shot;
+    ++m_shotCount;
+    if (shot.Blank()) Fail("screenshot " + name + " is blank (" + Pixel(shot, 0, 0) + ")");
+    if (m_haveShot && shot.SameAs(m_previousShot)) Fail("screenshot " + name + " shows the same as the one before");
+    m_previousShot = shot;
+    m_haveShot = true;
+    if (!gShotFolder.empty()) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d_", m_shotCount);
+        const fs::path file = gShotFolder / (number + name + ".png");
+        if (!stbi_write_png(file.c_str(), shot.width, shot.height, 4, shot.rgba.data(), shot.width * 4))
+            Fail("cannot write " + file.string());
+        gShots.emplace_back(file);
+    }
+    return shot;
+}
+
+// ---------------------------------------------------------------- checks
+
+void GameDriver::Expect(bool condition, const std::string& what) {
+    if (!condition) Fail(what);
+}
+
+void GameDriver::Fail(const std::string& what) { throw ScriptFailure(what); }
+
+}  // namespace playthrough

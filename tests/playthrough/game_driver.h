@@ -1,0 +1,110 @@
+#pragma once
+// The real game, started as scripts/run starts it (start folder, HookMain, the whole loop), driven
+// by a script that runs on its own thread in lockstep with the frames: while the script runs the
+// game waits, and while frames run the script waits. The clock moves only with the frames, input
+// comes only from the events the script queues, and screenshots are read back from the real
+// OpenGL context after a frame is drawn.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL_keycode.h>
+
+class VCWindow;
+namespace VNT {
+class VC_GUI_OBJECT;
+}
+
+namespace playthrough {
+
+namespace fs = std::filesystem;
+
+// A failed expectation of the script; it ends the run.
+struct ScriptFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A start folder like the build folder: "Resources" holds links to every entry of the built data
+// tree except "game.plist", which is written with the edition and language asked for.
+fs::path MakeStartFolder(const fs::path& where, const std::string& edition, const std::string& language = "en");
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+};
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // top row first
+    bool Blank() const;
+    bool SameAs(const Screenshot& other) const;
+    Rgb At(int x, int y) const;
+};
+
+class GameDriver {
+public:
+    using Script = std::function<void(GameDriver&)>;
+
+    // Milliseconds the clock moves per turn of the loop.
+    static constexpr uint32_t kFrameMs = 20;
+
+    // Runs the game from the start folder in this process with the script, and returns the
+    // process exit status to use: 0 when the script ran through and the game ended by itself
+    // afterwards, 1 otherwise (the reasons on stderr). Call it in a child process: the game
+    // takes the process's globals.
+    static int Run(const fs::path& startFolder, Script script, const fs::path& shotFolder = {});
+
+    // ---- time ----
+    void Frames(int count);
+    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 1000.0f / kFrameMs) + 1); }
+    // Runs frames until the condition holds (checked between frames); fails after maxFrames.
+    void WaitFor(const std::function<bool()>& condition, const std::string& what, int maxFrames = 600);
+    // Waits until the named window is on the stack, shown and not hiding, and takes input.
+    void WaitForWindow(const std::string& name, int maxFrames = 600);
+    void WaitUntilGone(const std::string& name, int maxFrames = 600);
+    // Runs frames until the loading screen has handed over to the game.
+    void WaitForLoading();
+    // Runs frames until the game's loop ends by itself; fails after maxFrames. The script may do
+    // nothing with the game afterwards.
+    void WaitForGameEnd(int maxFrames = 600);
+    // True while the named window is visible and not hiding.
+    bool Visible(const std::string& name) const;
+    // The window visible under that name or null.
+    VCWindow* Window(const std::string& name) const;
+
+    // ---- input, in window pixels ----
+    void MoveTo(int x, int y);
+    void Click(int x, int y);
+    void TypeText(const std::string& utf8);
+    void PressKey(SDL_Keycode key);
+    // The centre of a widget as the pointer meets it (its hit test), in window pixels.
+    bool WidgetCentre(VNT::VC_GUI_OBJECT* widget, int& x, int& y) const;
+    // Clicks a control of a visible window at its drawn position; fails when it is not there.
+    void ClickControl(const std::string& window, int32_t id);
+
+    // ---- pictures ----
+    // The picture the next drawn frame shows; saved as NN_<name>.png in the shot folder when one
+    // was given. Fails when it is blank or equal to the previous one.
+    Screenshot Shot(const std::string& name);
+
+    // ---- checks ----
+    void Expect(bool condition, const std::string& what);
+    [[noreturn]] void Fail(const std::string& what);
+
+    // Ends the run at once (the game's loop stops after this frame, without its own quit path).
+    void StopLoop();
+
+    int ShotCount() const { return m_shotCount; }
+
+private:
+    friend struct DriverAccess;
+    GameDriver() = default;
+    int m_shotCount = 0;
+    Screenshot m_previousShot;
+    bool m_haveShot = false;
+};
+
+}  // namespace playthrough
