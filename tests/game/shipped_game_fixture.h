@@ -28,7 +28,7 @@ protected:
 
     // Starts the globals on the shipped data; edit changes the edition before the game loads.
     void Start(const std::function<void(VNT::gPlist&)>& edit = nullptr) {
-        repository.SetDataFolder(std::string(SOLITAIRE_RESOURCES_DIR) + "/");
+        repository.SetDataFolder(dataFolder);
         repository.SetName(VCResourceRepository::kDefaultArchivePassword);
         previousRepository = AppRepository;
         AppRepository = &repository;
@@ -53,6 +53,7 @@ protected:
     }
 
     ScratchFolder userData;
+    std::string dataFolder = std::string(SOLITAIRE_RESOURCES_DIR) + "/";  // the start folder's "Resources/"
     VCResourceRepository repository;
     VCResourceRepository* previousRepository = nullptr;
     VCInput input;

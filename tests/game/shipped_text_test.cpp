@@ -1,0 +1,374 @@
+// Every shipped text can be drawn: each character has a glyph in each font that draws it, and
+// each label's text fits its box at its font in every language. The windows are every window
+// description named by the "scenes" and "gameplay_windows" lists of every edition; the offenders
+// are listed by window, control and language.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Application.h"
+#include "core/Format.h"
+#include "core/LocalizationTable.h"
+#include "core/ResourceRepository.h"
+#include "core/StringUtils.h"
+#include "data/PlistDocument.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Image.h"
+#include "gui/widgets/Label.h"
+#include "platform/FakeGpuDevice.h"
+#include "render/Animation.h"
+#include "render/RenderDevice.h"
+#include "render/TextMesh.h"
+#include "shipped_strings.h"
+
+namespace {
+
+constexpr const char* kStartPackages[] = {"", "data", "data/share/main/other", "data/share/image/gui",
+                                          "data/share/image/title"};
+constexpr const char* kResourceList = "data/share/main/other resource_list.xml";
+constexpr const char* kEditions = "data/share/main/other editions.plist";
+constexpr const char* kFontList = "data/share/font fonts.xml";
+// The edition keys that name window lists.
+constexpr const char* kWindowLists[] = {"scenes", "gameplay_windows"};
+// Room a text keeps from the sides of its box, in pixels.
+constexpr float kInsetX = 6.0f;
+constexpr float kInsetY = 2.0f;
+constexpr float kScreenWidth = 1024.0f;
+constexpr float kScreenHeight = 768.0f;
+
+struct Rect {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    float Area() const { return (right - left) * (bottom - top); }
+    std::string Str() const {
+        std::ostringstream out;
+        out << "[" << std::lround(left) << ".." << std::lround(right) << " x " << std::lround(top) << ".."
+            << std::lround(bottom) << "]";
+        return out.str();
+    }
+};
+
+// One window description built as a widget tree, at its pixel position on the screen.
+struct ShippedWindow {
+    std::string file;
+    std::string name;
+    float x = 0, y = 0;
+    std::unique_ptr<VCGuiRoot> gui;
+};
+
+// The text a label shows: the table's text of its key (the key itself when missing), formatted
+// with sample arguments as wide as the values the screens fill in.
+std::u16string ShownText(const std::string& text) {
+    std::u16string out;
+    std::vector<VNT::FormatArg> args;
+    for (const std::string& conversion : gametest::Conversions(text)) {
+        const char letter = conversion.back();
+        if (letter == 's')
+            args.emplace_back(u"Wilhelmina");
+        else if (letter == 'f')
+            args.emplace_back(88.8);
+        else
+            args.emplace_back(88888);
+    }
+    VFormatWString(out, Utf8ToUtf16(text), VNT::FormatArgs(args.data(), args.size()));
+    return out;
+}
+
+// Everything the checks read, loaded once: the string tables, the fonts and the windows.
+struct ShippedText {
+    ShippedText() {
+        auto fake = std::make_unique<VNT::VCFakeGpuDevice>();
+        device.Init(std::move(fake), 0.1f, 0.0f);
+        repository.SetTextureFactory(device.GetTextureFactory());
+        repository.SetDataFolder(std::string(SOLITAIRE_RESOURCES_DIR) + "/");
+        previousRepository = AppRepository;
+        previousDevice = AppRenderDevice;
+        AppRepository = &repository;
+        AppRenderDevice = &device;
+        for (const char* package : kStartPackages) repository.Mount(package);
+        for (const std::string& package : ChildAttributes(kResourceList, "value")) repository.Mount(package.c_str());
+
+        for (const std::string& language : gametest::ShippedLanguages())
+            tables[language] = gametest::LoadShippedTable(language);
+        LoadFontList();
+        LoadWindows();
+    }
+    ~ShippedText() {
+        windows.clear();
+        fonts.clear();
+        AppRepository = previousRepository;
+        AppRenderDevice = previousDevice;
+    }
+
+    // The attribute of every child of the resource's root element that has it.
+    std::vector<std::string> ChildAttributes(const char* resource, const char* attribute) {
+        std::vector<std::string> values;
+        if (pugi::xml_document* document = repository.GetXml(resource)) {
+            for (pugi::xml_node c : document->document_element().children())
+                if (pugi::xml_attribute a = c.attribute(attribute)) values.emplace_back(a.value());
+            repository.Release(resource);
+        }
+        return values;
+    }
+
+    // The font of a bitmap-font resource, read with the text mesh's own reader; null when missing.
+    VCTextMesh* Font(const std::string& xml) {
+        auto found = fonts.find(xml);
+        if (found != fonts.end()) return found->second.get();
+        std::unique_ptr<VCTextMesh>& font = fonts[xml];
+        if (pugi::xml_document* document = repository.GetXml(xml)) {
+            font = std::make_unique<VCTextMesh>();
+            if (!font->Load(document, &placeholderTexture, 1)) font.reset();
+            repository.Release(xml);
+        }
+        return font.get();
+    }
+
+    void LoadFontList() {
+        if (pugi::xml_document* document = repository.GetXml(kFontList)) {
+            for (pugi::xml_node c : document->document_element().children())
+                if (c.attribute("name")) registryFonts.emplace_back(c.attribute("xml").value());
+            repository.Release(kFontList);
+        }
+    }
+
+    void LoadWindows() {
+        VCPlistDocument editions;
+        editions.LoadResource(repository, kEditions, nullptr);
+        std::set<std::string> lists, files;
+        for (const auto& [edition, value] : editions.Root().Entries())
+            for (const char* key : kWindowLists) {
+                const std::string list = editions.Root().GetDict(edition.c_str()).GetString(key);
+                if (!list.empty()) lists.insert(list);
+            }
+        windowLists.assign(lists.begin(), lists.end());
+        for (const std::string& list : lists)
+            for (const std::string& file : ChildAttributes(list.c_str(), "file"))
+                if (files.insert(file).second) LoadWindow(file);
+    }
+
+    void LoadWindow(const std::string& file) {
+        pugi::xml_document* document = repository.GetXml(file);
+        if (!document) {
+            missingWindows.push_back(file);
+            return;
+        }
+        const pugi::xml_node root = document->document_element();
+        ShippedWindow window;
+        window.file = file;
+        window.name = root.attribute("_name").value();
+        if (std::string(root.attribute("_typePos").value()) == "POS_IN_PIX") {
+            std::istringstream position(root.attribute("_position").value());
+            position >> window.x >> window.y;
+        }
+        window.gui = std::make_unique<VCGuiRoot>();
+        window.gui->LoadXml(root.child("GUI"), nullptr);
+        window.gui->Restore();
+        repository.Release(file);
+        windows.push_back(std::move(window));
+    }
+
+    VNT::VCFakeGpuDevice* gpu = nullptr;
+    VCRenderDevice device;
+    VCResourceRepository repository;
+    VCResourceRepository* previousRepository = nullptr;
+    VCRenderDevice* previousDevice = nullptr;
+    VS_TEXTUREINFO placeholderTexture{};
+    std::map<std::string, std::unique_ptr<VCLocalizationTable>> tables;
+    std::map<std::string, std::unique_ptr<VCTextMesh>> fonts;
+    std::vector<std::string> registryFonts;
+    std::vector<std::string> windowLists;
+    std::vector<std::string> missingWindows;
+    std::vector<ShippedWindow> windows;
+};
+
+// Calls visit(widget) for every widget below the root, depth first.
+template <class F>
+void ForEachWidget(VNT::VC_GUI_OBJECT* widget, const F& visit) {
+    for (VNT::VC_GUI_OBJECT* child : widget->GetChildren()) {
+        visit(child);
+        ForEachWidget(child, visit);
+    }
+}
+
+// The widget's place on the screen: its world position moved by the window's.
+VS_TRANSFORM3 WorldOf(const ShippedWindow& window, VNT::VC_GUI_OBJECT* widget) {
+    VS_TRANSFORM3 world;
+    widget->GetTransform()->ComposeWorld(world);
+    world.position.x += window.x;
+    world.position.y += window.y;
+    return world;
+}
+
+// The screen rectangle a widget covers; empty for widgets without a picture of their own.
+Rect BoxOf(const ShippedWindow& window, VNT::VC_GUI_OBJECT* widget) {
+    const float w = widget->GetWidth(), h = widget->GetHeight();
+    if (widget->GetType() == VNT::VC_GUI_WLABEL::kType || w <= 0.0f || h <= 0.0f) return {};
+    int hotSpot = 4;
+    if (auto* image = dynamic_cast<VNT::VC_GUI_IMAGE*>(widget)) hotSpot = image->GetAnimation()->GetHotSpot();
+    const VS_TRANSFORM3 world = WorldOf(window, widget);
+    const float sw = w * world.scale.x, sh = h * world.scale.y;
+    const float left = world.position.x - sw * 0.5f * float(hotSpot % 3);
+    const float top = world.position.y - sh * 0.5f * float(hotSpot / 3);
+    return {left, top, left + sw, top + sh};
+}
+
+// The smallest box of the window holding the label's origin; the screen when none does.
+std::pair<Rect, std::string> BoxOfLabel(const ShippedWindow& window, VNT::VC_GUI_WLABEL* label) {
+    const VS_TRANSFORM3 origin = WorldOf(window, label);
+    std::pair<Rect, std::string> best{{0, 0, kScreenWidth, kScreenHeight}, "the screen"};
+    ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
+        const Rect box = BoxOf(window, widget);
+        if (box.Area() > 0 && box.Contains(origin.position.x, origin.position.y) && box.Area() < best.first.Area())
+            best = {box, "control " + std::to_string(widget->GetId())};
+    });
+    return best;
+}
+
+// The ink of the text laid out by the label's own text mesh, on the screen.
+Rect InkOf(const ShippedWindow& window, VNT::VC_GUI_WLABEL* label, const std::u16string& text) {
+    VCTextMesh& mesh = label->GetTextMesh();
+    std::u16string escaped;
+    for (char16_t c : text) escaped += c == u'%' ? u"%%" : std::u16string(1, c);
+    mesh.Reserve(int(text.size()) + 1);
+    mesh.Printf(0.0f, 0.0f, escaped);
+    const VS_TRANSFORM3 world = WorldOf(window, label);
+    Rect ink{1e9f, 1e9f, -1e9f, -1e9f};
+    const std::vector<VS_VERTEX>& vertices = mesh.GetVertices();
+    for (int i = 0; i < mesh.GetLastQuadCount() * 4; ++i) {
+        const float x = world.position.x + vertices[size_t(i)].x * world.scale.x;
+        const float y = world.position.y + vertices[size_t(i)].y * world.scale.y;
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y)};
+    }
+    return ink;
+}
+
+bool LooksLikeKey(const std::string& text) {
+    return !text.empty() && text.find('_') != std::string::npos &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::islower(c) || std::isdigit(c) || c == '_'; });
+}
+
+std::string Hex(char16_t c) {
+    std::ostringstream out;
+    out << "U+" << std::hex << std::uppercase << int(c);
+    return out.str();
+}
+
+class ShippedTextTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { data = new ShippedText(); }
+    static void TearDownTestSuite() {
+        delete data;
+        data = nullptr;
+    }
+
+    // Every label of every window with its window.
+    template <class F>
+    static void ForEachLabel(const F& visit) {
+        for (const ShippedWindow& window : data->windows)
+            ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
+                if (auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(widget)) visit(window, label);
+            });
+    }
+    // The glyphs of the text the font lacks, as "'c' U+XXXX".
+    static std::string MissingGlyphs(VCTextMesh& font, const std::u16string& text) {
+        std::string missing;
+        for (char16_t c : text)
+            if (c != u'\n' && !font.FindGlyph(c)) missing += " '" + Utf16ToUtf8(std::u16string(1, c)) + "' " + Hex(c);
+        return missing;
+    }
+
+    static ShippedText* data;
+};
+
+ShippedText* ShippedTextTest::data = nullptr;
+
+TEST_F(ShippedTextTest, EveryWindowListAndWindowLoads) {
+    EXPECT_GE(data->windowLists.size(), 3u);
+    EXPECT_TRUE(data->missingWindows.empty()) << ::testing::PrintToString(data->missingWindows);
+    EXPECT_GE(data->windows.size(), 10u);
+    EXPECT_GE(data->registryFonts.size(), 1u);
+    EXPECT_EQ(data->tables.size(), 2u);
+}
+
+// Every label text that names a key finds it in every language.
+TEST_F(ShippedTextTest, EveryLabelKeyIsInEveryLanguage) {
+    std::string missing;
+    ForEachLabel([&](const ShippedWindow& window, VNT::VC_GUI_WLABEL* label) {
+        const std::string key = label->GetText();
+        if (!LooksLikeKey(key)) return;
+        for (const auto& [language, table] : data->tables)
+            if (table->Get(key) == key)
+                missing += "\n  " + window.file + " (" + window.name + "), label " + std::to_string(label->GetId()) +
+                           ", " + language + ": " + key;
+    });
+    EXPECT_TRUE(missing.empty()) << "label keys without a text:" << missing;
+}
+
+// The game's code draws texts of the tables with the fonts of the font list; labels draw theirs
+// with their own font. Every character of every such text has a glyph.
+TEST_F(ShippedTextTest, EveryCharacterIsInEachFontThatDrawsIt) {
+    std::string offenders;
+    for (const std::string& xml : data->registryFonts) {
+        VCTextMesh* font = data->Font(xml);
+        ASSERT_NE(font, nullptr) << xml;
+        for (const auto& [language, table] : data->tables)
+            for (const VS_LOCALIZATION_ROW* row : table->GetRows()) {
+                const std::string missing = MissingGlyphs(*font, Utf8ToUtf16(row->value));
+                if (!missing.empty()) offenders += "\n  " + xml + ", " + language + " " + row->key + ":" + missing;
+            }
+    }
+    ForEachLabel([&](const ShippedWindow& window, VNT::VC_GUI_WLABEL* label) {
+        VCTextMesh* font = data->Font(label->GetFontXml());
+        if (!font) {
+            offenders +=
+                "\n  " + window.file + ", label " + std::to_string(label->GetId()) + ": no font " + label->GetFontXml();
+            return;
+        }
+        for (const auto& [language, table] : data->tables) {
+            const std::string missing = MissingGlyphs(*font, ShownText(table->Get(label->GetText())));
+            if (!missing.empty())
+                offenders += "\n  " + window.file + " (" + window.name + "), label " + std::to_string(label->GetId()) +
+                             ", " + language + ", " + label->GetFontXml() + ":" + missing;
+        }
+    });
+    EXPECT_TRUE(offenders.empty()) << "characters without a glyph:" << offenders;
+}
+
+// The label's box is the smallest picture of its window under the label's origin (a button, a
+// panel, an image), or the screen; the text's ink, laid out by the label's text mesh with the
+// font's advances and kerning, stays inside it with a little room.
+TEST_F(ShippedTextTest, EveryLabelFitsItsBoxInEveryLanguage) {
+    std::string offenders;
+    int measured = 0;
+    ForEachLabel([&](const ShippedWindow& window, VNT::VC_GUI_WLABEL* label) {
+        if (label->GetText().empty() || !label->GetTextMesh().IsLoaded()) return;
+        const auto [box, boxName] = BoxOfLabel(window, label);
+        const Rect room{box.left + kInsetX, box.top + kInsetY, box.right - kInsetX, box.bottom - kInsetY};
+        for (const auto& [language, table] : data->tables) {
+            const std::u16string text = ShownText(table->Get(label->GetText()));
+            const Rect ink = InkOf(window, label, text);
+            ++measured;
+            if (ink.left >= room.left && ink.right <= room.right && ink.top >= room.top && ink.bottom <= room.bottom)
+                continue;
+            offenders += "\n  " + window.file + " (" + window.name + "), label " + std::to_string(label->GetId()) +
+                         ", " + language + ": \"" + Utf16ToUtf8(text) + "\" ink " + ink.Str() + " (" +
+                         std::to_string(std::lround(ink.right - ink.left)) + " px wide) outside " + boxName + " " +
+                         box.Str() + " less " + std::to_string(int(kInsetX)) + " px at the sides";
+        }
+    });
+    EXPECT_GT(measured, 20);
+    EXPECT_TRUE(offenders.empty()) << "texts that do not fit their box:" << offenders;
+}
+
+}  // namespace
