@@ -145,16 +145,18 @@ struct ShippedText {
     void LoadWindows() {
         VCPlistDocument editions;
         editions.LoadResource(repository, kEditions, nullptr);
-        std::set<std::string> lists, files;
-        for (const auto& [edition, value] : editions.Root().Entries())
-            for (const char* key : kWindowLists) {
-                const std::string list = editions.Root().GetDict(edition.c_str()).GetString(key);
-                if (!list.empty()) lists.insert(list);
-            }
+        std::set<std::string> lists, files, tutorials;
+        for (const auto& [edition, value] : editions.Root().Entries()) {
+            const VNT::gPlist settings = editions.Root().GetDict(edition.c_str());
+            for (const char* key : kWindowLists)
+                if (!settings.GetString(key).empty()) lists.insert(settings.GetString(key));
+            if (!settings.GetString("tutorial").empty()) tutorials.insert(settings.GetString("tutorial"));
+        }
         windowLists.assign(lists.begin(), lists.end());
         for (const std::string& list : lists)
             for (const std::string& file : ChildAttributes(list.c_str(), "file"))
                 if (files.insert(file).second) LoadWindow(file);
+        for (const std::string& file : tutorials) LoadTutorial(file);
     }
 
     void LoadWindow(const std::string& file) {
@@ -164,18 +166,38 @@ struct ShippedText {
             return;
         }
         const pugi::xml_node root = document->document_element();
-        ShippedWindow window;
-        window.file = file;
-        window.name = root.attribute("_name").value();
+        float x = 0, y = 0;
         if (std::string(root.attribute("_typePos").value()) == "POS_IN_PIX") {
             std::istringstream position(root.attribute("_position").value());
-            position >> window.x >> window.y;
+            position >> x >> y;
         }
-        window.gui = std::make_unique<VCGuiRoot>();
-        window.gui->LoadXml(root.child("GUI"), nullptr);
-        window.gui->Restore();
+        windows.push_back(BuildWindow(file, root.attribute("_name").value(), root.child("GUI"), x, y));
         repository.Release(file);
-        windows.push_back(std::move(window));
+    }
+
+    // The tutorial's steps show their widgets over the screen, one window each.
+    void LoadTutorial(const std::string& file) {
+        pugi::xml_document* document = repository.GetXml(file);
+        if (!document) {
+            missingWindows.push_back(file);
+            return;
+        }
+        int step = 0;
+        for (pugi::xml_node c : document->document_element().children()) {
+            ++step;
+            if (c.child("GUI"))
+                windows.push_back(BuildWindow(file, "step " + std::to_string(step), c.child("GUI"), 0, 0));
+        }
+        repository.Release(file);
+    }
+
+    // The widgets of a "GUI" element, with their pictures and fonts taken.
+    static ShippedWindow BuildWindow(const std::string& file, const std::string& name, pugi::xml_node gui, float x,
+                                     float y) {
+        ShippedWindow window{file, name, x, y, std::make_unique<VCGuiRoot>()};
+        window.gui->LoadXml(gui, nullptr);
+        window.gui->Restore();
+        return window;
     }
 
     VNT::VCFakeGpuDevice* gpu = nullptr;
@@ -347,18 +369,18 @@ TEST_F(ShippedTextTest, EveryCharacterIsInEachFontThatDrawsIt) {
 
 // The label's box is the smallest picture of its window under the label's origin (a button, a
 // panel, an image), or the screen; the text's ink, laid out by the label's text mesh with the
-// font's advances and kerning, stays inside it with a little room.
-TEST_F(ShippedTextTest, EveryLabelFitsItsBoxInEveryLanguage) {
+// font's advances and kerning, stays inside it with a little room. One line per offender.
+std::string FitOffenders(const ShippedWindow& window, const ShippedText& data, int* measured = nullptr) {
     std::string offenders;
-    int measured = 0;
-    ForEachLabel([&](const ShippedWindow& window, VNT::VC_GUI_WLABEL* label) {
-        if (label->GetText().empty() || !label->GetTextMesh().IsLoaded()) return;
+    ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
+        auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(widget);
+        if (!label || label->GetText().empty() || !label->GetTextMesh().IsLoaded()) return;
         const auto [box, boxName] = BoxOfLabel(window, label);
         const Rect room{box.left + kInsetX, box.top + kInsetY, box.right - kInsetX, box.bottom - kInsetY};
-        for (const auto& [language, table] : data->tables) {
+        for (const auto& [language, table] : data.tables) {
             const std::u16string text = ShownText(table->Get(label->GetText()));
             const Rect ink = InkOf(window, label, text);
-            ++measured;
+            if (measured) ++*measured;
             if (ink.left >= room.left && ink.right <= room.right && ink.top >= room.top && ink.bottom <= room.bottom)
                 continue;
             offenders += "\n  " + window.file + " (" + window.name + "), label " + std::to_string(label->GetId()) +
@@ -367,8 +389,39 @@ TEST_F(ShippedTextTest, EveryLabelFitsItsBoxInEveryLanguage) {
                          box.Str() + " less " + std::to_string(int(kInsetX)) + " px at the sides";
         }
     });
-    EXPECT_GT(measured, 20);
+    return offenders;
+}
+
+TEST_F(ShippedTextTest, EveryLabelFitsItsBoxInEveryLanguage) {
+    std::string offenders;
+    int measured = 0;
+    for (const ShippedWindow& window : data->windows) offenders += FitOffenders(window, *data, &measured);
+    EXPECT_GT(measured, 40);
     EXPECT_TRUE(offenders.empty()) << "texts that do not fit their box:" << offenders;
+}
+
+// The check itself: on a made-up window, a question on a small button is listed in both
+// languages, the same text on the wide popup is not, and neither is a short word on the button.
+TEST_F(ShippedTextTest, TheFitCheckListsATextWiderThanItsButton) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(R"(<GUI>
+        <IMAGE ID="1" TEXTURE="data/share/image/gui popup_small.png"><POSITION>512 384</POSITION></IMAGE>
+        <BUTTON5 ID="3" TEXTURE="data/share/image/gui button_small.png"><POSITION>432 440</POSITION></BUTTON5>
+        <WLABEL ID="6" FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png"
+            TEXT="title_txt_exit_question"><POSITION>432 440</POSITION></WLABEL>
+        <WLABEL ID="7" FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png"
+            TEXT="title_txt_exit_question"><POSITION>512 340</POSITION></WLABEL>
+        <WLABEL ID="8" FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png"
+            TEXT="txt_no"><POSITION>432 440</POSITION></WLABEL>
+    </GUI>)"));
+    const ShippedWindow window = ShippedText::BuildWindow("made_up.xml", "made_up", document.child("GUI"), 0, 0);
+    const std::string offenders = FitOffenders(window, *data);
+    EXPECT_NE(offenders.find("made_up.xml (made_up), label 6, en: \"Leave the game?\""), std::string::npos)
+        << offenders;
+    EXPECT_NE(offenders.find("label 6, ru:"), std::string::npos) << offenders;
+    EXPECT_NE(offenders.find("outside control 3"), std::string::npos) << offenders;
+    EXPECT_EQ(offenders.find("label 7"), std::string::npos) << offenders;
+    EXPECT_EQ(offenders.find("label 8"), std::string::npos) << offenders;
 }
 
 }  // namespace
