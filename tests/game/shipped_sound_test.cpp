@@ -23,17 +23,13 @@
 #include "audio/SoundDevice.h"
 #include "audio/audio_fixture.h"
 #include "core/ResourceRepository.h"
+#include "source_scan.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kSoundList = "data/share/main/other/sound.xml";
-
-std::string ReadSource(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Group -> entry names of the shipped "sound.xml".
 std::map<std::string, std::set<std::string>> SoundEntries() {
@@ -48,16 +44,9 @@ std::map<std::string, std::set<std::string>> SoundEntries() {
 
 // Sound names the game's code plays: literal names handed to the calls that play a sound.
 std::map<std::string, std::string> CodeSoundNames() {
-    const std::regex call(R"re((?:PlaySound|PlayUISound)\(\s*"([^"]+)"\s*\)|Play\(\s*"sounds"\s*,\s*"([^"]+)"\s*\))re");
-    std::map<std::string, std::string> names;  // name -> where
-    for (const char* folder : {"game", "engine"})
-        for (const auto& entry : fs::recursive_directory_iterator(fs::path(SOLITAIRE_SOURCE_DIR) / folder)) {
-            if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
-            const std::string text = ReadSource(entry.path());
-            for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m)
-                names.emplace((*m)[1].matched ? (*m)[1].str() : (*m)[2].str(), entry.path().filename());
-        }
-    return names;
+    return gametest::ScanSources(
+        {"game", "engine"},
+        std::regex(R"re((?:PlaySound|PlayUISound)\(\s*"([^"]+)"\s*\)|Play\(\s*"sounds"\s*,\s*"([^"]+)"\s*\))re"));
 }
 
 // Sound names the data plays: every attribute "sound" or "..._sound" of the data tree's XML.

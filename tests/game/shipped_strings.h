@@ -42,6 +42,12 @@ inline std::map<std::string, std::string> TableTexts(const VCLocalizationTable& 
     return texts;
 }
 
+// A text made of lower-case words joined by '_' ("title_btn_play") is a key, not a text.
+inline bool LooksLikeKey(const std::string& text) {
+    return !text.empty() && text.find('_') != std::string::npos &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::islower(c) || std::isdigit(c) || c == '_'; });
+}
+
 // The conversions of a template in order, each as written ("%d", "%05.2f", "%ls"); "%%" is text.
 // The grammar is the formatter's: '%', an optional '0', digits, an optional '.' and digits, length
 // letters 'l'/'h', then the conversion letter.

@@ -275,11 +275,6 @@ Rect InkOf(const ShippedWindow& window, VNT::VC_GUI_WLABEL* label, const std::u1
     return ink;
 }
 
-bool LooksLikeKey(const std::string& text) {
-    return !text.empty() && text.find('_') != std::string::npos &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::islower(c) || std::isdigit(c) || c == '_'; });
-}
-
 std::string Hex(char16_t c) {
     std::ostringstream out;
     out << "U+" << std::hex << std::uppercase << int(c);
@@ -328,7 +323,7 @@ TEST_F(ShippedTextTest, EveryLabelKeyIsInEveryLanguage) {
     std::string missing;
     ForEachLabel([&](const ShippedWindow& window, VNT::VC_GUI_WLABEL* label) {
         const std::string key = label->GetText();
-        if (!LooksLikeKey(key)) return;
+        if (!gametest::LooksLikeKey(key)) return;
         for (const auto& [language, table] : data->tables)
             if (table->Get(key) == key)
                 missing += "\n  " + window.file + " (" + window.name + "), label " + std::to_string(label->GetId()) +

@@ -2,7 +2,11 @@
 // chooses the table the running game shows.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,9 +18,11 @@
 #include "gui/windows/WindowManager.h"
 #include "shipped_game_fixture.h"
 #include "shipped_strings.h"
+#include "source_scan.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using gametest::Conversions;
 using gametest::LoadShippedTable;
 using gametest::ShippedLanguages;
@@ -74,6 +80,45 @@ TEST(ShippedStrings, RussianTextsAreTranslated) {
             same += " " + key;
     }
     EXPECT_TRUE(same.empty()) << "still in English:" << same;
+}
+
+// Keys the game's code looks up: literal keys handed to the calls that localize.
+std::map<std::string, std::string> CodeKeys() {
+    return gametest::ScanSources({"game"}, std::regex(R"re((?:Locali[sz]\w*|GetWide\w*)\(\s*"([^"]+)"\s*\))re"));
+}
+
+// Keys the data names: label texts, bonus texts and pack names that are keys, in every XML file of
+// the data tree and of the data generator's sources, and the editions' window titles.
+std::map<std::string, std::string> DataKeys() {
+    std::map<std::string, std::string> keys;
+    for (const char* folder : {"Resources", "tools/datagen"})
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(SOLITAIRE_SOURCE_DIR) / folder)) {
+            if (entry.path().extension() != ".xml") continue;
+            pugi::xml_document document;
+            if (!document.load_file(entry.path().c_str())) continue;
+            const std::string where =
+                entry.path().parent_path().filename().string() + "/" + entry.path().filename().string();
+            for (pugi::xpath_node found : document.select_nodes("//@TEXT | //@text | //@name_in_game"))
+                if (gametest::LooksLikeKey(found.attribute().value())) keys.emplace(found.attribute().value(), where);
+            for (pugi::xpath_node found : document.select_nodes("//key[text()='window_title']"))
+                keys.emplace(found.node().next_sibling("string").text().get(), where);
+        }
+    return keys;
+}
+
+TEST(ShippedStrings, EveryKeyTheCodeAndTheDataUseHasATextInEveryLanguage) {
+    const std::map<std::string, std::string> code = CodeKeys(), data = DataKeys();
+    for (const char* used : {"game_txt_level_number", "title_txt_hello_player"})
+        EXPECT_TRUE(code.count(used)) << "the search for looked-up keys misses " << used;
+    for (const char* used : {"title_btn_play", "game_txt_bonus_money", "pack_txt_name_01", "window_title"})
+        EXPECT_TRUE(data.count(used)) << "the search for keys in the data misses " << used;
+    for (const auto& [language, texts] : AllTables()) {
+        std::string missing;
+        for (const auto* keys : {&code, &data})
+            for (const auto& [key, where] : *keys)
+                if (!texts.count(key)) missing += "\n  " + key + " (" + where + ")";
+        EXPECT_TRUE(missing.empty()) << "keys without a text in \"" << language << "\":" << missing;
+    }
 }
 
 TEST(ShippedStrings, ConversionsFollowTheFormatterGrammar) {
