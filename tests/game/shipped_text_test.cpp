@@ -78,7 +78,7 @@ std::u16string ShownText(const std::string& text) {
         else if (letter == 'f')
             args.emplace_back(88.8);
         else
-            args.emplace_back(88888);
+            args.emplace_back(8888);
     }
     VFormatWString(out, Utf8ToUtf16(text), VNT::FormatArgs(args.data(), args.size()));
     return out;
@@ -91,6 +91,7 @@ struct ShippedText {
         device.Init(std::move(fake), 0.1f, 0.0f);
         repository.SetTextureFactory(device.GetTextureFactory());
         repository.SetDataFolder(std::string(SOLITAIRE_RESOURCES_DIR) + "/");
+        repository.SetName(VCResourceRepository::kDefaultArchivePassword);
         previousRepository = AppRepository;
         previousDevice = AppRenderDevice;
         AppRepository = &repository;
@@ -157,6 +158,7 @@ struct ShippedText {
             for (const std::string& file : ChildAttributes(list.c_str(), "file"))
                 if (files.insert(file).second) LoadWindow(file);
         for (const std::string& file : tutorials) LoadTutorial(file);
+        LoadPackTiles();
     }
 
     void LoadWindow(const std::string& file) {
@@ -189,6 +191,29 @@ struct ShippedText {
                 windows.push_back(BuildWindow(file, "step " + std::to_string(step), c.child("GUI"), 0, 0));
         }
         repository.Release(file);
+    }
+
+    // The tiles of the packs and levels screens come from the packs' descriptions: each pack's tile
+    // and each level's, placed at the middle of the screen.
+    void LoadPackTiles() {
+        for (int n = 1;; ++n) {
+            const std::string folder = VNT::Format("Pack%02d", n);
+            if (!std::filesystem::exists(std::filesystem::path(SOLITAIRE_RESOURCES_DIR) / folder)) break;
+            repository.Mount(folder.c_str());
+            const std::string file = folder + " Description.xml";
+            pugi::xml_document* document = repository.GetXml(file);
+            if (!document) {
+                missingWindows.push_back(file);
+                continue;
+            }
+            const pugi::xml_node pack = document->document_element().child("pack");
+            windows.push_back(BuildWindow(file, "pack tile", pack.child("GUI"), 512, 384));
+            int level = 0;
+            for (pugi::xml_node c : pack.child("levels").children())
+                windows.push_back(
+                    BuildWindow(file, "level " + std::to_string(++level) + " tile", c.child("GUI"), 512, 384));
+            repository.Release(file);
+        }
     }
 
     // The widgets of a "GUI" element, with their pictures and fonts taken.
