@@ -17,6 +17,7 @@
 #include "core/LocalizationTable.h"
 #include "core/PlatformWindow.h"
 #include "core/ResourceRepository.h"
+#include "core/StringUtils.h"
 #include "gameplay/Gameplay.h"
 #include "gui/particles/ParticleLibrary.h"
 #include "gui/windows/WindowManager.h"
@@ -30,6 +31,7 @@ constexpr const char* kStringsName = "strings.xml";
 constexpr const char* kSoundsName = "data/share/main/other sound.xml";
 constexpr const char* kEffectsName = "data/share/fx fx.xml";
 constexpr const char* kCursorName = "data/share/main/other gCursor.xml";
+constexpr const char* kShopItemsName = "data/share/main/other shop_items.xml";
 
 }  // namespace
 
@@ -42,9 +44,14 @@ gcGame::gcGame()
         events->AddListener(&m_tutorialObject);
         events->AddListener(this);
     }
+    VCIgpManager::Instance().SetDelegate(this);
 }
 
 gcGame::~gcGame() {
+    // The store outlives the game: it forgets the game, its products and a running purchase.
+    VCIgpManager& store = VCIgpManager::Instance();
+    if (store.GetDelegate() == this) store.SetDelegate(nullptr);
+    store.Clear();
     if (gcGameGlobals::GetTutorial()) gcGameGlobals::GetTutorial()->SetDelegate(nullptr);
     // The window manager is deleted before the game: only a manager that still exists is told.
     if (VCWindowManager* windows = gcGameGlobals::GetWindowManager()) windows->SetEventListener(nullptr, nullptr);
@@ -92,7 +99,18 @@ bool gcGame::Init() {
             particles->LoadXml(effects->document_element());
         AppRepository->Release(kEffectsName);
     }
-    // 6. Shop items, 7. in-app items: with the shop.
+    // 6. Shop items.
+    pugi::xml_document* shopItems = TakeXml(kShopItemsName);
+    m_storeItems.Clear();
+    m_storeItems.Load(shopItems->document_element());
+    AppRepository->Release(kShopItemsName);
+    // 7. In-app items.
+    if (gcGameGlobals::HasInApp()) {
+        const std::string inAppName = gcGameGlobals::GetEdition().GetString("inapp");
+        pugi::xml_document* inApp = TakeXml(inAppName);
+        VCIgpManager::Instance().Load(inApp->document_element(), "", nullptr);
+        AppRepository->Release(inAppName);
+    }
     // 8. Level packs.
     if (gcPackManager* packs = gcGameGlobals::GetPackManager()) packs->LoadPacks();
     // 9. Trophies, 10. leaderboards: with their parts of the game.
@@ -168,6 +186,7 @@ void gcGame::Update() {
     if (m_windowManager) m_windowManager->Update();
     if (VCEventDispatcher* events = gcGameGlobals::GetEventDispatcher()) events->FlushQueue();
     if (VCParticleLibrary* particles = gcGameGlobals::GetParticleLibrary()) particles->UpdateAll();
+    VCIgpManager::Instance().Update();
 }
 
 void gcGame::Draw() {
@@ -206,7 +225,7 @@ int32_t gcGame::HandleCommand(const std::string& command) {
         if (m_gameplay) m_gameplay->HandleCommand(command);
         return 0;
     }
-    // "buy" commands reach the shop once it exists.
+    if (command.compare(0, 3, "buy") == 0) BuyItem(command);
     return 0;
 }
 
@@ -318,6 +337,111 @@ bool gcGame::Save() {
 void gcGame::FireCounterChanged(const char* name, const VNT::gPlist* counters) {
     if (VCEventDispatcher* events = gcGameGlobals::GetEventDispatcher())
         events->FirePlistChange(kEventCounterChanged, false, name, counters);
+}
+
+// ---------------------------------------------------------------- shop
+
+VCStoreItem* gcGame::FindStoreItem(const std::string& name) const {
+    const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    if (!player) return nullptr;
+    const int32_t threshold = name.rfind("player_", 0) == 0 ? player->GetCounters().GetInt(name.c_str()) : 0;
+    return m_storeItems.FindItem(name, threshold);
+}
+
+const VCPropertyValue* gcGame::GetStoreLinkValue(const std::string& link) const {
+    std::deque<std::string> pieces = SplitString(link, '.');
+    if (pieces.empty() || pieces.front() != "store") return nullptr;
+    pieces.pop_front();
+    return m_storeItems.GetPathValue(pieces);
+}
+
+void gcGame::BuyItem(const std::string& command) {
+    const std::deque<std::string> pieces = SplitString(command, ' ');
+    gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    // 1. Only an item still on offer to a current player is bought.
+    VCStoreItem* item = pieces.size() > 1 ? FindStoreItem(pieces[1]) : nullptr;
+    if (!item || !player) return;
+    const std::string& word = pieces[0];
+    // 2. Through the store.
+    if (gcGameGlobals::HasInApp() && !item->GetInAppKey().empty()) {
+        VCIgpManager::Instance().PurchaseCStr(item->GetInAppKey().c_str());
+        return;
+    }
+    // 3. Short of coins.
+    const int32_t price = item->GetPrice();
+    if (player->GetCounters().GetInt("player_money") < price) {
+        if (!m_windowManager) return;
+        if (word == "buy_force") m_windowManager->Show("shop_money", false);
+        if (word == "buy_fail") m_windowManager->Show("money_not_enough", false);
+        return;
+    }
+    // 4. For coins. The name is copied: the counter change may reach code that reloads items.
+    const std::string name = item->GetName();
+    if (name == "player_undo_amount") player->AddCounter("player_undo_bought", 1);
+    player->AddCounter(name.c_str(), 1);
+    player->SubtractCounter("player_money", price);
+    if (word == "buy_thanks") ShowPurchaseSuccess(true);
+    Save();
+}
+
+void gcGame::PlayPurchaseOpenSound(void* game) { static_cast<gcGame*>(game)->PlaySound("success_purchase_open"); }
+
+void gcGame::ShowPurchaseSuccess(bool queued) {
+    if (!m_windowManager) return;
+    if (VCWindow* window = m_windowManager->FindLoaded("purchase_success"))
+        window->SetStageHandler(VCWindow::STAGE_SHOWN, this, &PlayPurchaseOpenSound);
+    if (queued)
+        m_windowManager->ShowQueued("purchase_success", false);
+    else
+        m_windowManager->Show("purchase_success", false);
+}
+
+// ---------------------------------------------------------------- in-app store
+
+void gcGame::OnPurchaseStarted() {
+    if (m_windowManager) m_windowManager->Show("shop_freeze", false);
+    m_purchased = false;
+}
+
+void gcGame::OnItemPurchased(VS_IGP_ITEM* item) {
+    if (!item) return;
+    gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    // 1. Packs open in both difficulties.
+    if (item->name.rfind("pack_", 0) == 0) {
+        if (gcPackManager* packs = gcGameGlobals::GetPackManager(); packs && player) {
+            for (const gcLevelPack* pack : packs->FindPacksByInAppKey(item->name)) {
+                player->FindOrAddPackProgress(pack->GetName(), 0);
+                player->FindOrAddPackProgress(pack->GetName(), 1);
+            }
+        }
+        if (m_windowManager) {
+            m_windowManager->Hide("pack_purchase", false);
+            m_windowManager->Refresh("packs");
+        }
+    } else if (item->name.rfind("money_", 0) == 0) {
+        // 2. Coins.
+        if (const VCStoreItem* coins = FindStoreItem(item->name)) {
+            player->AddCounter("player_money", coins->GetValue());
+            SubmitScores();
+        }
+    }
+    // 3.
+    m_purchased = true;
+    ShowPurchaseSuccess(false);
+    if (player && !player->IsInappBought()) {
+        player->SetInappBought(true);
+        // Banners on every network go with the first purchase (the advertising manager's part).
+    }
+    Save();
+}
+
+void gcGame::OnPurchaseFinished() {
+    if (m_windowManager) m_windowManager->Hide("shop_freeze", false);
+    if (m_purchased) {
+        if (VCEventDispatcher* events = gcGameGlobals::GetEventDispatcher()) events->Post(EV_PURCHASE_DONE, true);
+    } else if (m_windowManager) {
+        m_windowManager->Show("purchase_fail", false);
+    }
 }
 
 // ---------------------------------------------------------------- levels and screens

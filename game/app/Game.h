@@ -7,8 +7,10 @@
 
 #include <pugixml.hpp>
 
+#include "app/IgpManager.h"
 #include "app/OptionsListener.h"
 #include "app/PlayerSolitaire.h"
+#include "app/StoreItem.h"
 #include "app/TutorialObject.h"
 #include "render/Cursor.h"
 
@@ -18,7 +20,7 @@ class VCLocalizationTable;
 class VCWindowManager;
 class VCPropertyValue;
 
-class gcGame : public gOptionsListener {
+class gcGame : public gOptionsListener, public VNT::VC_IGP_DELEGATE {
 public:
     gcGame();
     ~gcGame() override;
@@ -42,8 +44,8 @@ public:
     void OnPointerMove();
     // "level_..." goes to the gameplay, "buy..." to the shop; the handler's result.
     int32_t HandleCommand(const std::string& command);
-    // The store value a "store.<item>.<key>" link names, or null; the shop fills it.
-    const VCPropertyValue* GetStoreLinkValue(const std::string& /*link*/) const { return nullptr; }
+    // The store value a "store.<item>.<key>" link names, or null.
+    const VCPropertyValue* GetStoreLinkValue(const std::string& link) const;
 
     // ---- sounds ----
     void PlaySound(const std::string& name);
@@ -68,6 +70,22 @@ public:
     // Opens the next level and pack after a finished level of the current pack; false (nothing
     // changed) without a current pack, level, player or record.
     bool UnlockAfterLevel();
+
+    // ---- shop ----
+    // "<word> <item>": buys the item for coins, or through the store when it has an in-app key
+    // here. Short of coins "buy_force" shows "shop_money", "buy_fail" "money_not_enough", other
+    // words nothing. An unknown or exhausted item, or no current player, is ignored.
+    void BuyItem(const std::string& command);
+    // The tier of the item still on offer to the current player; null without one or a player.
+    VCStoreItem* FindStoreItem(const std::string& name) const;
+    const gcStoreItemList& GetStoreItems() const { return m_storeItems; }
+    // The shown-stage handler of "purchase_success".
+    static void PlayPurchaseOpenSound(void* game);
+
+    // ---- in-app store ----
+    void OnPurchaseStarted() override;
+    void OnPurchaseFinished() override;
+    void OnItemPurchased(VS_IGP_ITEM* item) override;
 
     // ---- services ----
     // The leaderboards and the advertising fill these.
@@ -99,8 +117,12 @@ private:
     void ShowLevelScreen();
     static void FireCounterChangedThunk(void* self, const char* name, const VNT::gPlist* counters);
 
+    // Shows "purchase_success" with its opening sound, queued or at once.
+    void ShowPurchaseSuccess(bool queued);
+
     gPlayer_Solitaire m_playerTemplate;
     VCCursor m_cursor;
+    gcStoreItemList m_storeItems;
     gcTutorialObject m_tutorialObject;
     gcGameplay* m_gameplay = nullptr;
     VCWindowManager* m_windowManager = nullptr;
@@ -108,4 +130,5 @@ private:
     VCLocalizationTable* m_localization = nullptr;
     std::string m_loadFailure;
     bool m_titleShown = false;
+    bool m_purchased = false;  // an item was reported during the running store purchase
 };

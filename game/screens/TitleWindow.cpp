@@ -8,6 +8,8 @@
 #include "gui/widgets/GuiRoot.h"
 #include "gui/windows/StockWindows.h"
 #include "gui/windows/WindowManager.h"
+#include "screens/ShopWindow.h"
+#include "screens/WindowFactory.h"
 
 namespace {
 
@@ -27,6 +29,11 @@ bool CreateCurrentPlayer(const std::u16string& name) {
 void CancelNameEntry(SG_WINDOW_TITLE* title) {
     if (title->GetManager()) title->GetManager()->Hide("player_enter_name", false);
     if (gcGame* game = gcGameGlobals::GetGame()) game->ShowTitle(false);
+}
+
+// The shop, once closed, returns to the main menu.
+void ReturnToMenuAfterShop(VCWindow* shop) {
+    if (auto* window = dynamic_cast<SG_WINDOW_SHOP*>(shop)) window->PushOnClosed(nullptr, &GoToMainMenu);
 }
 
 }  // namespace
@@ -68,7 +75,10 @@ void SG_WINDOW_TITLE::OnControlClick(int32_t controlId) {
             break;
         case 7:
             HideTitleGroup();
-            OpenAfterName("shop", &OnShopNameResult);
+            if (gcGameGlobals::GetCurrentPlayer())
+                ReturnToMenuAfterShop(m_manager->Show("shop", false));
+            else
+                OpenNameEntry(&OnShopNameResult);
             break;
         default:
             // 8, the offer wall, has no service behind it here.
@@ -132,7 +142,7 @@ void SG_WINDOW_TITLE::OnOptionsNameResult(void* user, bool ok, const std::u16str
 void SG_WINDOW_TITLE::OnShopNameResult(void* user, bool ok, const std::u16string& name) {
     auto* title = static_cast<SG_WINDOW_TITLE*>(user);
     if (!ok) return CancelNameEntry(title);
-    if (CreateCurrentPlayer(name)) title->m_manager->Show("shop", false);
+    if (CreateCurrentPlayer(name)) ReturnToMenuAfterShop(title->m_manager->Show("shop", false));
 }
 
 void SG_WINDOW_TITLE::OnExitAnswer(void*, int32_t answer) {

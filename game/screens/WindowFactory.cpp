@@ -9,6 +9,7 @@
 #include "screens/FinishPanel.h"
 #include "screens/GameModeWindow.h"
 #include "screens/LevelScoreWindow.h"
+#include "screens/ShopWindow.h"
 #include "screens/TitleTopWindow.h"
 #include "screens/TitleWindow.h"
 
@@ -29,7 +30,8 @@ constexpr FactoryRow kFactoryRows[] = {
     {"SG_WINDOW_TITLE_TOP", &New<SG_WINDOW_TITLE_TOP>},     {"SG_WINDOW_TITLE", &New<SG_WINDOW_TITLE>},
     {"G_WINDOW_EDITBOX", &New<VCWindow_Editbox>},           {"G_WINDOW_SIMPLE", &New<VCWindow_Simple>},
     {"SG_WINDOW_GAME_MODE", &New<SG_WINDOW_GAME_MODE>},     {"SG_FINISH_PANEL", &New<SG_FINISH_PANEL>},
-    {"SG_WINDOW_LEVEL_SCORE", &New<SG_WINDOW_LEVEL_SCORE>},
+    {"SG_WINDOW_LEVEL_SCORE", &New<SG_WINDOW_LEVEL_SCORE>}, {"SG_WINDOW_SHOP", &New<SG_WINDOW_SHOP>},
+    {"SG_WINDOW_SHOP_FREEZE", &New<SG_WINDOW_SHOP_FREEZE>},
 };
 
 }  // namespace

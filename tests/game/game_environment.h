@@ -79,6 +79,7 @@ public:
         Write("data/share/main/other/scenes.xml", "<windows/>");
         Write("data/share/main/other/gameplay_settings.xml",
               ReadText(std::string(SOLITAIRE_SOURCE_DIR) + "/Resources/data/share/main/other/gameplay_settings.xml"));
+        Write("data/share/main/other/shop_items.xml", "<shop><item name='player_joker_amount' price='10'/></shop>");
         Write("data/share/main/other/gCursor.xml", "<cursor><file>data/share/image/gui ear_tile.tga</file></cursor>");
         Write("data/en/strings.xml",
               "<Workbook><Worksheet><Table><Row><Cell><Data>window_title</Data></Cell><Cell><Data>Tarnwel "

@@ -190,6 +190,7 @@ void MakeScreens(const Fonts& fonts, Catalog& out) {
     out.Add(kLoadingDir + "loading_background.png", LoadingBackground(fonts));
     out.Add(kLoadingDir + "loading_logo.png", Logo(fonts, 0.75f));
     out.Add(kLoadingDir + "loading_spinner.png", Spinner(64));
+    out.Add(kGuiDir + "shop_spinner.png", Spinner(64));
     const TableLook tables[] = {{0x1D6A45, 31}, {0x1E4F7A, 32}, {0x6E1F2B, 33}, {0x4A2F6B, 34},
                                 {0x165F63, 35}, {0x5B3A22, 36}, {0x4E5A22, 37}, {0x34404F, 38}};
     for (int i = 0; i < 8; ++i) {

@@ -3,11 +3,15 @@
 // - "data/share/main/other/editions.plist": the binary property list of <source>/editions.xml;
 // - "data/share/main/other/screen_loading.xml": <source>/screen_loading.xml as a vntlzo file;
 // - "data/share/image/loading.zip": the loading images, encrypted with the archive password;
-// - "Pack03": the level pack in <source>/Pack03 as a zip package (no extension), encrypted the same.
+// - "Pack03": the level pack in <source>/Pack03 as a zip package (no extension), encrypted the same;
+// - "data/share/main/other/scenes_free.xml": the window list of the "free" edition, made from the
+//   shipped list in <data tree> and <source>/scenes_free.xml (see MakeFreeSceneList).
 
 #include <lzo/lzo1x.h>
 #include <minizip/zip.h>
 #include <zlib.h>
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,12 +144,50 @@ bool MakeEncryptedZip(const std::vector<fs::path>& files, const fs::path& target
 
 }  // namespace
 
+// The file below the data tree that a resource name ("<package> <file>") stands for.
+fs::path ResourcePath(const fs::path& tree, std::string name) {
+    const size_t blank = name.find(' ');
+    if (blank != std::string::npos) name[blank] = '/';
+    return tree / name;
+}
+
+// The "free" edition's window list: every window of the shipped list, in its order, with each
+// "replace" of the rules swapped in (once its description exists), followed by each "window" of the rules that the list
+// lacks and whose description exists in the data tree (a window another part of the game brings joins once it is
+// there).
+bool MakeFreeSceneList(const fs::path& tree, const fs::path& rules, const fs::path& target) {
+    const fs::path shipped = tree / "data/share/main/other/scenes.xml";
+    pugi::xml_document list, extra;
+    if (!list.load_file(shipped.c_str())) return Fail("cannot read " + shipped.string());
+    if (!extra.load_file(rules.c_str())) return Fail("cannot read " + rules.string());
+    pugi::xml_node windows = list.document_element();
+    std::set<std::string> listed;
+    for (pugi::xml_node window : windows.children()) {
+        pugi::xml_attribute file = window.attribute("file");
+        for (pugi::xml_node swap : extra.document_element().children("replace"))
+            if (file && std::string(file.value()) == swap.attribute("file").value() &&
+                fs::exists(ResourcePath(tree, swap.attribute("with").value())))
+                file.set_value(swap.attribute("with").value());
+        if (file) listed.insert(file.value());
+    }
+    for (pugi::xml_node window : extra.document_element().children("window")) {
+        const std::string file = window.attribute("file").value();
+        if (listed.count(file) || !fs::exists(ResourcePath(tree, file))) continue;
+        windows.append_child("window").append_attribute("file").set_value(file.c_str());
+        listed.insert(file);
+    }
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (!list.save_file(target.c_str(), "\t")) return Fail("cannot write " + target.string());
+    return true;
+}
+
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: datagen <data folder> <source folder>\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: datagen <data folder> <source folder> <data tree>\n");
         return 2;
     }
-    const fs::path data = argv[1], source = argv[2];
+    const fs::path data = argv[1], source = argv[2], tree = argv[3];
     const fs::path other = data / "data/share/main/other";
     const fs::path loading = data / "data/share/image/loading";
     bool ok = MakeBinaryPlist(source / "editions.xml", other / "editions.plist");
@@ -160,5 +203,6 @@ int main(int argc, char** argv) {
     std::sort(pack.begin(), pack.end());
     ok = (!pack.empty() || Fail("no files in " + (source / "Pack03").string())) && ok;
     ok = MakeEncryptedZip(pack, data / "Pack03", VCResourceRepository::kDefaultArchivePassword) && ok;
+    ok = MakeFreeSceneList(tree, source / "scenes_free.xml", other / "scenes_free.xml") && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,401 @@
+// The shop windows on the shipped data, drawn on the real OpenGL context (headless) and driven by
+// input through the real message pump: tiles against the player's money, buying, the pause of a
+// running level, the closing callbacks, and the "free" edition's store purchase with its overlay,
+// success popup and the way back from "shop_money" to "shop". Pictures of every window are saved
+// below the build folder (art/screens).
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../shipped_game_fixture.h"
+#include "app/Game.h"
+#include "app/GameEntry.h"
+#include "app/GameGlobals.h"
+#include "app/IgpManager.h"
+#include "app/PlayerSolitaire.h"
+#include "core/Callback.h"
+#include "core/EventDispatcher.h"
+#include "core/FrameTimer.h"
+#include "core/Input.h"
+#include "data/PlistDocument.h"
+#include "gameplay/Gameplay.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Label.h"
+#include "gui/windows/WindowManager.h"
+#include "platform/EventSource.h"
+#include "platform/GlDevice.h"
+#include "render/RenderDevice.h"
+#include "screens/ShopWindow.h"
+#include "screens/WindowFactory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PurchaseDoneCounter : VNT::gListener {
+    PurchaseDoneCounter() { Listen<&PurchaseDoneCounter::Heard>(EV_PURCHASE_DONE, this); }
+    void Heard() { ++count; }
+    int count = 0;
+};
+
+struct Rgb {
+    int r, g, b;
+    int Spread() const { return std::max({r, g, b}) - std::min({r, g, b}); }
+    bool operator==(const Rgb&) const = default;
+};
+
+class ShopScreens : public gametest::ShippedGameFixture {
+protected:
+    void SetUp() override {
+        ShippedGameFixture::SetUp();
+        RegisterGameWindowTypes();
+        auto gl = VNT::VCGlDevice::CreateHidden(1024, 768);
+        ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 context";
+        gl_ = gl.get();
+        ASSERT_EQ(device.Init(std::move(gl), 0.1f, 0.0f), 1);
+        device.SetClearColor(0xff000000u);
+        repository.SetTextureFactory(device.GetTextureFactory());
+        previousDevice = AppRenderDevice;
+        AppRenderDevice = &device;
+        VCCallback::Replace(HookKeyDown, &GameHookKeyDown);
+        VCCallback::Replace(HookKeyUp, &GameHookKeyUp);
+        VCCallback::Replace(HookMouseMove, &GameHookMouseMove);
+        GameStage = 1;
+    }
+    void TearDown() override {
+        Stop();
+        GameStage = 0;
+        for (VCCallback** slot : {&HookKeyDown, &HookKeyUp, &HookMouseMove}) VCCallback::Destroy(*slot);
+        AppRenderDevice = previousDevice;
+    }
+
+    void StartShipped() { Start(); }
+    // The shipped "free" edition in place of the selected one.
+    void StartFree() {
+        Start([this](VNT::gPlist& edition) {
+            VCPlistDocument editions;
+            ASSERT_TRUE(editions.LoadResource(repository, gcGameGlobals::kEditionsName, "free"));
+            edition = editions.Selected();
+        });
+    }
+
+    VCWindowManager& Windows() { return *gcGameGlobals::GetWindowManager(); }
+    gPlayer_Solitaire& Player() { return *gcGameGlobals::GetCurrentPlayer(); }
+    int32_t Counter(const char* name) { return Player().GetCounters().GetInt(name); }
+    bool Visible(const char* name) {
+        VCWindow* window = Windows().FindVisible(name);
+        return window && !window->IsHiding();
+    }
+    SG_WINDOW_SHOP* Shop(const char* name = "shop") {
+        return dynamic_cast<SG_WINDOW_SHOP*>(Windows().FindLoaded(name));
+    }
+
+    // Frames of the game, 0.05 s each.
+    void Frames(int count = 20) {
+        for (int i = 0; i < count; ++i) {
+            FrameDeltaSeconds = 0.05f;
+            game->Update();
+        }
+        FrameDeltaSeconds = 0.0f;
+    }
+    // One frame's events through the message pump, with the game's hooks.
+    void Pump(std::initializer_list<SDL_Event> events) {
+        input.BeginFrame();
+        VCQueuedEventSource source;
+        for (const SDL_Event& e : events) source.Push(e);
+        VIEventSource* previous = SetEventSource(&source);
+        VCInput::PumpMessages(&input, nullptr);
+        SetEventSource(previous);
+    }
+    // The pointer comes to the point, the left button goes down and up there, then frames for the
+    // windows.
+    void ClickAt(VS_POINTi at) {
+        Pump({VCQueuedEventSource::Motion(at.x - 2, at.y), VCQueuedEventSource::Motion(at.x, at.y),
+              VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT, at.x, at.y)});
+        Pump({VCQueuedEventSource::ButtonUp(SDL_BUTTON_LEFT, at.x, at.y)});
+        Pump({});
+        Frames();
+    }
+    static VS_POINTi ScreenOf(VNT::VC_GUI_OBJECT* widget) {
+        VS_TRANSFORM3 world;
+        widget->GetTransform()->ComposeWorld(world);
+        return VS_POINTi{static_cast<int32_t>(world.position.x), static_cast<int32_t>(world.position.y)};
+    }
+    // Clicks a control of a visible window where it is drawn.
+    void ClickControl(const char* window, int32_t id) {
+        VCWindow* found = Windows().FindVisible(window);
+        ASSERT_NE(found, nullptr) << window;
+        VNT::VC_GUI_OBJECT* control = found->GetGui()->FindById(id);
+        ASSERT_NE(control, nullptr) << window << " " << id;
+        ClickAt(ScreenOf(control));
+    }
+    gPages_Shop_Item* Tile(const char* shop, const std::string& type) {
+        SG_WINDOW_SHOP* window = Shop(shop);
+        if (!window) return nullptr;
+        for (VCPages* pages : {window->GetPages(), window->GetInAppPages()})
+            if (pages)
+                for (VCPagesItem* item : pages->GetItems())
+                    if (auto* tile = dynamic_cast<gPages_Shop_Item*>(item); tile && tile->GetType() == type)
+                        return tile;
+        return nullptr;
+    }
+    VNT::VC_GUI_BUTTON5* BuyButton(gPages_Shop_Item* tile) {
+        return dynamic_cast<VNT::VC_GUI_BUTTON5*>(tile->GetGui()->FindById(gPages_Shop_Item::ID_BUY));
+    }
+    void ClickBuy(const char* shop, const std::string& type) {
+        gPages_Shop_Item* tile = Tile(shop, type);
+        ASSERT_NE(tile, nullptr) << type;
+        ClickAt(ScreenOf(BuyButton(tile)));
+    }
+    // The title's shop button, as a player presses it.
+    void OpenShopFromTitle() {
+        game->ShowTitle(false);
+        Frames();
+        ClickControl("title", 7);
+        ASSERT_TRUE(Visible("shop"));
+    }
+
+    // Draws the game and keeps the picture.
+    void Draw() {
+        ASSERT_EQ(device.BeginFrame(), 1);
+        game->Draw();
+        device.Flush();
+        gl_->Finish();
+        pixels = gl_->ReadPixels(0, 0, 1024, 768);
+        device.EndFrame();
+    }
+    Rgb PixelAt(VS_POINTi p) const {
+        const uint8_t* px = &pixels[(size_t(p.y) * 1024 + size_t(p.x)) * 4];
+        return Rgb{px[0], px[1], px[2]};
+    }
+    void SavePicture(const std::string& name) const {
+        const fs::path folder = fs::path(SOLITAIRE_BUILD_DIR) / "art" / "screens";
+        fs::create_directories(folder);
+        stbi_write_png((folder / (name + ".png")).string().c_str(), 1024, 768, 4, pixels.data(), 1024 * 4);
+    }
+
+    VCRenderDevice device;
+    VNT::VCGlDevice* gl_ = nullptr;
+    VCRenderDevice* previousDevice = nullptr;
+    std::vector<uint8_t> pixels;
+};
+
+// ---------------------------------------------------------------- the shipped shop
+
+TEST_F(ShopScreens, TileFollowsTheMoneyWhileOpen) {
+    StartShipped();
+    gPages_Shop_Item* shuffle = nullptr;
+    Player().SetCounter("player_money", 90);
+    OpenShopFromTitle();
+    shuffle = Tile("shop", "player_shuffle_amount");
+    ASSERT_NE(shuffle, nullptr);
+    ASSERT_EQ(shuffle->GetStoreItem()->GetPrice(), 100);
+    EXPECT_FALSE(BuyButton(shuffle)->IsEnabled());
+    EXPECT_EQ(shuffle->GetPriceText(), "100");
+    const VS_POINTi buy = ScreenOf(BuyButton(shuffle));
+    Draw();
+    SavePicture("shop_shipped_90_coins");
+    const Rgb disabled = PixelAt(buy);
+    // The panel around the tiles.
+    const Rgb panel = PixelAt(VS_POINTi{512, 580});
+    EXPECT_LT(panel.r, 80);
+    EXPECT_GT(panel.b, panel.r);
+    // A click on the disabled button buys nothing.
+    ClickAt(buy);
+    EXPECT_EQ(Counter("player_money"), 90);
+    // A level's 20 coins while the shop is open.
+    Player().AddCounter("player_money", 20);
+    EXPECT_TRUE(BuyButton(shuffle)->IsEnabled());
+    VNT::VC_GUI_WLABEL* money = dynamic_cast<VNT::VC_GUI_WLABEL*>(Shop()->GetGui()->FindById(2));
+    ASSERT_NE(money, nullptr);
+    EXPECT_NE(money->GetText().find("110"), std::string::npos) << money->GetText();
+    Frames(4);
+    Draw();
+    SavePicture("shop_shipped_110_coins");
+    const Rgb enabled = PixelAt(buy);
+    EXPECT_NE(enabled, disabled);
+    EXPECT_LT(disabled.Spread(), enabled.Spread());  // the disabled frame is grey
+}
+
+TEST_F(ShopScreens, TileBuysThroughItsButtonAndEveryTileRefreshes) {
+    StartShipped();
+    Player().SetCounter("player_money", 160);
+    Player().SetCounter("player_slots_amount", 4);
+    OpenShopFromTitle();
+    const int32_t jokers = Counter("player_joker_amount");
+    const int32_t price = Tile("shop", "player_joker_amount")->GetStoreItem()->GetPrice();
+    ClickBuy("shop", "player_joker_amount");
+    EXPECT_EQ(Counter("player_joker_amount"), jokers + 1);
+    EXPECT_EQ(Counter("player_money"), 160 - price);
+    for (const char* type : {"player_joker_amount", "player_shuffle_amount"})
+        EXPECT_EQ(BuyButton(Tile("shop", type))->IsEnabled(),
+                  Counter("player_money") >= Tile("shop", type)->GetStoreItem()->GetPrice())
+            << type;
+    // The last reserve slot, then sold out.
+    Player().SetCounter("player_money", 5000);
+    ClickBuy("shop", "player_slots_amount");
+    EXPECT_EQ(Counter("player_slots_amount"), 5);
+    gPages_Shop_Item* slots = Tile("shop", "player_slots_amount");
+    EXPECT_EQ(slots->GetStoreItem(), nullptr);
+    EXPECT_FALSE(BuyButton(slots)->IsEnabled());
+    EXPECT_TRUE(slots->GetGui()->FindById(gPages_Shop_Item::ID_SOLD_OUT)->IsVisible());
+    EXPECT_EQ(dynamic_cast<VNT::VC_GUI_WLABEL*>(slots->GetGui()->FindById(gPages_Shop_Item::ID_PRICE))->GetText(), "");
+    ClickBuy("shop", "player_slots_amount");
+    EXPECT_EQ(Counter("player_slots_amount"), 5);
+    Draw();
+    SavePicture("shop_shipped_sold_out");
+}
+
+TEST_F(ShopScreens, ShippedShopHasNoStoreButtonsAndClosesToTheMainMenu) {
+    StartShipped();
+    OpenShopFromTitle();
+    for (int32_t id : {3, 4, 5}) EXPECT_EQ(Shop()->GetGui()->FindById(id), nullptr) << id;
+    EXPECT_EQ(Windows().FindLoaded("shop_money"), nullptr);
+    EXPECT_FALSE(Visible("title"));
+    ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
+    EXPECT_FALSE(Visible("shop"));
+    EXPECT_TRUE(Visible("title"));
+    EXPECT_FALSE(Shop()->IsActive());
+}
+
+TEST_F(ShopScreens, OnClosedCallbacksRunNewestFirstOncePerHide) {
+    StartShipped();
+    std::vector<int> calls;
+    SG_WINDOW_SHOP* shop = Shop();
+    shop->PushOnClosed(&calls, [](void* user) { static_cast<std::vector<int>*>(user)->push_back(1); });
+    shop->PushOnClosed(&calls, [](void* user) { static_cast<std::vector<int>*>(user)->push_back(2); });
+    for (int i = 0; i < 3; ++i) {
+        Windows().Show("shop", false);
+        Frames();
+        ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
+    }
+    EXPECT_EQ(calls, (std::vector<int>{2, 1}));
+}
+
+TEST_F(ShopScreens, PausesOnlyARunningLevel) {
+    StartShipped();
+    gcGameplay& gameplay = *game->GetGameplay();
+    OpenShopFromTitle();
+    EXPECT_EQ(gameplay.GetPauseCount(), 0);
+    ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
+    EXPECT_EQ(gameplay.GetPauseCount(), 0);
+    Player().SetPassedTutorial(true);
+    ASSERT_TRUE(game->StartLevel(0, "pack_01"));
+    Frames(60);
+    const int32_t running = gameplay.GetPauseCount();
+    game->HandleCommand("level_open shop");
+    Frames();
+    ASSERT_TRUE(Visible("shop"));
+    EXPECT_EQ(gameplay.GetPauseCount(), running + 1);
+    ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
+    EXPECT_FALSE(Visible("shop"));
+    EXPECT_EQ(gameplay.GetPauseCount(), running);
+    EXPECT_FALSE(Visible("title"));
+}
+
+TEST_F(ShopScreens, ShortOfCoinsPopupsAndThanks) {
+    StartShipped();
+    Player().SetCounter("player_money", 0);
+    game->HandleCommand("buy_fail player_joker_amount");
+    Frames();
+    ASSERT_TRUE(Visible("money_not_enough"));
+    Draw();
+    SavePicture("money_not_enough");
+    ClickControl("money_not_enough", 3);
+    EXPECT_FALSE(Visible("money_not_enough"));
+    Player().SetCounter("player_money", 1000);
+    game->HandleCommand("buy_thanks player_joker_amount");
+    Frames();
+    ASSERT_TRUE(Visible("purchase_success"));
+    Draw();
+    SavePicture("purchase_success");
+    ClickControl("purchase_success", 3);
+    EXPECT_FALSE(Visible("purchase_success"));
+}
+
+// ---------------------------------------------------------------- the "free" edition's store
+
+TEST_F(ShopScreens, FreeEditionBuysCoinsAndComesBackToTheShop) {
+    StartFree();
+    PurchaseDoneCounter done;
+    gcGameGlobals::GetEventDispatcher()->AddListener(&done);
+    Player().SetCounter("player_money", 10);
+    OpenShopFromTitle();
+    for (int32_t id : {3, 4, 5}) EXPECT_NE(Shop()->GetGui()->FindById(id), nullptr) << id;
+    Draw();
+    SavePicture("shop_free");
+    ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
+    EXPECT_FALSE(Visible("shop"));
+    ASSERT_TRUE(Visible("shop_money"));
+    EXPECT_EQ(Shop("shop_money")->GetReturnWindow(), "shop");
+    gPages_Shop_Item* purse = Tile("shop_money", "money_1");
+    ASSERT_NE(purse, nullptr);
+    EXPECT_TRUE(BuyButton(purse)->IsEnabled());
+    EXPECT_EQ(purse->GetPriceText(), "0");
+    const int32_t coins = purse->GetStoreItem()->GetValue();
+    Draw();
+    SavePicture("shop_money");
+    // The click's frames take 1.0 s of the purchase's 2.0 s.
+    ClickBuy("shop_money", "money_1");
+    ASSERT_TRUE(Visible("shop_freeze"));
+    Draw();
+    SavePicture("shop_freeze");
+    // Clicks meanwhile reach nothing below the overlay.
+    const VS_POINTi buy = ScreenOf(BuyButton(purse));
+    Pump({VCQueuedEventSource::Motion(buy.x - 2, buy.y), VCQueuedEventSource::Motion(buy.x, buy.y),
+          VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT, buy.x, buy.y)});
+    Pump({VCQueuedEventSource::ButtonUp(SDL_BUTTON_LEFT, buy.x, buy.y)});
+    Frames(18);
+    EXPECT_EQ(Counter("player_money"), 10);
+    Frames(3);
+    EXPECT_EQ(Counter("player_money"), 10 + coins);
+    EXPECT_TRUE(Player().IsInappBought());
+    Frames();
+    EXPECT_FALSE(Visible("shop_freeze"));
+    EXPECT_EQ(done.count, 1);
+    EXPECT_TRUE(Visible("purchase_success"));
+    EXPECT_FALSE(Visible("shop_money"));
+    EXPECT_TRUE(Visible("shop"));
+    ClickControl("purchase_success", 3);
+    // Closing "shop_money" itself does not bring the shop back.
+    ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
+    ASSERT_TRUE(Visible("shop_money"));
+    ClickControl("shop_money", SG_WINDOW_SHOP::ID_CLOSE);
+    EXPECT_FALSE(Visible("shop_money"));
+    EXPECT_FALSE(Visible("shop"));
+    gcGameGlobals::GetEventDispatcher()->RemoveListener(&done);
+}
+
+TEST_F(ShopScreens, FreeEditionPurchaseWithoutAnItemShowsTheFailure) {
+    StartFree();
+    PurchaseDoneCounter done;
+    gcGameGlobals::GetEventDispatcher()->AddListener(&done);
+    const int32_t money = Counter("player_money");
+    ASSERT_TRUE(VCIgpManager::Instance().Purchase("money_1"));
+    // A product id the store does not know clears its current item: the running timer ends
+    // without one.
+    EXPECT_FALSE(VCIgpManager::Instance().GetWrapper()->Purchase("no.such.product"));
+    Frames(45);
+    EXPECT_FALSE(Visible("shop_freeze"));
+    EXPECT_TRUE(Visible("purchase_fail"));
+    EXPECT_FALSE(Visible("purchase_success"));
+    EXPECT_EQ(done.count, 0);
+    EXPECT_EQ(Counter("player_money"), money);
+    EXPECT_FALSE(Player().IsInappBought());
+    Draw();
+    SavePicture("purchase_fail");
+    gcGameGlobals::GetEventDispatcher()->RemoveListener(&done);
+}
+
+}  // namespace
