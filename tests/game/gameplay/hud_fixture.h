@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/gameplay/level_driver.h"
 #include "gameplay/HUD_Base.h"
 #include "gameplay/HudWindows.h"
+#include "gui/particles/ParticleLibrary.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
@@ -20,6 +22,7 @@
 #include "platform/FakeGpuDevice.h"
 #include "platform/MessageSink.h"
 #include "render/Animation.h"
+#include "render/FontRegistry.h"
 #include "render/RenderDevice.h"
 #include "support/tga_file.h"
 
@@ -161,6 +164,62 @@ protected:
     // Cards the tests fire in events: their context outlives any gameplay a test destroys.
     gcGameContext cardContext;
     std::vector<std::unique_ptr<gcCard>> cards;
+};
+
+namespace fs = std::filesystem;
+
+// The shipped HUD of an edition in the gameplay.
+class HudShippedTest : public HudTest {
+protected:
+    // The game with the shipped HUD: descriptions, pictures, fonts and effects copied from the
+    // build's data tree; the gameplay rebuilt so it loads the edition's list.
+    void StartShipped(const std::string& edition) {
+        const fs::path from = fs::path(SOLITAIRE_RESOURCES_DIR);
+        const fs::path to = scratch.Path();
+        for (const char* folder :
+             {"data/share/main/other", "data/share/image/gui", "data/share/font", "data/share/fx"}) {
+            fs::create_directories(to / folder);
+            for (const auto& entry : fs::directory_iterator(from / folder)) {
+                const std::string name = entry.path().filename().string();
+                const bool wanted = std::string(folder) != "data/share/main/other" || name.rfind("hud_", 0) == 0 ||
+                                    name.rfind("gameplay_windows", 0) == 0;
+                if (wanted && entry.is_regular_file())
+                    fs::copy_file(entry.path(), to / folder / name, fs::copy_options::overwrite_existing);
+            }
+        }
+        StartGame(edition);
+        for (const char* package : {"data/share/font", "data/share/image/gui", "data/share/fx"})
+            repository.MountPackage(package);
+        pugi::xml_document fonts;
+        ASSERT_TRUE(fonts.load_file((to / "data/share/font/fonts.xml").c_str()));
+        gcGameGlobals::GetFontRegistry()->Load(fonts.document_element());
+        pugi::xml_document fx;
+        ASSERT_TRUE(fx.load_file((to / "data/share/fx/fx.xml").c_str()));
+        gcGameGlobals::GetParticleLibrary()->LoadXml(fx.document_element());
+        pugi::xml_document strings;
+        ASSERT_TRUE(strings.load_file((from / "data/en/strings.xml").c_str()));
+        gcGameGlobals::GetLocalization()->LoadXml(&strings);
+
+        const std::string list = edition == "bowling" ? "gameplay_windows_bowling.xml" : "gameplay_windows.xml";
+        fs::copy_file(to / "data/share/main/other" / list, to / "gameplay_windows.xml",
+                      fs::copy_options::overwrite_existing);
+        log.gameplay = nullptr;
+        gameplay.reset();
+        gameplay = std::make_unique<gcGameplay>();
+        gameplay->GetContext().views = &views;
+        gameplay->GetBonuses().picker.SetSecondsFunction(&playtest::TestSeconds);
+        log.gameplay = gameplay.get();
+        // Commands of the HUD go to this gameplay as the game sends them.
+        gcHudServices::Current().command = [](void* self, const std::string& command) {
+            auto* test = static_cast<HudShippedTest*>(self);
+            test->commands.push_back(command);
+            test->gameplay->HandleCommand(command);
+        };
+    }
+    template <class T>
+    T* Find(const char* name) {
+        return dynamic_cast<T*>(Hud()->FindLoaded(name));
+    }
 };
 
 }  // namespace hudtest

@@ -1,7 +1,5 @@
 // The shipped HUD descriptions in a real HUD manager, and levels played through the gameplay with
 // that HUD: scores, floating gains, the multiplier bar and undo through the HUD's button.
-#include <filesystem>
-
 #include "game/gameplay/hud_fixture.h"
 #include "gameplay/HUD_Counter.h"
 #include "gameplay/HUD_LevelProgress.h"
@@ -13,61 +11,6 @@
 
 namespace hudtest {
 namespace {
-
-namespace fs = std::filesystem;
-
-class HudShippedTest : public HudTest {
-protected:
-    // The game with the shipped HUD: descriptions, pictures, fonts and effects copied from the
-    // build's data tree; the gameplay rebuilt so it loads the edition's list.
-    void StartShipped(const std::string& edition) {
-        const fs::path from = fs::path(SOLITAIRE_RESOURCES_DIR);
-        const fs::path to = scratch.Path();
-        for (const char* folder :
-             {"data/share/main/other", "data/share/image/gui", "data/share/font", "data/share/fx"}) {
-            fs::create_directories(to / folder);
-            for (const auto& entry : fs::directory_iterator(from / folder)) {
-                const std::string name = entry.path().filename().string();
-                const bool wanted = std::string(folder) != "data/share/main/other" || name.rfind("hud_", 0) == 0 ||
-                                    name.rfind("gameplay_windows", 0) == 0;
-                if (wanted && entry.is_regular_file())
-                    fs::copy_file(entry.path(), to / folder / name, fs::copy_options::overwrite_existing);
-            }
-        }
-        StartGame(edition);
-        for (const char* package : {"data/share/font", "data/share/image/gui", "data/share/fx"})
-            repository.MountPackage(package);
-        pugi::xml_document fonts;
-        ASSERT_TRUE(fonts.load_file((to / "data/share/font/fonts.xml").c_str()));
-        gcGameGlobals::GetFontRegistry()->Load(fonts.document_element());
-        pugi::xml_document fx;
-        ASSERT_TRUE(fx.load_file((to / "data/share/fx/fx.xml").c_str()));
-        gcGameGlobals::GetParticleLibrary()->LoadXml(fx.document_element());
-        pugi::xml_document strings;
-        ASSERT_TRUE(strings.load_file((from / "data/en/strings.xml").c_str()));
-        gcGameGlobals::GetLocalization()->LoadXml(&strings);
-
-        const std::string list = edition == "bowling" ? "gameplay_windows_bowling.xml" : "gameplay_windows.xml";
-        fs::copy_file(to / "data/share/main/other" / list, to / "gameplay_windows.xml",
-                      fs::copy_options::overwrite_existing);
-        log.gameplay = nullptr;
-        gameplay.reset();
-        gameplay = std::make_unique<gcGameplay>();
-        gameplay->GetContext().views = &views;
-        gameplay->GetBonuses().picker.SetSecondsFunction(&playtest::TestSeconds);
-        log.gameplay = gameplay.get();
-        // Commands of the HUD go to this gameplay as the game sends them.
-        gcHudServices::Current().command = [](void* self, const std::string& command) {
-            auto* test = static_cast<HudShippedTest*>(self);
-            test->commands.push_back(command);
-            test->gameplay->HandleCommand(command);
-        };
-    }
-    template <class T>
-    T* Find(const char* name) {
-        return dynamic_cast<T*>(Hud()->FindLoaded(name));
-    }
-};
 
 struct ShippedPanel {
     const char* name;

@@ -188,9 +188,13 @@ protected:
                 fs::copy_file(entry.path(), root / ("ship_" + entry.path().filename().string()),
                               fs::copy_options::overwrite_existing);
 
-        auto fake = std::make_unique<VNT::VCFakeGpuDevice>();
-        gpu = fake.get();
-        ASSERT_EQ(device.Init(std::move(fake), 0.1f, 0.0f), 1);
+        if (drawingDevice) {
+            ASSERT_EQ(device.Init(std::move(drawingDevice), 0.1f, 0.0f), 1);
+        } else {
+            auto fake = std::make_unique<VNT::VCFakeGpuDevice>();
+            gpu = fake.get();
+            ASSERT_EQ(device.Init(std::move(fake), 0.1f, 0.0f), 1);
+        }
         repository.SetTextureFactory(device.GetTextureFactory());
         repository.SetDataFolder(root.string() + "/");
         repository.MountMain();
@@ -334,6 +338,8 @@ protected:
     gametest::ScratchFolder scratch;
     VCRenderDevice device;
     VNT::VCFakeGpuDevice* gpu = nullptr;
+    // Set before Start: the device drawn on in place of the recording fake (gpu stays null).
+    std::unique_ptr<VNT::VIGpuDevice> drawingDevice;
     // Set before Start: the gameplay as the game builds it (card skin, views, animated flights).
     bool windowed = false;
     VCResourceRepository repository;
