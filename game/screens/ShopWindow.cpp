@@ -232,10 +232,7 @@ void SG_WINDOW_SHOP::OnHidden() {
     // The advertising manager hears that its network 9 was dismissed once it exists.
 }
 
-void SG_WINDOW_SHOP::Refresh() {
-    for (VCPages* pages : {m_pages, m_inAppPages})
-        if (pages) pages->RefreshItems();
-}
+void SG_WINDOW_SHOP::Refresh() { RefreshTiles(); }
 
 void SG_WINDOW_SHOP::OnActivated() {
     if (m_pageIndicator) m_pageIndicator->Restore();

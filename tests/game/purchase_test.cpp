@@ -15,8 +15,11 @@
 #include "app/SaveWriter.h"
 #include "core/EventDispatcher.h"
 #include "core/FrameTimer.h"
-#include "data/PlistDocument.h"
+#include "free_edition.h"
 #include "game_fixture.h"
+#include "gameplay/Gameplay.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Label.h"
 #include "gui/windows/WindowManager.h"
 #include "shipped_game_fixture.h"
 
@@ -24,22 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Counts the purchase-done events.
-struct PurchaseDoneCounter : VNT::gListener {
-    PurchaseDoneCounter() { Listen<&PurchaseDoneCounter::Heard>(EV_PURCHASE_DONE, this); }
-    void Heard() { ++count; }
-    int count = 0;
-};
-
 class Purchase : public gametest::ShippedGameFixture {
 protected:
-    // The shipped "free" edition in place of the selected one.
     void StartFree() {
-        Start([this](VNT::gPlist& edition) {
-            VCPlistDocument editions;
-            ASSERT_TRUE(editions.LoadResource(repository, gcGameGlobals::kEditionsName, "free"));
-            edition = editions.Selected();
-        });
+        Start([this](VNT::gPlist& edition) { gametest::SelectFreeEdition(repository, edition); });
     }
     gPlayer_Solitaire& Player() { return *gcGameGlobals::GetCurrentPlayer(); }
     int32_t Counter(const char* name) { return Player().GetCounters().GetInt(name); }
@@ -223,6 +214,20 @@ TEST_F(Purchase, StoreLinks) {
         EXPECT_EQ(game->GetStoreLinkValue(link), nullptr) << link;
 }
 
+TEST_F(Purchase, HudShowsTheStorePriceOfAJoker) {
+    Start();
+    gPlayer_Solitaire& player = Player();
+    player.SetPassedTutorial(true);
+    player.SetCounter("player_joker_amount", 0);
+    ASSERT_TRUE(game->StartLevel(0, "pack_01"));
+    Seconds(2.0f);
+    VCWindow* buttons = game->GetGameplay()->GetHudManager()->FindLoaded("HUD_buttons");
+    ASSERT_NE(buttons, nullptr);
+    auto* price = dynamic_cast<VNT::VC_GUI_WLABEL*>(buttons->GetGui()->FindById(15));
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->GetText(), std::to_string(PriceOf("player_joker_amount")));
+}
+
 // ---------------------------------------------------------------- the free edition's store
 
 TEST_F(Purchase, ShippedEditionsHaveNoStore) {
@@ -240,8 +245,7 @@ TEST_F(Purchase, FreeEditionDeliversCoinsAfterTwoSeconds) {
     StartFree();
     ASSERT_TRUE(gcGameGlobals::HasInApp());
     ASSERT_TRUE(gcGameGlobals::IsFreeEdition());
-    PurchaseDoneCounter done;
-    gcGameGlobals::GetEventDispatcher()->AddListener(&done);
+    gametest::PurchaseDoneCounter done;
     SetMoney(7);
     const int32_t total = Counter("player_money_counter");
     ASSERT_FALSE(Player().IsInappBought());
@@ -266,6 +270,14 @@ TEST_F(Purchase, FreeEditionDeliversCoinsAfterTwoSeconds) {
     EXPECT_EQ(Counter("player_money"), 7 + coins + game->FindStoreItem("money_1")->GetValue());
     EXPECT_EQ(done.count, 2);
     EXPECT_TRUE(Player().IsInappBought());
+}
+
+TEST_F(Purchase, FreeEditionBuyForceShortOfCoinsOffersMoney) {
+    StartFree();
+    SetMoney(0);
+    game->HandleCommand("buy_force player_joker_amount");
+    EXPECT_TRUE(Shown("shop_money"));
+    EXPECT_FALSE(Shown("money_not_enough"));
 }
 
 TEST_F(Purchase, FreeEditionOpensBoughtPacksInBothDifficulties) {

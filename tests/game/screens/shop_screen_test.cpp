@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../free_edition.h"
 #include "../shipped_game_fixture.h"
 #include "app/Game.h"
 #include "app/GameEntry.h"
@@ -27,7 +28,6 @@
 #include "core/EventDispatcher.h"
 #include "core/FrameTimer.h"
 #include "core/Input.h"
-#include "data/PlistDocument.h"
 #include "gameplay/Gameplay.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/GuiRoot.h"
@@ -42,12 +42,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct PurchaseDoneCounter : VNT::gListener {
-    PurchaseDoneCounter() { Listen<&PurchaseDoneCounter::Heard>(EV_PURCHASE_DONE, this); }
-    void Heard() { ++count; }
-    int count = 0;
-};
 
 struct Rgb {
     int r, g, b;
@@ -81,13 +75,8 @@ protected:
     }
 
     void StartShipped() { Start(); }
-    // The shipped "free" edition in place of the selected one.
     void StartFree() {
-        Start([this](VNT::gPlist& edition) {
-            VCPlistDocument editions;
-            ASSERT_TRUE(editions.LoadResource(repository, gcGameGlobals::kEditionsName, "free"));
-            edition = editions.Selected();
-        });
+        Start([this](VNT::gPlist& edition) { gametest::SelectFreeEdition(repository, edition); });
     }
 
     VCWindowManager& Windows() { return *gcGameGlobals::GetWindowManager(); }
@@ -328,8 +317,7 @@ TEST_F(ShopScreens, ShortOfCoinsPopupsAndThanks) {
 
 TEST_F(ShopScreens, FreeEditionBuysCoinsAndComesBackToTheShop) {
     StartFree();
-    PurchaseDoneCounter done;
-    gcGameGlobals::GetEventDispatcher()->AddListener(&done);
+    gametest::PurchaseDoneCounter done;
     Player().SetCounter("player_money", 10);
     OpenShopFromTitle();
     for (int32_t id : {3, 4, 5}) EXPECT_NE(Shop()->GetGui()->FindById(id), nullptr) << id;
@@ -374,13 +362,11 @@ TEST_F(ShopScreens, FreeEditionBuysCoinsAndComesBackToTheShop) {
     ClickControl("shop_money", SG_WINDOW_SHOP::ID_CLOSE);
     EXPECT_FALSE(Visible("shop_money"));
     EXPECT_FALSE(Visible("shop"));
-    gcGameGlobals::GetEventDispatcher()->RemoveListener(&done);
 }
 
 TEST_F(ShopScreens, FreeEditionPurchaseWithoutAnItemShowsTheFailure) {
     StartFree();
-    PurchaseDoneCounter done;
-    gcGameGlobals::GetEventDispatcher()->AddListener(&done);
+    gametest::PurchaseDoneCounter done;
     const int32_t money = Counter("player_money");
     ASSERT_TRUE(VCIgpManager::Instance().Purchase("money_1"));
     // A product id the store does not know clears its current item: the running timer ends
@@ -395,7 +381,6 @@ TEST_F(ShopScreens, FreeEditionPurchaseWithoutAnItemShowsTheFailure) {
     EXPECT_FALSE(Player().IsInappBought());
     Draw();
     SavePicture("purchase_fail");
-    gcGameGlobals::GetEventDispatcher()->RemoveListener(&done);
 }
 
 }  // namespace
