@@ -261,7 +261,8 @@ bool Screenshot::SameAs(const Screenshot& other) const {
 
 // ---------------------------------------------------------------- run
 
-int GameDriver::Run(const fs::path& startFolder, Script script, const fs::path& shotFolder) {
+int GameDriver::Run(const fs::path& startFolder, Script script, const fs::path& shotFolder,
+                    const std::vector<std::pair<std::string, std::string>>& options) {
     ::alarm(600);
     if (::chdir(startFolder.c_str()) != 0) {
         std::fprintf(stderr, "play-through: cannot enter %s\n", startFolder.c_str());
@@ -280,6 +281,7 @@ int GameDriver::Run(const fs::path& startFolder, Script script, const fs::path& 
     SetClock(&gClock);
     SetEventSource(&gEvents);
     CommandLineMap = new VCPropertyMap;
+    for (const auto& [key, value] : options) CommandLineMap->SetString(key, value.c_str());
     VCApplication::SetEntryHook(&GameMain);
     VCCallback::Replace(HookBeforeLoop, &DriverBeforeLoop);
     const int32_t code = VCCallback::Invoke(HookMain);

@@ -55,7 +55,8 @@ public:
     // process exit status to use: 0 when the script ran through and the game ended by itself
     // afterwards, 1 otherwise (the reasons on stderr). Call it in a child process: the game
     // takes the process's globals.
-    static int Run(const fs::path& startFolder, Script script, const fs::path& shotFolder = {});
+    static int Run(const fs::path& startFolder, Script script, const fs::path& shotFolder = {},
+                   const std::vector<std::pair<std::string, std::string>>& options = {});
 
     // ---- time ----
     void Frames(int count);

@@ -9,6 +9,7 @@
 
 #include "app/GameEntry.h"
 #include "app/GameGlobals.h"
+#include "board_player.h"
 #include "game_driver.h"
 
 namespace {
@@ -33,13 +34,14 @@ struct Scratch {
 };
 
 // Runs the game with the script in a child process; its exit status.
-int RunGame(const path& start, const path& user, const GameDriver::Script& script, const path& shots = {}) {
+int RunGame(const path& start, const path& user, const GameDriver::Script& script, const path& shots = {},
+            const std::vector<std::pair<std::string, std::string>>& options = {}) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         setenv("XDG_DATA_HOME", (user / "data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (user / "run").c_str(), 1);
-        const int status = GameDriver::Run(start, script, shots);
+        const int status = GameDriver::Run(start, script, shots, options);
         std::fflush(nullptr);
         std::_Exit(status);
     }
@@ -70,6 +72,23 @@ TEST(Playthrough, TitleOpensAndTheExitConfirmationEndsTheGame) {
                       QuitFromTitle(d);
                   },
                   shots),
+              0);
+}
+
+TEST(Playthrough, LevelByPathIsWonByClickingTheSolversLine) {
+    Scratch scratch;
+    const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
+    EXPECT_EQ(RunGame(start, scratch.root,
+                      [](GameDriver& d) {
+                          d.WaitForLoading();
+                          playthrough::BoardPlayer board(d);
+                          board.WaitUntilSettled();
+                          d.Shot("level");
+                          board.PlayToWin(false);
+                          d.Seconds(3);
+                          d.Shot("won");
+                      },
+                      path(SOLITAIRE_BUILD_DIR) / "art/playthrough/level_by_path", {{"level", "Pack01/level_02.xml"}}),
               0);
 }
 

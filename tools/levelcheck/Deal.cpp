@@ -113,11 +113,15 @@ int Deal::FreeCards() const {
 bool DealLevel(const gcLevelData& level, bool chain, uint32_t seed, Deal& out, std::string& error) {
     DealtTable table(chain, seed);
     if (!table.Start(level, error)) return false;
-    gcBoard& board = *table.board;
+    ReadDeal(*table.board, chain, out);
+    out.seed = seed;
+    return true;
+}
+
+void ReadDeal(gcBoard& board, bool chain, Deal& out) {
     gcAddDeck& addDeck = board.GetAddDeck();
     out = Deal();
     out.chain = chain;
-    out.seed = seed;
     out.passes = addDeck.GetPasses();
     out.slots = static_cast<int32_t>(addDeck.SlotCount());
     const std::vector<gcCard*>& cards = board.LevelCards();
@@ -145,7 +149,6 @@ bool DealLevel(const gcLevelData& level, bool chain, uint32_t seed, Deal& out, s
             out.currentValue = current->GetValue();
         }
     }
-    return true;
 }
 
 std::string FormatMove(const Move& move) {

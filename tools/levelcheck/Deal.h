@@ -10,6 +10,8 @@
 
 #include "model/LevelFile.h"
 
+class gcBoard;
+
 namespace levelcheck {
 
 // Reserve slots of a new player ("player_slots_amount" of the player template); chain rules
@@ -40,6 +42,10 @@ struct Deal {
 // Deals the level under the given rules with the shuffle generator seeded by seed, as a player
 // sees it once the deal has landed. False with the model's message when it refuses the level.
 bool DealLevel(const gcLevelData& level, bool chain, uint32_t seed, Deal& out, std::string& error);
+
+// The deal as a board shows it now, whoever dealt it (the checker's own table or the game):
+// what DealLevel reads once its deal has landed. The seed is left 0.
+void ReadDeal(gcBoard& board, bool chain, Deal& out);
 
 // A move in the model's terms. Pair: two cards (board or slot tops) of one rank. Play: a card onto
 // the chain. Take: one stock card onto every slot. Pass: a take on the empty stock, which sends

@@ -1,0 +1,36 @@
+#pragma once
+// Plays the dealt level on screen: the level checker's solver finds a winning line for the deal
+// the board shows, and each of its moves becomes clicks on the cards and the stock where they are
+// drawn.
+
+#include <string>
+
+#include "game_driver.h"
+
+class gcCard;
+class gcPile;
+
+namespace playthrough {
+
+class BoardPlayer {
+public:
+    explicit BoardPlayer(GameDriver& driver) : m_driver(driver) {}
+
+    // True once a level is loaded, dealt and no card moves.
+    bool Settled() const;
+    void WaitUntilSettled(int maxFrames = 1200);
+    // Solves the deal on the board and plays the line to the level's end; fails when the solver
+    // finds none or a move is refused.
+    void PlayToWin(bool chain);
+    // Takes from the stock until it and its passes are spent.
+    void TakeStockToItsEnd();
+
+    // Clicks where the card (or the pile's top) is drawn and nothing else would take the press.
+    void ClickCard(gcCard* card, const std::string& what);
+    void ClickStock();
+
+private:
+    GameDriver& m_driver;
+};
+
+}  // namespace playthrough
