@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -105,6 +109,44 @@ bool WriteContactSheet(const fs::path& file) {
     return stbi_write_png(file.c_str(), sheetW, sheetH, 4, sheet.data(), sheetW * 4) != 0;
 }
 
+// The watched file's versions, taken as the save writer renames each finished write over it.
+struct FileWatch {
+    std::mutex mutex;
+    std::string name;  // "/" + the file's name
+    fs::path folder;
+    int count = 0;
+};
+FileWatch gWatch;
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+using RenameFunction = int (*)(const char*, const char*);
+
+RenameFunction RealRename() {
+    static const auto real = reinterpret_cast<RenameFunction>(::dlsym(RTLD_NEXT, "rename"));
+    return real;
+}
+
+bool EndsWith(const char* text, const std::string& end) {
+    const size_t length = std::strlen(text);
+    return length >= end.size() && end.compare(0, end.size(), text + length - end.size()) == 0;
+}
+
+void RecordVersion(const char* from) {
+    std::lock_guard lock(gWatch.mutex);
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", gWatch.count++);
+    const fs::path temporary = gWatch.folder / (std::string(name) + ".tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary);
+        out << ReadAll(from);
+    }
+    RealRename()(temporary.c_str(), (gWatch.folder / (std::string(name) + ".xml")).c_str());
+}
+
 Screenshot ReadScreen() {
     Screenshot s;
     if (!AppRenderDevice || !AppWindow) return s;
@@ -128,7 +170,7 @@ void ScriptTurn() {
 }
 
 int32_t DriverUpdate(void* argument) {
-    gClock.Advance(GameDriver::kFrameMs);
+    gClock.Advance(GameDriver::frameMs);
     return gGameUpdate ? gGameUpdate(argument) : 1;
 }
 
@@ -299,6 +341,25 @@ int GameDriver::Run(const fs::path& startFolder, Script script, const fs::path& 
     return 0;
 }
 
+void GameDriver::WatchFile(const fs::path& file, const fs::path& versionFolder) {
+    std::lock_guard lock(gWatch.mutex);
+    gWatch.name = "/" + file.filename().string();
+    gWatch.folder = versionFolder;
+    gWatch.count = 0;
+    fs::create_directories(versionFolder);
+}
+
+std::vector<std::string> GameDriver::ReadVersions(const fs::path& versionFolder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(versionFolder, error))
+        if (entry.path().extension() == ".xml") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> versions;
+    for (const fs::path& file : files) versions.push_back(ReadAll(file));
+    return versions;
+}
+
 // ---------------------------------------------------------------- time
 
 void GameDriver::Frames(int count) {
@@ -461,3 +522,10 @@ void GameDriver::Expect(bool condition, const std::string& what) {
 void GameDriver::Fail(const std::string& what) { throw ScriptFailure(what); }
 
 }  // namespace playthrough
+
+// Every rename of the process passes here: a finished save of the watched file is kept first.
+extern "C" int rename(const char* from, const char* to) {
+    using namespace playthrough;
+    if (from && to && !gWatch.name.empty() && EndsWith(to, gWatch.name)) RecordVersion(from);
+    return RealRename()(from, to);
+}

@@ -48,8 +48,9 @@ class GameDriver {
 public:
     using Script = std::function<void(GameDriver&)>;
 
-    // Milliseconds the clock moves per turn of the loop.
-    static constexpr uint32_t kFrameMs = 20;
+    // Milliseconds the clock moves per turn of the loop (a game at 50 frames a second unless
+    // changed before Run).
+    static inline uint32_t frameMs = 20;
 
     // Runs the game from the start folder in this process with the script, and returns the
     // process exit status to use: 0 when the script ran through and the game ended by itself
@@ -58,9 +59,15 @@ public:
     static int Run(const fs::path& startFolder, Script script, const fs::path& shotFolder = {},
                    const std::vector<std::pair<std::string, std::string>>& options = {});
 
+    // Every content the game's saves rename over a file of that name is kept, in order, as
+    // <folder>/NNN.xml, before the rename itself. Call before Run.
+    static void WatchFile(const fs::path& file, const fs::path& versionFolder);
+    // The versions a watch kept, oldest first.
+    static std::vector<std::string> ReadVersions(const fs::path& versionFolder);
+
     // ---- time ----
     void Frames(int count);
-    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 1000.0f / kFrameMs) + 1); }
+    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 1000.0f / float(frameMs)) + 1); }
     // Runs frames until the condition holds (checked between frames); fails after maxFrames.
     void WaitFor(const std::function<bool()>& condition, const std::string& what, int maxFrames = 600);
     // Waits until the named window is on the stack, shown and not hiding, and takes input.

@@ -11,44 +11,14 @@
 #include "app/GameGlobals.h"
 #include "board_player.h"
 #include "game_driver.h"
+#include "playthrough_fixture.h"
 
 namespace {
 
 using playthrough::GameDriver;
+using playthrough::RunGame;
+using playthrough::Scratch;
 using playthrough::fs::path;
-
-// A scratch folder for the start folder and the user folders of one test.
-struct Scratch {
-    path root;
-    Scratch() {
-        std::string pattern = std::string(SOLITAIRE_BUILD_DIR) + "/test-scratch/play-XXXXXX";
-        playthrough::fs::create_directories(std::string(SOLITAIRE_BUILD_DIR) + "/test-scratch");
-        root = ::mkdtemp(pattern.data());
-        playthrough::fs::create_directories(root / "data");
-        playthrough::fs::create_directories(root / "run");
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        playthrough::fs::remove_all(root, ignored);
-    }
-};
-
-// Runs the game with the script in a child process; its exit status.
-int RunGame(const path& start, const path& user, const GameDriver::Script& script, const path& shots = {},
-            const std::vector<std::pair<std::string, std::string>>& options = {}) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        setenv("XDG_DATA_HOME", (user / "data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (user / "run").c_str(), 1);
-        const int status = GameDriver::Run(start, script, shots, options);
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 void QuitFromTitle(GameDriver& d) {
     d.WaitForWindow("title");
