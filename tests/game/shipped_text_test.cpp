@@ -25,6 +25,7 @@
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
+#include "gui/windows/Window.h"
 #include "platform/FakeGpuDevice.h"
 #include "render/Animation.h"
 #include "render/RenderDevice.h"
@@ -168,10 +169,16 @@ struct ShippedText {
             return;
         }
         const pugi::xml_node root = document->document_element();
+        // The window's place at rest: the middle of the screen, or its "_position" in pixels or in
+        // fractions of the screen.
+        const int32_t mode = root.attribute("_typePos") ? ParseWindowPositionMode(root.attribute("_typePos").value())
+                                                        : int32_t(POS_MIDDLE_SCREEN);
         float x = 0, y = 0;
-        if (std::string(root.attribute("_typePos").value()) == "POS_IN_PIX") {
-            std::istringstream position(root.attribute("_position").value());
-            position >> x >> y;
+        std::istringstream(root.attribute("_position").value()) >> x >> y;
+        if (mode == POS_MIDDLE_SCREEN) x = y = 0.5f;
+        if (mode != POS_IN_PIX) {
+            x *= kScreenWidth;
+            y *= kScreenHeight;
         }
         windows.push_back(BuildWindow(file, root.attribute("_name").value(), root.child("GUI"), x, y));
         repository.Release(file);
