@@ -10,6 +10,7 @@
 #include "app/PackProgress.h"
 #include "app/PlayerManager.h"
 #include "app/SaveWriter.h"
+#include "app/TrophyManager.h"
 #include "app/Tutorial.h"
 #include "audio/SoundBank.h"
 #include "core/Application.h"
@@ -22,6 +23,7 @@
 #include "gui/particles/ParticleLibrary.h"
 #include "gui/windows/WindowManager.h"
 #include "render/FontRegistry.h"
+#include "screens/TrophyGetWindow.h"
 
 namespace {
 
@@ -113,7 +115,20 @@ bool gcGame::Init() {
     }
     // 8. Level packs.
     if (gcPackManager* packs = gcGameGlobals::GetPackManager()) packs->LoadPacks();
-    // 9. Trophies, 10. leaderboards: with their parts of the game.
+    // 9. Trophies.
+    const std::string trophiesName = gcGameGlobals::GetEdition().GetString("trophies");
+    pugi::xml_document* trophies = TakeXml(trophiesName);
+    bool trophiesRead = true;
+    if (VCTrophyManager* manager = gcGameGlobals::GetTrophyManager()) {
+        manager->Clear();
+        trophiesRead = manager->Load(trophies->document_element());
+    }
+    AppRepository->Release(trophiesName);
+    if (!trophiesRead) {
+        m_loadFailure = trophiesName;
+        return false;
+    }
+    // 10. Leaderboards: with the services.
     // 11. The player template.
     const std::string templateName = gcGameGlobals::GetEdition().GetString("player");
     pugi::xml_document* playerTemplate = TakeXml(templateName);
@@ -269,7 +284,8 @@ void gcGame::SetCurrentPlayer(gPlayer_Solitaire* player) {
              {kEventSounds, kEventMusic, kEventCardBack, kEventCardFaces, kEventFullscreen, kEventGameCursor})
             events->Post(id, false);
     }
-    // 5. Trophies: with their part of the game.
+    // 5.
+    CheckTrophies();
     // 6.
     if (m_windowManager) m_windowManager->Refresh("title_top");
     // 7.
@@ -442,6 +458,106 @@ void gcGame::OnPurchaseFinished() {
     } else if (m_windowManager) {
         m_windowManager->Show("purchase_fail", false);
     }
+}
+
+// ---------------------------------------------------------------- trophies
+
+namespace {
+
+// Which statistic CheckTrophies fills before the group of trophies it hands it to.
+enum class TrophySource { Counter, AllPacksWon, PacksScoring300, MaxScorePacks };
+
+struct TrophyGroup {
+    TrophySource source;
+    const char* counter;  // the counter, for TrophySource::Counter
+    int32_t list;         // 0 easy, 1 hard, for the pack statistics
+    std::vector<const char*> names;
+};
+
+const std::vector<TrophyGroup>& CheckedTrophies() {
+    using S = TrophySource;
+    static const std::vector<TrophyGroup> groups = {
+        {S::Counter,
+         "player_shuffle_counter",
+         0,
+         {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name",
+          "achievements_txt_reshuffle03_name"}},
+        {S::Counter,
+         "player_joker_counter",
+         0,
+         {"achievements_txt_joker01_name", "achievements_txt_joker02_name", "achievements_txt_joker03_name"}},
+        {S::Counter, "player_slots_amount", 0, {"trophy_slots"}},
+        {S::Counter, "player_undo_bought", 0, {"achievements_txt_mulligan_name"}},
+        {S::Counter,
+         "player_strike_counter_max",
+         0,
+         {"achievements_txt_score_max01_name", "achievements_txt_score_max02_name",
+          "achievements_txt_score_max03_name"}},
+        {S::Counter,
+         "player_money",
+         0,
+         {"achievements_txt_score01_name", "achievements_txt_score02_name", "achievements_txt_score03_name"}},
+        {S::AllPacksWon, nullptr, 0, {"achievements_txt_easy_all_levels_name"}},
+        {S::AllPacksWon, nullptr, 1, {"achievements_txt_hard_all_levels_name"}},
+        {S::PacksScoring300,
+         nullptr,
+         0,
+         {"trophy_packs_normalmode_01", "trophy_packs_normalmode_02", "trophy_packs_normalmode_03"}},
+        {S::PacksScoring300,
+         nullptr,
+         1,
+         {"trophy_packs_hardmode_01", "trophy_packs_hardmode_02", "trophy_packs_hardmode_03"}},
+        {S::MaxScorePacks,
+         nullptr,
+         0,
+         {"achievements_txt_easy_score01_name", "achievements_txt_easy_score02_name",
+          "achievements_txt_easy_score03_name"}},
+        {S::MaxScorePacks,
+         nullptr,
+         1,
+         {"achievements_txt_hard_score01_name", "achievements_txt_hard_score02_name",
+          "achievements_txt_hard_score03_name"}},
+    };
+    return groups;
+}
+
+}  // namespace
+
+void gcGame::CheckTrophies() {
+    const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    VCTrophyManager* trophies = gcGameGlobals::GetTrophyManager();
+    if (!player || !trophies) return;
+    const gcPackManager* packs = gcGameGlobals::GetPackManager();
+    trophies->ClearAchieved();
+    // One value for every group: each group changes only its own field.
+    VS_TROPHY_VALUE value;
+    for (const TrophyGroup& group : CheckedTrophies()) {
+        switch (group.source) {
+            case TrophySource::Counter:
+                value.intValue = player->GetCounters().GetInt(group.counter);
+                break;
+            case TrophySource::AllPacksWon:
+                value.boolValue = packs && packs->AllPacksWon(group.list);
+                break;
+            case TrophySource::PacksScoring300:
+                value.intValue = player->CountPacksScoringAtLeast(300, group.list);
+                break;
+            case TrophySource::MaxScorePacks:
+                value.intValue = player->CountMaxScorePacks(group.list);
+                break;
+        }
+        for (const char* name : group.names) trophies->Update(name, value);
+    }
+}
+
+void gcGame::ShowTrophyEarned(VNT::G_TROPHY* trophy) {
+    if (!trophy) return;
+    SubmitScores();
+    if (!m_windowManager) return;
+    auto* popup = dynamic_cast<gcWindow_TrophyGet*>(m_windowManager->FindLoaded(gcWindow_TrophyGet::kWindowName));
+    if (!popup) return;
+    popup->QueueTrophy(trophy);
+    m_windowManager->ShowQueued(gcWindow_TrophyGet::kWindowName, false);
 }
 
 // ---------------------------------------------------------------- levels and screens

@@ -19,6 +19,9 @@ class VCFontRegistry;
 class VCLocalizationTable;
 class VCWindowManager;
 class VCPropertyValue;
+namespace VNT {
+class G_TROPHY;
+}
 
 class gcGame : public gOptionsListener, public VNT::VC_IGP_DELEGATE {
 public:
@@ -86,6 +89,13 @@ public:
     void OnPurchaseStarted() override;
     void OnPurchaseFinished() override;
     void OnItemPurchased(VS_IGP_ITEM* item) override;
+
+    // ---- trophies ----
+    // Rebuilds every trophy's achieved flag from the current player's counters and progress, with
+    // no bonus and no popup; nothing without a current player.
+    void CheckTrophies();
+    // Queues the trophy in the "trophy_get" popup and shows it through the show queue.
+    void ShowTrophyEarned(VNT::G_TROPHY* trophy);
 
     // ---- services ----
     // The leaderboards and the advertising fill these.

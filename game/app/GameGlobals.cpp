@@ -8,7 +8,9 @@
 #include "app/Game.h"
 #include "app/PackManager.h"
 #include "app/PlayerManager.h"
+#include "app/PlayerSolitaire.h"
 #include "app/SaveWriter.h"
+#include "app/TrophyManager.h"
 #include "app/Tutorial.h"
 #include "audio/SoundBank.h"
 #include "core/Application.h"
@@ -69,6 +71,7 @@ void gcGameGlobals::CreateManagers() {
     s.packManager = new gcPackManager;
     s.soundBank = new VCSoundBank;
     s.eventDispatcher = new VCEventDispatcher;
+    s.trophyManager = new VCTrophyManager;
     s.localization = new VCLocalizationTable;
     s.saveWriter = new gcSaveWriter;
     s.playerManager = new gcPlayerManager;
@@ -299,6 +302,17 @@ int32_t gcGameGlobals::PlayUISound(const std::string& name) {
 
 void gcGameGlobals::OnWindowSound(void*, const std::string& name) { PlayUISound(name); }
 
+// ---------------------------------------------------------------- trophies
+
+bool gcGameGlobals::UpdateTrophy(const std::string& name, const VS_TROPHY_VALUE& value) {
+    if (!s.trophyManager || !s.trophyManager->Update(name, value)) return false;
+    VNT::G_TROPHY* trophy = s.trophyManager->Find(name);
+    if (s.game) s.game->ShowTrophyEarned(trophy);
+    if (!s.currentPlayer) return true;
+    s.currentPlayer->AddCounter("player_money", trophy->GetBonus());
+    return !s.game || s.game->Save();
+}
+
 // ---------------------------------------------------------------- end
 
 void gcGameGlobals::Shutdown() {
@@ -317,6 +331,7 @@ void gcGameGlobals::DeleteManagers() {
     // Unmounts the packs while the repository still has them.
     DeleteOwned(s.packManager);
     DeleteOwned(s.soundBank);
+    DeleteOwned(s.trophyManager);
     DeleteOwned(s.localization);
     DeleteOwned(s.playerManager);
     s.currentPlayer = nullptr;

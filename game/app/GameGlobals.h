@@ -120,14 +120,15 @@ public:
     static void OnWindowSound(void* ignored, const std::string& name);
 
     // ---- trophies ----
-    // Evaluates the trophy with the statistic; true when it completes now (the trophies fill it).
-    static bool UpdateTrophy(const std::string& name, const VS_TROPHY_VALUE& value) { return false; }
+    // Evaluates the trophy with the statistic. When it completes now: its popup, and with a current
+    // player its bonus in coins and a save. False when it did not complete or the save was refused.
+    static bool UpdateTrophy(const std::string& name, const VS_TROPHY_VALUE& value);
 
 private:
     struct State {
         gPlayer_Solitaire* currentPlayer = nullptr;
-        // Managers, in creation order. The leaderboards and trophies come with their own parts
-        // of the game and stay null until then.
+        // Managers, in creation order. The leaderboards come with their own part of the game and
+        // stay null until then.
         VCLeaderboardMap* leaderboardMap = nullptr;
         gcPackManager* packManager = nullptr;
         VCSoundBank* soundBank = nullptr;

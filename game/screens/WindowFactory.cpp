@@ -12,6 +12,8 @@
 #include "screens/ShopWindow.h"
 #include "screens/TitleTopWindow.h"
 #include "screens/TitleWindow.h"
+#include "screens/TrophyGetWindow.h"
+#include "screens/TrophyWindow.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ constexpr FactoryRow kFactoryRows[] = {
     {"G_WINDOW_EDITBOX", &New<VCWindow_Editbox>},           {"G_WINDOW_SIMPLE", &New<VCWindow_Simple>},
     {"SG_WINDOW_GAME_MODE", &New<SG_WINDOW_GAME_MODE>},     {"SG_FINISH_PANEL", &New<SG_FINISH_PANEL>},
     {"SG_WINDOW_LEVEL_SCORE", &New<SG_WINDOW_LEVEL_SCORE>}, {"SG_WINDOW_SHOP", &New<SG_WINDOW_SHOP>},
-    {"SG_WINDOW_SHOP_FREEZE", &New<SG_WINDOW_SHOP_FREEZE>},
+    {"gcWindow_TrophyGet", &New<gcWindow_TrophyGet>},       {"SG_WINDOW_SHOP_FREEZE", &New<SG_WINDOW_SHOP_FREEZE>},
 };
 
 }  // namespace
@@ -49,7 +51,11 @@ VCWindow* CreateGameWindow(const pugi::xml_document& document) {
     return nullptr;
 }
 
-void RegisterGameWindowTypes() { RegisterWindowType(VCWindow_Confirm::kTypeName, &NewWindowConfirm); }
+void RegisterGameWindowTypes() {
+    RegisterWindowType(VCWindow_Confirm::kTypeName, &NewWindowConfirm);
+    RegisterWindowType(gcWindow_Trophy::kTypeName, &New<gcWindow_Trophy>);
+    RegisterWindowType(gcWindow_TrophyGet::kTypeName, &New<gcWindow_TrophyGet>);
+}
 
 void GoToMainMenu(void*) {
     if (gcGame* game = gcGameGlobals::GetGame()) game->ShowTitle(false);

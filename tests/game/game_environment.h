@@ -29,6 +29,7 @@ inline const char* const kEditions =
     "<key>player</key><string>data/share/main/other player_template.xml</string>"
     "<key>default_player</key><true/><key>chain</key><false/>"
     "<key>tutorial</key><string>data/share/main/other tutorial.xml</string>"
+    "<key>trophies</key><string>trophies.xml</string>"
     "<key>scenes</key><string>data/share/main/other scenes.xml</string>"
     "<key>gameplay_windows</key><string>data/share/main/other scenes.xml</string>"
     "<key>gameplay_settings</key><string>data/share/main/other gameplay_settings.xml</string></dict>"
@@ -76,6 +77,7 @@ public:
         Write("data/share/font/fonts.xml", "<fonts/>");
         Write("data/share/main/other/sound.xml", "<sound/>");
         Write("data/share/main/other/tutorial.xml", "<tutorial/>");
+        Write("data/share/main/other/trophies.xml", "<trophies><trophy name='t'/></trophies>");
         Write("data/share/main/other/scenes.xml", "<windows/>");
         Write("data/share/main/other/gameplay_settings.xml",
               ReadText(std::string(SOLITAIRE_SOURCE_DIR) + "/Resources/data/share/main/other/gameplay_settings.xml"));

@@ -89,6 +89,7 @@ TEST_F(GameTest, NoPlayerWithoutTheDefaultPlayerSwitch) {
               "<plist><dict><key>standard</key><dict><key>company</key><string>T</string><key>product</key>"
               "<string>S</string><key>player</key><string>data/share/main/other player_template.xml</string>"
               "<key>tutorial</key><string>data/share/main/other tutorial.xml</string>"
+              "<key>trophies</key><string>trophies.xml</string>"
               "<key>scenes</key><string>data/share/main/other scenes.xml</string>"
               "<key>gameplay_windows</key><string>data/share/main/other scenes.xml</string>"
               "<key>gameplay_settings</key><string>data/share/main/other gameplay_settings.xml</string>"

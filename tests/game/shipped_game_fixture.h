@@ -15,6 +15,7 @@
 #include "core/Input.h"
 #include "core/ResourceRepository.h"
 #include "game_fixture.h"
+#include "screens/WindowFactory.h"
 
 namespace gametest {
 
@@ -34,6 +35,7 @@ protected:
         AppRepository = &repository;
         AppInput = &input;
         for (const char* package : kStartPackages) repository.Mount(package);
+        RegisterGameWindowTypes();  // as the game entry does before anything is loaded
         ASSERT_TRUE(gcGameGlobals::Init(gcGameGlobals::kSettingsName));
         started = true;
         ASSERT_TRUE(gcGameGlobals::LoadResourceList(gcGameGlobals::kResourceListName));
