@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 
 class Purchase : public gametest::ShippedGameFixture {
 protected:
+    Purchase() { trophiesEarned = true; }  // the bought counters and coins would earn some
     void StartFree() {
         Start([this](VNT::gPlist& edition) { gametest::SelectFreeEdition(repository, edition); });
     }

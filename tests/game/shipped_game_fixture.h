@@ -10,6 +10,7 @@
 
 #include "app/Game.h"
 #include "app/GameGlobals.h"
+#include "app/TrophyManager.h"
 #include "core/Application.h"
 #include "core/FrameTimer.h"
 #include "core/Input.h"
@@ -42,6 +43,11 @@ protected:
         if (edit) edit(gcGameGlobals::GetEdition());
         game = gcGameGlobals::GetGame();
         ASSERT_TRUE(game->Init()) << game->GetLoadFailure();
+        if (trophiesEarned) MarkTrophiesEarned();
+    }
+    // Every trophy counts as earned: counter changes then pay no bonus and show no popup.
+    static void MarkTrophiesEarned() {
+        for (VNT::G_TROPHY* trophy : gcGameGlobals::GetTrophyManager()->GetTrophies()) trophy->SetAchieved(true);
     }
     void Stop() {
         if (!started) return;
@@ -61,6 +67,8 @@ protected:
     VCInput input;
     gcGame* game = nullptr;
     bool started = false;
+    // Tests of other parts set it to keep the trophies out of their counts.
+    bool trophiesEarned = false;
 };
 
 }  // namespace gametest

@@ -53,6 +53,7 @@ class ShopScreens : public gametest::ShippedGameFixture {
 protected:
     void SetUp() override {
         ShippedGameFixture::SetUp();
+        trophiesEarned = true;  // the bought counters and coins would earn some, with their popups
         RegisterGameWindowTypes();
         auto gl = VNT::VCGlDevice::CreateHidden(1024, 768);
         ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 context";
