@@ -30,6 +30,7 @@
 #include "model/GameEvents.h"
 #include "platform/FakeGpuDevice.h"
 #include "render/RenderDevice.h"
+#include "screens/WindowFactory.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void BM_LevelFrame(benchmark::State& state) {
     repository.SetName(VCResourceRepository::kDefaultArchivePassword);
     for (const char* package : {"", "data", "data/share/main/other", "data/share/image/gui", "data/share/image/title"})
         repository.Mount(package);
+    RegisterGameWindowTypes();  // as the game entry does before loading
     if (!gcGameGlobals::Init(gcGameGlobals::kSettingsName) ||
         !gcGameGlobals::LoadResourceList(gcGameGlobals::kResourceListName)) {
         state.SkipWithError("the globals did not start on the shipped data");
