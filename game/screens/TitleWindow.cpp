@@ -8,6 +8,7 @@
 #include "gui/widgets/GuiRoot.h"
 #include "gui/windows/StockWindows.h"
 #include "gui/windows/WindowManager.h"
+#include "screens/OptionsWindow.h"
 #include "screens/ShopWindow.h"
 #include "screens/WindowFactory.h"
 
@@ -31,9 +32,10 @@ void CancelNameEntry(SG_WINDOW_TITLE* title) {
     if (gcGame* game = gcGameGlobals::GetGame()) game->ShowTitle(false);
 }
 
-// The shop, once closed, returns to the main menu.
-void ReturnToMenuAfterShop(VCWindow* shop) {
-    if (auto* window = dynamic_cast<SG_WINDOW_SHOP*>(shop)) window->PushOnClosed(nullptr, &GoToMainMenu);
+// The shop or the options, once closed, return to the main menu.
+template <class Screen>
+void ReturnToMenuAfter(VCWindow* shown) {
+    if (auto* window = dynamic_cast<Screen*>(shown)) window->PushOnClosed(nullptr, &GoToMainMenu);
 }
 
 }  // namespace
@@ -58,7 +60,10 @@ void SG_WINDOW_TITLE::OnControlClick(int32_t controlId) {
             break;
         case 2:
             HideTitleGroup();
-            OpenAfterName("options", &OnOptionsNameResult);
+            if (gcGameGlobals::GetCurrentPlayer())
+                ReturnToMenuAfter<SG_WINDOW_OPTIONS>(m_manager->Show("options", false));
+            else
+                OpenNameEntry(&OnOptionsNameResult);
             break;
         case 3:
             ShowExitConfirm(m_manager);
@@ -76,7 +81,7 @@ void SG_WINDOW_TITLE::OnControlClick(int32_t controlId) {
         case 7:
             HideTitleGroup();
             if (gcGameGlobals::GetCurrentPlayer())
-                ReturnToMenuAfterShop(m_manager->Show("shop", false));
+                ReturnToMenuAfter<SG_WINDOW_SHOP>(m_manager->Show("shop", false));
             else
                 OpenNameEntry(&OnShopNameResult);
             break;
@@ -99,13 +104,6 @@ void SG_WINDOW_TITLE::Play() {
     }
     m_manager->Hide(m_name, false);
     m_manager->Show("mode_select", false);
-}
-
-void SG_WINDOW_TITLE::OpenAfterName(const char* windowName, void (*onResult)(void*, bool, const std::u16string&)) {
-    if (gcGameGlobals::GetCurrentPlayer())
-        m_manager->Show(windowName, false);
-    else
-        OpenNameEntry(onResult);
 }
 
 void SG_WINDOW_TITLE::OpenNameEntry(void (*onResult)(void*, bool, const std::u16string&)) {
@@ -136,13 +134,13 @@ void SG_WINDOW_TITLE::OnPlayNameResult(void* user, bool ok, const std::u16string
 void SG_WINDOW_TITLE::OnOptionsNameResult(void* user, bool ok, const std::u16string& name) {
     auto* title = static_cast<SG_WINDOW_TITLE*>(user);
     if (!ok) return CancelNameEntry(title);
-    if (CreateCurrentPlayer(name)) title->m_manager->Show("options", false);
+    if (CreateCurrentPlayer(name)) ReturnToMenuAfter<SG_WINDOW_OPTIONS>(title->m_manager->Show("options", false));
 }
 
 void SG_WINDOW_TITLE::OnShopNameResult(void* user, bool ok, const std::u16string& name) {
     auto* title = static_cast<SG_WINDOW_TITLE*>(user);
     if (!ok) return CancelNameEntry(title);
-    if (CreateCurrentPlayer(name)) ReturnToMenuAfterShop(title->m_manager->Show("shop", false));
+    if (CreateCurrentPlayer(name)) ReturnToMenuAfter<SG_WINDOW_SHOP>(title->m_manager->Show("shop", false));
 }
 
 void SG_WINDOW_TITLE::OnExitAnswer(void*, int32_t answer) {

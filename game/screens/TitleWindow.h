@@ -20,7 +20,6 @@ public:
 private:
     void HideTitleGroup();
     void Play();
-    void OpenAfterName(const char* windowName, void (*onResult)(void*, bool, const std::u16string&));
     void OpenNameEntry(void (*onResult)(void*, bool, const std::u16string&));
 
     static bool ValidateNewName(void* user, const std::u16string& name);

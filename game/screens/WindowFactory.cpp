@@ -8,7 +8,9 @@
 #include "gui/windows/WindowRegistry.h"
 #include "screens/FinishPanel.h"
 #include "screens/GameModeWindow.h"
+#include "screens/HelpWindow.h"
 #include "screens/LevelScoreWindow.h"
+#include "screens/OptionsWindow.h"
 #include "screens/ShopWindow.h"
 #include "screens/TitleTopWindow.h"
 #include "screens/TitleWindow.h"
@@ -29,11 +31,19 @@ struct FactoryRow {
 
 // Compared in this order, exactly.
 constexpr FactoryRow kFactoryRows[] = {
-    {"SG_WINDOW_TITLE_TOP", &New<SG_WINDOW_TITLE_TOP>},     {"SG_WINDOW_TITLE", &New<SG_WINDOW_TITLE>},
-    {"G_WINDOW_EDITBOX", &New<VCWindow_Editbox>},           {"G_WINDOW_SIMPLE", &New<VCWindow_Simple>},
-    {"SG_WINDOW_GAME_MODE", &New<SG_WINDOW_GAME_MODE>},     {"SG_FINISH_PANEL", &New<SG_FINISH_PANEL>},
-    {"SG_WINDOW_LEVEL_SCORE", &New<SG_WINDOW_LEVEL_SCORE>}, {"SG_WINDOW_SHOP", &New<SG_WINDOW_SHOP>},
-    {"gcWindow_TrophyGet", &New<gcWindow_TrophyGet>},       {"SG_WINDOW_SHOP_FREEZE", &New<SG_WINDOW_SHOP_FREEZE>},
+    {"SG_WINDOW_TITLE_TOP", &New<SG_WINDOW_TITLE_TOP>},
+    {"SG_WINDOW_TITLE", &New<SG_WINDOW_TITLE>},
+    {"SG_WINDOW_OPTIONS", &New<SG_WINDOW_OPTIONS>},
+    {"SG_WINDOW_HELP", &New<SG_WINDOW_HELP>},
+    {"G_WINDOW_EDITBOX", &New<VCWindow_Editbox>},
+    {"G_WINDOW_SIMPLE", &New<VCWindow_Simple>},
+    {"SG_WINDOW_GAME_MODE", &New<SG_WINDOW_GAME_MODE>},
+    {"SG_WINDOW_CREDITS", &New<SG_WINDOW_CREDITS>},
+    {"SG_FINISH_PANEL", &New<SG_FINISH_PANEL>},
+    {"SG_WINDOW_LEVEL_SCORE", &New<SG_WINDOW_LEVEL_SCORE>},
+    {"SG_WINDOW_SHOP", &New<SG_WINDOW_SHOP>},
+    {"gcWindow_TrophyGet", &New<gcWindow_TrophyGet>},
+    {"SG_WINDOW_SHOP_FREEZE", &New<SG_WINDOW_SHOP_FREEZE>},
 };
 
 }  // namespace

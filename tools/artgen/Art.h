@@ -44,6 +44,8 @@ inline constexpr int kCardFrameH = 112;
 inline constexpr int kCardMargin = 6;
 inline constexpr int kCardW = kCardFrameW - 2 * kCardMargin;
 inline constexpr int kCardH = kCardFrameH - 2 * kCardMargin;
+// Card backs the options window offers.
+inline constexpr int kOptionsBacks = 8;
 
 // Folders below the data folder.
 inline const std::string kGuiDir = "data/share/image/gui/";

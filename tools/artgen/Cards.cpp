@@ -1,4 +1,5 @@
-// Card atlases: 52 faces, 13 backs and the marks, in one 13 x 6 grid; the stock and slot piles.
+// Card atlases: 52 faces, 13 backs and the marks, in one 13 x 6 grid; the stock and slot piles;
+// the previews of the options window, cut from the atlases.
 
 #include <array>
 #include <cmath>
@@ -388,11 +389,34 @@ Image PileSlot(const Fonts& fonts) {
     return img;
 }
 
+// Options previews, cut from an atlas: three faces fanned left to right, or one back.
+Image FrameOf(const Image& atlas, int n) {
+    return atlas.Crop((n % kAtlasColumns) * kCardFrameW, (n / kAtlasColumns) * kCardFrameH, kCardFrameW, kCardFrameH);
+}
+
+Image FacesFan(const Image& atlas) {
+    constexpr int kStep = 40;
+    Image img(kCardFrameW + 2 * kStep, kCardFrameH);
+    const int values[] = {18, 50, 12};      // a seven, a king and an ace
+    const Image base = FrameOf(atlas, 65);  // the card body the faces are drawn on
+    for (int i = 0; i < 3; ++i) {
+        img.Draw(base, i * kStep, 0);
+        img.Draw(FrameOf(atlas, values[i]), i * kStep, 0);
+    }
+    return img;
+}
+
 }  // namespace
 
 void MakeCards(const Fonts& fonts, Catalog& out) {
-    out.Add(kCardsDir + "cards_classic.png", MakeCardAtlas(fonts, FaceStyle::Classic));
-    out.Add(kCardsDir + "cards_large.png", MakeCardAtlas(fonts, FaceStyle::LargePrint));
+    Image classic = MakeCardAtlas(fonts, FaceStyle::Classic);
+    Image large = MakeCardAtlas(fonts, FaceStyle::LargePrint);
+    out.Add(kGuiDir + "options_faces_0.png", FacesFan(classic));
+    out.Add(kGuiDir + "options_faces_1.png", FacesFan(large));
+    for (int b = 0; b < kOptionsBacks; ++b)
+        out.Add(kGuiDir + "options_back_" + std::to_string(b) + ".png", FrameOf(classic, 52 + b));
+    out.Add(kCardsDir + "cards_classic.png", std::move(classic));
+    out.Add(kCardsDir + "cards_large.png", std::move(large));
     out.Add(kCardsDir + "pile_stock.png", PileStock(fonts));
     out.Add(kCardsDir + "pile_slot.png", PileSlot(fonts));
 }

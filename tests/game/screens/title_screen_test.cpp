@@ -25,7 +25,9 @@
 #include "gui/windows/WindowManager.h"
 #include "gui/windows/WindowRegistry.h"
 #include "screens/FinishPanel.h"
+#include "screens/HelpWindow.h"
 #include "screens/LevelScoreWindow.h"
+#include "screens/OptionsWindow.h"
 #include "screens/TitleTopWindow.h"
 #include "screens/TitleWindow.h"
 #include "screens/WindowFactory.h"
@@ -53,6 +55,12 @@ std::string FactoryClass(const char* attributes) {
         name = "SG_FINISH_PANEL";
     else if (dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(window))
         name = "SG_WINDOW_LEVEL_SCORE";
+    else if (dynamic_cast<SG_WINDOW_OPTIONS*>(window))
+        name = "SG_WINDOW_OPTIONS";
+    else if (dynamic_cast<SG_WINDOW_HELP*>(window))
+        name = "SG_WINDOW_HELP";
+    else if (dynamic_cast<SG_WINDOW_CREDITS*>(window))
+        name = "SG_WINDOW_CREDITS";
     else
         name = "other";
     delete window;
@@ -75,7 +83,10 @@ TEST(GameWindowFactory, TypesAndEdgeCases) {
         {R"(_type="SG_WINDOW_TITLE")", ""},
         {R"(_name="a")", ""},
         {R"(_type="G_WINDOW_CONFIRM" _name="a")", ""},
-        {R"(_type="SG_WINDOW_HELP" _name="a")", ""},
+        {R"(_type="SG_WINDOW_OPTIONS" _name="a")", "SG_WINDOW_OPTIONS"},
+        {R"(_type="SG_WINDOW_HELP" _name="a")", "SG_WINDOW_HELP"},
+        {R"(_type="SG_WINDOW_CREDITS" _name="a")", "SG_WINDOW_CREDITS"},
+        {R"(_type="SG_WINDOW_HELP")", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(FactoryClass(c.attributes), c.expected) << c.attributes;
 }

@@ -3,29 +3,16 @@
 // first with pause and resume. The drawn screens are kept as images in the build folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL.h>
-
-#define STB_IMAGE_WRITE_STATIC  // private copy: other test files may carry their own
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image_write.h>
-
-#include "../game_fixture.h"
-#include "app/GameEntry.h"
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
 #include "app/SaveWriter.h"
 #include "app/TrophyManager.h"
-#include "core/Callback.h"
 #include "core/StringUtils.h"
+#include "drawn_screens_fixture.h"
 #include "gameplay/Gameplay.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/GuiRoot.h"
@@ -33,16 +20,12 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/PageIndicator.h"
 #include "gui/windows/WindowRegistry.h"
-#include "platform/EventSource.h"
-#include "platform/GlDevice.h"
-#include "render/RenderDevice.h"
 #include "screens/TrophyGetWindow.h"
 #include "screens/TrophyWindow.h"
-#include "screens_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using screenstest::Pixel;
 
 // Where the book puts things (trophy.xml, trophy_pages.xml): tiles 210 x 250 in a 4 x 2 grid
 // around (512, 384), 14 apart; the icon 60 above the tile's centre.
@@ -63,79 +46,9 @@ const char* const kProfile =
     "<key>player_undo_bought</key><integer>5</integer></dict></plist><packs><packs_easy/><packs_hard/></packs>"
     "</player></Players>";
 
-struct Pixel {
-    int r = 0, g = 0, b = 0;
-    int Saturation() const { return std::max({r, g, b}) - std::min({r, g, b}); }
-};
-
-class TrophyScreens : public screenstest::ScreensFixture {
+class TrophyScreens : public screenstest::DrawnScreensFixture {
 protected:
-    void SetUp() override {
-        ScreensFixture::SetUp();
-        auto gl = VNT::VCGlDevice::CreateHidden(1024, 768);
-        ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 context";
-        gl_ = gl.get();
-        ASSERT_EQ(device.Init(std::move(gl), 0.1f, 0.0f), 1);
-        device.SetClearColor(0xff000000u);
-        VCCallback::Replace(HookKeyDown, &GameHookKeyDown);
-        VCCallback::Replace(HookKeyUp, &GameHookKeyUp);
-        VCCallback::Replace(HookMouseMove, &GameHookMouseMove);
-        GameStage = 1;
-    }
-    void TearDown() override {
-        Stop();  // the textures go back while the device lives
-        GameStage = 0;
-        VCCallback::Destroy(HookKeyDown);
-        VCCallback::Destroy(HookKeyUp);
-        VCCallback::Destroy(HookMouseMove);
-    }
-
-    void StartWithProfile(const char* profile) {
-        if (profile) gametest::WriteText(userData.Path() / "data/Tarnwel/Solitaire/players.xml", profile);
-        Start(true);
-        game->ActivateMenuWindows();
-        ShowTitle();
-    }
-
-    // One frame of input through the message pump and the game's hooks.
-    void Pump(std::initializer_list<SDL_Event> events) {
-        input.BeginFrame();
-        VCQueuedEventSource source;
-        for (const SDL_Event& e : events) source.Push(e);
-        VIEventSource* previous = SetEventSource(&source);
-        VCInput::PumpMessages(&input, nullptr);
-        SetEventSource(previous);
-    }
-    void ClickAt(VS_POINTi at) {
-        Pump({VCQueuedEventSource::Motion(at.x, at.y)});
-        Frames(2);
-        Pump({VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT, at.x, at.y)});
-        Frames(1);
-        Pump({VCQueuedEventSource::ButtonUp(SDL_BUTTON_LEFT, at.x, at.y)});
-        Frames(40);
-    }
-
-    // Draws the game's windows and reads the whole surface back.
-    void DrawScreen() {
-        ASSERT_EQ(device.BeginFrame(), 1);
-        game->Draw();
-        device.Flush();
-        gl_->Finish();
-        pixels = gl_->ReadPixels(0, 0, 1024, 768);
-        device.EndFrame();
-    }
-    Pixel At(int x, int y) const {
-        const uint8_t* p = &pixels[(size_t(y) * 1024 + size_t(x)) * 4];
-        return Pixel{p[0], p[1], p[2]};
-    }
     Pixel MedalAt(int x, int y) const { return At(x + kMedalFace.x, y + kMedalFace.y); }
-    void SaveScreen(const char* name) const {
-        const fs::path folder = fs::path(SOLITAIRE_BUILD_DIR) / "art" / "screens";
-        std::error_code ignored;
-        fs::create_directories(folder, ignored);
-        EXPECT_NE(stbi_write_png((folder / name).c_str(), 1024, 768, 4, pixels.data(), 1024 * 4), 0) << name;
-    }
-
     gcWindow_Trophy& Book() { return dynamic_cast<gcWindow_Trophy&>(*Windows().FindLoaded("trophy")); }
     gcWindow_TrophyGet& Popup() { return dynamic_cast<gcWindow_TrophyGet&>(*Windows().FindLoaded("trophy_get")); }
     VNT::VC_GUI_BUTTON5* BookButton(int32_t id) {
@@ -152,10 +65,6 @@ protected:
     int32_t PauseCount() { return game->GetGameplay()->GetPauseCount(); }
     int32_t Money() { return gcGameGlobals::GetCurrentPlayer()->GetCounters().GetInt("player_money"); }
     int32_t Bonus(const char* name) { return gcGameGlobals::GetTrophyManager()->Find(name)->GetBonus(); }
-
-    VCRenderDevice device;
-    VNT::VCGlDevice* gl_ = nullptr;
-    std::vector<uint8_t> pixels;
 };
 
 TEST(TrophyWindowTypes, RegistryAndFactoryMakeTheTrophyWindows) {
