@@ -253,7 +253,12 @@ void gcGameplay::SetBackground(const std::string& spriteName) {
 
 void gcGameplay::UpdateCardSkin() {
     gPlayer_Solitaire* player = Player();
-    if (!player) return;
+    // Without a player the skin holds no player's texture: that one may already be given back.
+    if (!player) {
+        m_skin.SetTexture(DefaultTexture());
+        m_skin.SetBackIndex(0);
+        return;
+    }
     m_skin.SetTexture(player->GetFacesTexture());
     m_skin.SetBackIndex(player->GetCounters().GetInt("player_back_id"));
 }

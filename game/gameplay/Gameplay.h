@@ -47,7 +47,8 @@ public:
     void SetBackground(const std::string& spriteName);
     void Update();
     void Draw();
-    // The card skin follows the current player's faces texture and "player_back_id".
+    // The card skin follows the current player's faces texture and "player_back_id"; without a
+    // player it is on the default texture and back.
     void UpdateCardSkin();
 
     // ---- input ----

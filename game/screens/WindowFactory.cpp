@@ -6,11 +6,13 @@
 #include "app/GameGlobals.h"
 #include "gui/windows/StockWindows.h"
 #include "gui/windows/WindowRegistry.h"
+#include "screens/ConfirmExWindow.h"
 #include "screens/FinishPanel.h"
 #include "screens/GameModeWindow.h"
 #include "screens/HelpWindow.h"
 #include "screens/LevelScoreWindow.h"
 #include "screens/OptionsWindow.h"
+#include "screens/PlayersWindow.h"
 #include "screens/ShopWindow.h"
 #include "screens/TitleTopWindow.h"
 #include "screens/TitleWindow.h"
@@ -35,8 +37,10 @@ constexpr FactoryRow kFactoryRows[] = {
     {"SG_WINDOW_TITLE", &New<SG_WINDOW_TITLE>},
     {"SG_WINDOW_OPTIONS", &New<SG_WINDOW_OPTIONS>},
     {"SG_WINDOW_HELP", &New<SG_WINDOW_HELP>},
+    {"SG_WINDOW_PLAYERS", &New<SG_WINDOW_PLAYERS>},
     {"G_WINDOW_EDITBOX", &New<VCWindow_Editbox>},
     {"G_WINDOW_SIMPLE", &New<VCWindow_Simple>},
+    {"SG_WINDOW_CONFIRM_EX", &New<SG_WINDOW_CONFIRM_EX>},
     {"SG_WINDOW_GAME_MODE", &New<SG_WINDOW_GAME_MODE>},
     {"SG_WINDOW_CREDITS", &New<SG_WINDOW_CREDITS>},
     {"SG_FINISH_PANEL", &New<SG_FINISH_PANEL>},
