@@ -59,8 +59,26 @@ bool BoardPlayer::Settled() const {
            !board.GetAddDeck().IsReturningSlots();
 }
 
+void BoardPlayer::DismissTrophies() {
+    while (m_driver.Window("trophy_get")) {
+        m_driver.WaitForWindow("trophy_get");
+        m_driver.Shot("trophy_earned");
+        m_driver.ClickControl("trophy_get", 2);
+        m_driver.WaitUntilGone("trophy_get");
+    }
+}
+
+void BoardPlayer::WaitUntil(const std::function<bool()>& condition, const std::string& what, int maxFrames) {
+    for (int i = 0; i <= maxFrames; ++i) {
+        DismissTrophies();
+        if (condition()) return;
+        m_driver.Frames(1);
+    }
+    m_driver.Fail("waited " + std::to_string(maxFrames) + " frames for " + what);
+}
+
 void BoardPlayer::WaitUntilSettled(int maxFrames) {
-    m_driver.WaitFor([this] { return Settled(); }, "the board to settle", maxFrames);
+    WaitUntil([this] { return Settled(); }, "the board to settle", maxFrames);
     m_driver.Frames(5);
 }
 
@@ -100,6 +118,14 @@ void BoardPlayer::ClickStock() {
     m_driver.Click(x, y);
 }
 
+void BoardPlayer::ClickAnyFreeCard(const std::string& what) {
+    gcGameplay* gameplay = Gameplay();
+    if (!gameplay) m_driver.Fail("no level for " + what);
+    for (gcCard* card : gameplay->GetBoard().BoardList())
+        if (!card->IsRemoved() && card->IsFree()) return ClickCard(card, what);
+    m_driver.Fail("no free card for " + what);
+}
+
 void BoardPlayer::PlayToWin(bool chain) {
     WaitUntilSettled();
     gcBoard& board = Gameplay()->GetBoard();
@@ -129,19 +155,14 @@ void BoardPlayer::PlayToWin(bool chain) {
         WaitUntilSettled();
         if (board.IsComplete()) return;
     }
-    m_driver.WaitFor([&] { return board.IsComplete(); }, "the level to be complete after the winning line", 300);
+    WaitUntil([&] { return board.IsComplete(); }, "the level to be complete after the winning line", 300);
 }
 
 void BoardPlayer::TakeStockToItsEnd() {
-    gcBoard& board = Gameplay()->GetBoard();
     for (int i = 0; i < 200; ++i) {
-        WaitUntilSettled();
+        WaitUntil([this] { return Gameplay()->IsLevelOver() || Settled(); }, "the board to settle or the level to end");
         if (Gameplay()->IsLevelOver()) return;
-        gcAddDeck& addDeck = board.GetAddDeck();
-        if (addDeck.Stock().Empty() && addDeck.GetPass() + 1 >= addDeck.GetPasses()) {
-            ClickStock();
-            return;
-        }
+        m_driver.Frames(5);
         ClickStock();
     }
     m_driver.Fail("the stock never ran out");

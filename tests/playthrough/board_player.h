@@ -3,6 +3,7 @@
 // the board shows, and each of its moves becomes clicks on the cards and the stock where they are
 // drawn.
 
+#include <functional>
 #include <string>
 
 #include "game_driver.h"
@@ -19,6 +20,10 @@ public:
     // True once a level is loaded, dealt and no card moves.
     bool Settled() const;
     void WaitUntilSettled(int maxFrames = 1200);
+    // Runs frames until the condition holds, closing every trophy popup that comes up meanwhile
+    // (each shot first); fails after maxFrames.
+    void WaitUntil(const std::function<bool()>& condition, const std::string& what, int maxFrames = 1200);
+    void DismissTrophies();
     // Solves the deal on the board and plays the line to the level's end; fails when the solver
     // finds none or a move is refused.
     void PlayToWin(bool chain);
@@ -28,6 +33,8 @@ public:
     // Clicks where the card (or the pile's top) is drawn and nothing else would take the press.
     void ClickCard(gcCard* card, const std::string& what);
     void ClickStock();
+    // Clicks the first free card of the board.
+    void ClickAnyFreeCard(const std::string& what);
 
 private:
     GameDriver& m_driver;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -68,19 +69,37 @@ VCCallback::Function gGameAfterLoop = nullptr;
 fs::path gShotFolder;
 std::vector<fs::path> gShots;
 
+bool ReadPng(const fs::path& path, Screenshot& s) {
+    int w = 0, h = 0, n = 0;
+    uint8_t* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!pixels) return false;
+    s.width = w;
+    s.height = h;
+    s.rgba.assign(pixels, pixels + size_t(w) * h * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+// The numbered shots already in the folder, in order.
+std::vector<fs::path> ShotsIn(const fs::path& folder) {
+    std::vector<fs::path> shots;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".png" && name.size() > 3 && std::isdigit(name[0]) && name[2] == '_')
+            shots.push_back(entry.path());
+    }
+    std::sort(shots.begin(), shots.end());
+    return shots;
+}
+
 // Every screenshot of the run, a quarter of its size, four to a row, in order.
 bool WriteContactSheet(const fs::path& file) {
     constexpr int kColumns = 4, kScale = 4;
     std::vector<Screenshot> shots;
     for (const fs::path& path : gShots) {
-        int w = 0, h = 0, n = 0;
-        uint8_t* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-        if (!pixels) return false;
         Screenshot s;
-        s.width = w;
-        s.height = h;
-        s.rgba.assign(pixels, pixels + size_t(w) * h * 4);
-        stbi_image_free(pixels);
+        if (!ReadPng(path, s)) return false;
         shots.push_back(std::move(s));
     }
     if (shots.empty()) return true;
@@ -313,7 +332,11 @@ int GameDriver::Run(const fs::path& startFolder, Script script, const fs::path& 
     static Lockstep step;
     static GameDriver driver;
     gShotFolder = shotFolder;
-    if (!gShotFolder.empty()) {
+    if (!gShotFolder.empty() && continueShots) {
+        gShots = ShotsIn(gShotFolder);
+        driver.m_shotCount = int(gShots.size());
+        driver.m_haveShot = !gShots.empty() && ReadPng(gShots.back(), driver.m_previousShot);
+    } else if (!gShotFolder.empty()) {
         fs::remove_all(gShotFolder);
         fs::create_directories(gShotFolder);
     }
@@ -455,6 +478,18 @@ void GameDriver::PressKey(SDL_Keycode key) {
     Frames(2);
 }
 
+void GameDriver::Drag(int fromX, int fromY, int toX, int toY, int steps) {
+    MoveTo(fromX, fromY);
+    gEvents.Push(VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT, fromX, fromY));
+    Frames(2);
+    for (int i = 1; i <= steps; ++i) {
+        gEvents.Push(VCQueuedEventSource::Motion(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps));
+        Frames(1);
+    }
+    gEvents.Push(VCQueuedEventSource::ButtonUp(SDL_BUTTON_LEFT, toX, toY));
+    Frames(3);
+}
+
 bool GameDriver::WidgetCentre(VNT::VC_GUI_OBJECT* widget, int& x, int& y) const {
     if (!widget || !widget->GetTransform() || !AppWindow) return false;
     const float w = widget->GetWidth(), h = widget->GetHeight();
@@ -485,9 +520,12 @@ void GameDriver::ClickControl(const std::string& window, int32_t id) {
     if (!found || !found->GetGui()) Fail("no visible window \"" + window + "\" to click " + std::to_string(id) + " on");
     VNT::VC_GUI_OBJECT* control = found->GetGui()->FindById(id);
     if (!control) Fail("window \"" + window + "\" has no control " + std::to_string(id));
+    ClickWidget(control, "control " + std::to_string(id) + " of \"" + window + "\"");
+}
+
+void GameDriver::ClickWidget(VNT::VC_GUI_OBJECT* widget, const std::string& what) {
     int x = 0, y = 0;
-    if (!WidgetCentre(control, x, y))
-        Fail("control " + std::to_string(id) + " of \"" + window + "\" is nowhere on screen");
+    if (!WidgetCentre(widget, x, y)) Fail(what + " is nowhere on screen");
     Click(x, y);
 }
 

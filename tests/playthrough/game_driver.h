@@ -52,6 +52,10 @@ public:
     // changed before Run).
     static inline uint32_t frameMs = 20;
 
+    // When set before Run, the shots go on after those already in the shot folder (a later start
+    // of the same play): numbering, the contact sheet and the comparison with the previous shot.
+    static inline bool continueShots = false;
+
     // Runs the game from the start folder in this process with the script, and returns the
     // process exit status to use: 0 when the script ran through and the game ended by itself
     // afterwards, 1 otherwise (the reasons on stderr). Call it in a child process: the game
@@ -88,10 +92,15 @@ public:
     void Click(int x, int y);
     void TypeText(const std::string& utf8);
     void PressKey(SDL_Keycode key);
+    // Presses the left button at the start, moves in even steps (a frame each) to the end and
+    // releases it there.
+    void Drag(int fromX, int fromY, int toX, int toY, int steps = 8);
     // The centre of a widget as the pointer meets it (its hit test), in window pixels.
     bool WidgetCentre(VNT::VC_GUI_OBJECT* widget, int& x, int& y) const;
     // Clicks a control of a visible window at its drawn position; fails when it is not there.
     void ClickControl(const std::string& window, int32_t id);
+    // Clicks a widget at its drawn position; fails when it is not on screen.
+    void ClickWidget(VNT::VC_GUI_OBJECT* widget, const std::string& what);
 
     // ---- pictures ----
     // The picture the next drawn frame shows; saved as NN_<name>.png in the shot folder when one

@@ -39,10 +39,12 @@ inline fs::path UserFolder(const fs::path& user) { return user / "data/Tarnwel/S
 
 // Starts the game with the script in a child process; its pid.
 inline pid_t StartGame(const fs::path& start, const fs::path& user, const GameDriver::Script& script,
-                       const fs::path& shots = {}, const Options& options = {}, const fs::path& watchVersions = {}) {
+                       const fs::path& shots = {}, const Options& options = {}, const fs::path& watchVersions = {},
+                       bool continueShots = false) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
+        GameDriver::continueShots = continueShots;
         setenv("XDG_DATA_HOME", (user / "data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (user / "run").c_str(), 1);
         if (!watchVersions.empty()) GameDriver::WatchFile(UserFolder(user) / "players.xml", watchVersions);
@@ -59,10 +61,11 @@ inline int WaitForGame(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Runs the game with the script in a child process; its exit status.
+// Runs the game with the script in a child process; its exit status. A later start of the same
+// play continues the shots already in the folder.
 inline int RunGame(const fs::path& start, const fs::path& user, const GameDriver::Script& script,
-                   const fs::path& shots = {}, const Options& options = {}) {
-    return WaitForGame(StartGame(start, user, script, shots, options));
+                   const fs::path& shots = {}, const Options& options = {}, bool continueShots = false) {
+    return WaitForGame(StartGame(start, user, script, shots, options, {}, continueShots));
 }
 
 }  // namespace playthrough

@@ -32,7 +32,7 @@ void QuitFromTitle(GameDriver& d) {
 TEST(Playthrough, TitleOpensAndTheExitConfirmationEndsTheGame) {
     Scratch scratch;
     const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
-    const path shots = path(SOLITAIRE_BUILD_DIR) / "art/playthrough/standard";
+    const path shots = path(SOLITAIRE_BUILD_DIR) / "art/playthrough/title_exit";
     EXPECT_EQ(RunGame(
                   start, scratch.root,
                   [](GameDriver& d) {

@@ -1,0 +1,254 @@
+#include "whole_game.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/Game.h"
+#include "app/GameGlobals.h"
+#include "app/PackProgress.h"
+#include "app/PlayerManager.h"
+#include "app/PlayerSolitaire.h"
+#include "app/Tutorial.h"
+#include "core/StringUtils.h"
+#include "gameplay/Gameplay.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Pages.h"
+#include "gui/windows/Window.h"
+#include "gui/windows/WindowManager.h"
+#include "screens/ShopWindow.h"
+#include "screens/TitleTopWindow.h"
+
+namespace playthrough {
+
+namespace {
+
+gPlayer_Solitaire* Current() { return gcGameGlobals::GetCurrentPlayer(); }
+
+gcGameplay* Gameplay() {
+    gcGame* game = gcGameGlobals::GetGame();
+    return game ? game->GetGameplay() : nullptr;
+}
+
+int Counter(const char* name) {
+    gPlayer_Solitaire* player = Current();
+    return player ? player->GetCounters().GetInt(name) : -1;
+}
+
+std::string Text(float value) {
+    std::ostringstream out;
+    out << std::lround(value * 1000.0f);
+    return out.str();
+}
+
+// The easy records, one "pack:last level:open levels:score" a pack.
+std::string EasyProgress(const gPlayer_Solitaire& player) {
+    std::string text;
+    for (const gcPackProgress& pack : player.GetPackList(0)) {
+        int open = 0;
+        for (const gLevelInfo& level : pack.levels) open += level.is_open ? 1 : 0;
+        text += pack.name + ":" + std::to_string(pack.last_level) + ":" + std::to_string(open) + ":" +
+                std::to_string(pack.TotalScore()) + " ";
+    }
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- kept facts
+
+void Kept::Write(const fs::path& file) const {
+    std::ofstream out(file);
+    for (const auto& [name, value] : values) out << name << '=' << value << '\n';
+}
+
+Kept Kept::Read(const fs::path& file) {
+    Kept kept;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos) kept.values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return kept;
+}
+
+const std::string& Kept::Get(const std::string& name) const {
+    static const std::string none = "(none)";
+    const auto found = values.find(name);
+    return found == values.end() ? none : found->second;
+}
+
+// ---------------------------------------------------------------- first start
+
+void WholeGame::FirstStartReachesTitle() {
+    m_d.WaitForLoading();
+    m_d.WaitForWindow("title");
+    gcPlayerManager* players = gcGameGlobals::GetPlayerManager();
+    m_d.Expect(players && players->GetCount() == 1 && Current(), "the first start has one player, and it is current");
+    auto* top = dynamic_cast<SG_WINDOW_TITLE_TOP*>(m_d.Window("title_top"));
+    m_d.Expect(top && top->GetPlayerName() == Current()->GetName(), "the greeting names the default player");
+    m_d.Shot("title");
+}
+
+void WholeGame::PlayFromTitle() {
+    m_d.ClickControl("title", 1);
+    m_d.WaitForWindow("mode_select");
+    VCTutorial* tutorial = gcGameGlobals::GetTutorial();
+    if (tutorial && tutorial->GetCurrentStep()) {
+        m_d.Shot("mode_select_tutorial");
+        SkipTutorial();
+    }
+    m_d.Expect(Current()->HasPassedTutorial(), "the skipped tutorial counts as passed");
+    m_d.Shot("mode_select");
+}
+
+void WholeGame::SkipTutorial() {
+    VCTutorial* tutorial = gcGameGlobals::GetTutorial();
+    VCTutorialStep* step = tutorial ? tutorial->GetCurrentStep() : nullptr;
+    if (!step || !step->GetGui()) m_d.Fail("no tutorial step to skip");
+    m_d.ClickWidget(step->GetGui()->FindById(3), "the tutorial step's close button");
+    m_d.WaitForWindow("tutorial_skip");
+    m_d.Shot("tutorial_skip");
+    m_d.ClickControl("tutorial_skip", 3);
+    m_d.WaitUntilGone("tutorial_skip");
+    m_d.Expect(tutorial->GetCurrentStep() == nullptr, "no tutorial step is shown after the skip");
+}
+
+void WholeGame::BackToTitleFromMode() {
+    m_d.ClickControl("mode_select", 1);
+    m_d.WaitForWindow("title");
+    m_d.Shot("title_back");
+}
+
+// ---------------------------------------------------------------- levels
+
+void WholeGame::WaitForLevel() { m_board.WaitUntilSettled(); }
+
+void WholeGame::WinTheLevel() { m_board.PlayToWin(gcGameGlobals::GetChainMode() != 0); }
+
+void WholeGame::LoseTheLevelByTheStock() {
+    m_board.TakeStockToItsEnd();
+    m_d.WaitFor([] { return Gameplay() && Gameplay()->IsLevelOver(); }, "the level to end with the stock");
+}
+
+int WholeGame::HudCount(const char* counter) const { return Counter(counter); }
+
+void WholeGame::UseHudItems() {
+    gcGameplay* gameplay = Gameplay();
+    if (!gameplay) m_d.Fail("no level for the HUD");
+    VCWindowManager* hud = gameplay->GetHudManager();
+    auto clickHud = [&](int32_t id, const std::string& what) {
+        VCWindow* buttons = hud ? hud->FindVisible("HUD_buttons") : nullptr;
+        if (!buttons || !buttons->GetGui()) m_d.Fail("no HUD buttons for the " + what);
+        m_d.ClickWidget(buttons->GetGui()->FindById(id), "the HUD's " + what + " button");
+    };
+    WaitForLevel();
+    const int jokers = Counter("player_joker_amount"), shuffles = Counter("player_shuffle_amount"),
+              undos = Counter("player_undo_amount");
+    m_d.Expect(jokers > 0 && shuffles > 0 && undos > 0, "the player has a joker, a shuffle and an undo");
+
+    clickHud(2, "joker");
+    if (gcGameGlobals::GetChainMode() == 0) m_board.ClickAnyFreeCard("the joker's card");
+    WaitForLevel();
+    m_d.Expect(Counter("player_joker_amount") == jokers - 1, "the joker is spent");
+    m_d.Shot("joker_used");
+
+    clickHud(3, "shuffle");
+    WaitForLevel();
+    m_d.Expect(Counter("player_shuffle_amount") == shuffles - 1, "the shuffle is spent");
+    m_d.Shot("shuffled");
+
+    clickHud(1, "undo");
+    WaitForLevel();
+    m_d.Expect(Counter("player_undo_amount") == undos - 1, "the undo is spent");
+    m_d.Shot("undone");
+}
+
+// ---------------------------------------------------------------- shop and quit
+
+void WholeGame::BuyInShop() {
+    m_d.ClickControl("title", 7);
+    m_d.WaitForWindow("shop");
+    m_d.Shot("shop");
+    auto* shop = dynamic_cast<SG_WINDOW_SHOP*>(m_d.Window("shop"));
+    if (!shop || !shop->GetPages()) m_d.Fail("the shop shows no items");
+    gPages_Shop_Item* undo = nullptr;
+    for (VCPagesItem* item : shop->GetPages()->GetItems())
+        if (auto* tile = dynamic_cast<gPages_Shop_Item*>(item); tile && tile->GetType() == "player_undo_amount")
+            undo = tile;
+    if (!undo || !undo->GetGui() || !undo->GetStoreItem()) m_d.Fail("the shop sells no undo");
+    const int price = undo->GetStoreItem()->GetPrice();
+    const int money = Counter("player_money"), undos = Counter("player_undo_amount");
+    m_d.Expect(money >= price,
+               "the player has the coins for an undo (" + std::to_string(money) + " of " + std::to_string(price) + ")");
+    m_d.ClickWidget(undo->GetGui()->FindById(gPages_Shop_Item::ID_BUY), "the undo's buy button");
+    m_d.WaitFor([&] { return Counter("player_undo_amount") == undos + 1; }, "the undo bought");
+    m_d.Expect(Counter("player_money") == money - price, "the undo cost its price in coins");
+    if (m_d.Visible("purchase_success")) {
+        m_d.Shot("purchase_success");
+        m_d.ClickControl("purchase_success", 1);
+        m_d.WaitUntilGone("purchase_success");
+    }
+    m_d.Shot("shop_bought");
+    m_d.ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
+    m_d.WaitForWindow("title");
+}
+
+void WholeGame::QuitFromTitle() {
+    m_d.WaitForWindow("title");
+    m_d.ClickControl("title", 3);
+    m_d.WaitForWindow("title_exit");
+    m_d.Shot("exit_confirm");
+    m_d.ClickControl("title_exit", 3);
+    m_d.WaitForGameEnd(300);
+}
+
+Kept WholeGame::Facts() const {
+    Kept kept;
+    gPlayer_Solitaire* player = Current();
+    if (!player) return kept;
+    kept.values["player"] = player->GetNameUtf8();
+    kept.values["players"] = std::to_string(gcGameGlobals::GetPlayerManager()->GetCount());
+    kept.values["passed_tutorial"] = player->HasPassedTutorial() ? "1" : "0";
+    for (const char* counter : {"player_money", "player_joker_amount", "player_shuffle_amount", "player_undo_amount",
+                                "player_back_id", "player_faces_id"})
+        kept.values[counter] = std::to_string(Counter(counter));
+    kept.values["sound_volume"] = Text(player->GetSoundVolume());
+    kept.values["music_volume"] = Text(player->GetMusicVolume());
+    kept.values["easy_progress"] = EasyProgress(*player);
+    return kept;
+}
+
+void PlayFirstStart(GameDriver& d, const fs::path& factsFile) {
+    WholeGame game(d);
+    game.FirstStartReachesTitle();
+    game.PlayFromTitle();
+    game.BackToTitleFromMode();
+    if (!factsFile.empty()) game.Facts().Write(factsFile);
+    game.QuitFromTitle();
+}
+
+// ---------------------------------------------------------------- second start
+
+void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfile, const std::string& savedSettings) {
+    m_d.WaitForLoading();
+    m_d.WaitForWindow("title");
+    const gcPlayerManager* players = gcGameGlobals::GetPlayerManager();
+    m_d.Expect(players && players->Serialize() == savedProfile, "the second start reads the profile the first saved");
+    m_d.Expect(gcGameGlobals::SerializeSettings() == savedSettings,
+               "the second start reads the settings the first saved");
+    const Kept now = Facts();
+    for (const auto& [name, value] : kept.values)
+        m_d.Expect(now.Get(name) == value, name + " is " + now.Get(name) + ", the first start left " + value);
+    auto* top = dynamic_cast<SG_WINDOW_TITLE_TOP*>(m_d.Window("title_top"));
+    m_d.Expect(top && Utf16ToUtf8(top->GetPlayerName()) == kept.Get("player"), "the greeting names the same player");
+    m_d.Shot("title_again");
+    m_d.ClickControl("title", 7);
+    m_d.WaitForWindow("shop");
+    m_d.Shot("shop_again");
+    m_d.ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
+    QuitFromTitle();
+}
+
+}  // namespace playthrough

@@ -1,0 +1,46 @@
+// The whole game played through in each edition that plays: two starts from the same user
+// folder, every screen reached saved as a picture under build/art/playthrough/<edition>/.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "playthrough_fixture.h"
+#include "whole_game.h"
+
+namespace {
+
+using namespace playthrough;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class WholeGameTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WholeGameTest, PlayedThroughAndShownAgainAtTheNextStart) {
+    Scratch scratch;
+    const fs::path start = MakeStartFolder(scratch.root / "start", GetParam());
+    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / GetParam();
+    const fs::path facts = scratch.root / "facts.txt";
+    ASSERT_EQ(RunGame(
+                  start, scratch.root, [&](GameDriver& d) { PlayFirstStart(d, facts); }, shots),
+              0);
+
+    const std::string profile = ReadFile(UserFolder(scratch.root) / "players.xml");
+    const std::string settings = ReadFile(UserFolder(scratch.root) / "game.plist");
+    ASSERT_FALSE(profile.empty());
+    ASSERT_FALSE(settings.empty());
+    const Kept kept = Kept::Read(facts);
+    ASSERT_FALSE(kept.values.empty());
+    EXPECT_EQ(RunGame(
+                  start, scratch.root, [&](GameDriver& d) { WholeGame(d).SecondStartShows(kept, profile, settings); },
+                  shots, {}, true),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, WholeGameTest, ::testing::Values("standard", "chain", "bowling"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
