@@ -302,6 +302,41 @@ int32_t gcGameGlobals::PlayUISound(const std::string& name) {
 
 void gcGameGlobals::OnWindowSound(void*, const std::string& name) { PlayUISound(name); }
 
+// ---------------------------------------------------------------- fades
+
+void gcGameGlobals::ShowBlackScreenThen(const std::string& windowName, void* context, BlackScreenFunction function) {
+    s.blackContext = context;
+    s.blackFunction = function;
+    VCWindowManager* windows = s.windowManager;
+    VCWindow* black = windows ? windows->FindLoaded(kBlackScreenName) : nullptr;
+    if (!black) {
+        if (windows) windows->Hide(windowName, false);
+        RunBlackScreenFunction();
+        return;
+    }
+    black->SetStageHandler(VCWindow::STAGE_SHOWN, nullptr, &OnBlackScreenShown);
+    black->SetStageHandler(VCWindow::STAGE_HIDDEN, nullptr, &OnBlackScreenHidden);
+    const bool covering = black->IsShown() && !black->IsAnimating();
+    // A fade-out still running shows it again once it ends (OnBlackScreenHidden).
+    if (!black->IsShown()) windows->Show(kBlackScreenName, false);
+    windows->Hide(windowName, false);
+    if (covering) RunBlackScreenFunction();
+}
+
+void gcGameGlobals::RunBlackScreenFunction() {
+    BlackScreenFunction function = s.blackFunction;
+    void* context = s.blackContext;
+    s.blackFunction = nullptr;
+    s.blackContext = nullptr;
+    if (function) function(context);
+}
+
+void gcGameGlobals::OnBlackScreenShown(void*) { RunBlackScreenFunction(); }
+
+void gcGameGlobals::OnBlackScreenHidden(void*) {
+    if (s.blackFunction && s.windowManager) s.windowManager->Show(kBlackScreenName, false);
+}
+
 // ---------------------------------------------------------------- trophies
 
 bool gcGameGlobals::UpdateTrophy(const std::string& name, const VS_TROPHY_VALUE& value) {
@@ -349,4 +384,6 @@ void gcGameGlobals::DeleteManagers() {
     s.language.clear();
     s.pillarbox = s.letterbox = 0;
     s.chainMode = 0;
+    s.blackContext = nullptr;
+    s.blackFunction = nullptr;
 }

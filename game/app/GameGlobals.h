@@ -39,6 +39,9 @@ public:
     static constexpr const char* kResourceListName = "data/share/main/other resource_list.xml";
     static constexpr const char* kEarsName = "data/share/main/other ears.xml";
     static constexpr const char* kCardFacesName = "data/share/main/other cards_faces.xml";
+    static constexpr const char* kBlackScreenName = "window_black_screen";
+
+    using BlackScreenFunction = void (*)(void* context);
 
     static gcGameGlobals& Instance();
 
@@ -119,6 +122,13 @@ public:
     static int32_t PlayUISound(const std::string& name);
     static void OnWindowSound(void* ignored, const std::string& name);
 
+    // ---- fades between screens ----
+    // Shows the black screen, hides the named window and calls function(context) once the black
+    // screen covers everything: at the end of its show, at once when it is already fully shown,
+    // and after showing it again when it is still fading out. Without a black screen the call
+    // comes at once. A second call before the first one's function ran replaces it.
+    static void ShowBlackScreenThen(const std::string& windowName, void* context, BlackScreenFunction function);
+
     // ---- trophies ----
     // Evaluates the trophy with the statistic. When it completes now: its popup, and with a current
     // player its bonus in coins and a save. False when it did not complete or the save was refused.
@@ -157,6 +167,9 @@ private:
         std::map<int32_t, std::string> cardFaces;
         int32_t chainMode = 0;
         uint8_t cardAnimating = 0;
+        // What runs once the black screen covers everything; null when nothing waits.
+        void* blackContext = nullptr;
+        BlackScreenFunction blackFunction = nullptr;
     };
     static State s;
 
@@ -165,4 +178,7 @@ private:
     static bool LoadSettings(const char* settingsName);
     static bool SelectEdition();
     static bool MakeUserFolder();
+    static void RunBlackScreenFunction();
+    static void OnBlackScreenShown(void* ignored);
+    static void OnBlackScreenHidden(void* ignored);
 };

@@ -24,6 +24,8 @@
 #include "../game_fixture.h"
 #include "app/GameEntry.h"
 #include "core/Callback.h"
+#include "gui/widgets/GuiObject.h"
+#include "gui/widgets/GuiRoot.h"
 #include "platform/EventSource.h"
 #include "platform/GlDevice.h"
 #include "render/RenderDevice.h"
@@ -87,6 +89,39 @@ protected:
         Release(at);
         Frames(40);
     }
+
+    // The centre of the widget's box on the design screen, as the pointer's hit test maps it.
+    static bool WidgetCentre(const VNT::VC_GUI_OBJECT* widget, VS_POINTi& at) {
+        if (!widget || !widget->GetTransform()) return false;
+        const float w = widget->GetWidth(), h = widget->GetHeight();
+        if (w <= 0.0f || h <= 0.0f) return false;
+        long sumX = 0, sumY = 0, hits = 0;
+        for (int py = 1; py < 768; py += 3)
+            for (int px = 1; px < 1024; px += 3) {
+                float lx = float(px), ly = float(py);
+                widget->GetTransform()->WorldToLocal(lx, ly);
+                if (lx > 0.0f && lx < w && ly > 0.0f && ly < h) {
+                    sumX += px;
+                    sumY += py;
+                    ++hits;
+                }
+            }
+        if (hits == 0) return false;
+        at = VS_POINTi{int32_t(sumX / hits), int32_t(sumY / hits)};
+        return true;
+    }
+    // Where a visible window's control is on the screen; the test fails when it is nowhere.
+    VS_POINTi ControlAt(const char* window, int32_t id) {
+        VS_POINTi at{-1, -1};
+        VCWindow* found = Windows().FindVisible(window);
+        EXPECT_NE(found, nullptr) << window;
+        if (!found) return at;
+        VNT::VC_GUI_OBJECT* control = found->GetGui()->FindById(id);
+        EXPECT_NE(control, nullptr) << window << " has no control " << id;
+        EXPECT_TRUE(WidgetCentre(control, at)) << "control " << id << " of " << window << " is nowhere on screen";
+        return at;
+    }
+    void ClickControl(const char* window, int32_t id) { ClickAt(ControlAt(window, id)); }
 
     // Draws the game's windows and reads the whole surface back.
     void DrawScreen() {
