@@ -11,6 +11,7 @@
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Label.h"
 #include "gui/windows/WindowManager.h"
+#include "screens/TutorialControls.h"
 
 namespace {
 
@@ -95,11 +96,6 @@ void SG_WINDOW_GAME_MODE::EnableTutorialControls(VCTutorialStep* step) { SetTuto
 
 void SG_WINDOW_GAME_MODE::SetTutorialControls(const VCTutorialStep* step, bool enabled) {
     if (!step) return;
-    for (const std::string& entry : step->GetDisabledGui()) {
-        // An entry is the window name, one separator and the control id.
-        if (entry.compare(0, m_name.size(), m_name) != 0) continue;
-        const std::string_view rest =
-            entry.size() > m_name.size() + 1 ? std::string_view(entry).substr(m_name.size() + 1) : std::string_view();
-        if (VNT::VC_GUI_OBJECT* control = m_gui->FindById(StringToInt(rest))) control->SetEnabled(enabled);
-    }
+    for (const std::string& entry : step->GetDisabledGui())
+        if (VNT::VC_GUI_OBJECT* control = FindTutorialControl(m_gui, m_name, entry)) control->SetEnabled(enabled);
 }

@@ -12,6 +12,7 @@
 #include "screens/HelpWindow.h"
 #include "screens/LevelScoreWindow.h"
 #include "screens/OptionsWindow.h"
+#include "screens/PackWindow.h"
 #include "screens/PlayersWindow.h"
 #include "screens/ShopWindow.h"
 #include "screens/TitleTopWindow.h"
@@ -69,6 +70,7 @@ void RegisterGameWindowTypes() {
     RegisterWindowType(VCWindow_Confirm::kTypeName, &NewWindowConfirm);
     RegisterWindowType(gcWindow_Trophy::kTypeName, &New<gcWindow_Trophy>);
     RegisterWindowType(gcWindow_TrophyGet::kTypeName, &New<gcWindow_TrophyGet>);
+    RegisterWindowType(gcWindow_Pack::kTypeName, &New<gcWindow_Pack>);
 }
 
 void GoToMainMenu(void*) {

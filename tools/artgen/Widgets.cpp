@@ -333,6 +333,22 @@ Image PanelImage(int w, int h, const RGBA& body, const RGBA& border, bool ribbon
     return img;
 }
 
+// A tile that is also a button: five panel frames side by side (normal, hover with a gold rim,
+// pressed a shade darker, unused as normal, disabled greyed and faded).
+Image TileStrip(int w, int h) {
+    Image strip(w * 5, h);
+    for (int state = 0; state < 5; ++state) {
+        const RGBA body = state == 2 ? Shade(pal::kCream, -0.08f) : pal::kCream;
+        Image f = PanelImage(w, h, body, state == 1 ? pal::kGold : pal::kTealDark, false);
+        if (state == 4) {
+            f.Desaturate(0.9f, 0.25f);
+            f.Fade(0.7f);
+        }
+        strip.Draw(f, state * w, 0);
+    }
+    return strip;
+}
+
 Image ListBack(int w, int h) {
     Image img(w, h);
     Shape box = RoundRect(4, 3, w - 8.f, h - 9.f, kRadius);
@@ -525,6 +541,7 @@ void MakeWidgets(const Fonts& fonts, Catalog& out) {
     out.Add(kGuiDir + "popup_small.png", PanelImage(420, 240, pal::kNavy, pal::kGold, false));
     out.Add(kGuiDir + "popup_tile.png", PanelImage(200, 240, pal::kCream, pal::kTealDark, false));
     out.Add(kGuiDir + "shop_tile.png", PanelImage(290, 170, pal::kCream, pal::kTealDark, false));
+    out.Add(kGuiDir + "pack_tile.png", TileStrip(200, 240));
     MakeHud(out);
 }
 
