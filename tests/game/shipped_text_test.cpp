@@ -181,7 +181,24 @@ struct ShippedText {
             y *= kScreenHeight;
         }
         windows.push_back(BuildWindow(file, root.attribute("_name").value(), root.child("GUI"), x, y));
+        LoadInlinePages(file, root, x, y);
         repository.Release(file);
+    }
+
+    // Pages written inside a window description (help's): each item's widgets at the pages' place.
+    void LoadInlinePages(const std::string& file, const pugi::xml_node& root, float x, float y) {
+        for (pugi::xml_node pages : root.children("gPages")) {
+            if (pages.attribute("file")) continue;
+            const float px = x + pages.attribute("pos_x").as_float(), py = y + pages.attribute("pos_y").as_float();
+            int item = 0;
+            for (pugi::xml_node c : pages.children()) {
+                ++item;
+                if (c.child("GUI"))
+                    windows.push_back(BuildWindow(
+                        file, std::string(root.attribute("_name").value()) + " page item " + std::to_string(item),
+                        c.child("GUI"), px, py));
+            }
+        }
     }
 
     // The tutorial's steps show their widgets over the screen, one window each.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -62,9 +63,9 @@ protected:
     }
 
     // Writes the players file (when given), starts the game and shows the main menu.
-    void StartWithProfile(const char* profile) {
+    void StartWithProfile(const char* profile, const std::function<void(VNT::gPlist&)>& edit = nullptr) {
         if (profile) gametest::WriteText(userData.Path() / "data/Tarnwel/Solitaire/players.xml", profile);
-        Start(true);
+        Start(true, edit);
         game->ActivateMenuWindows();
         ShowTitle();
     }

@@ -8,9 +8,11 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "../free_edition.h"
 #include "app/OptionsListener.h"
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
@@ -112,8 +114,8 @@ protected:
         ScreenWidth = width;
         ScreenHeight = height;
     }
-    void StartWithProfile(const char* profile) {
-        DrawnScreensFixture::StartWithProfile(profile);
+    void StartWithProfile(const char* profile, const std::function<void(VNT::gPlist&)>& edit = nullptr) {
+        DrawnScreensFixture::StartWithProfile(profile, edit);
         gcGameGlobals::GetEventDispatcher()->AddListener(&events);
     }
     // The second start of the game from the same user folder.
@@ -445,33 +447,68 @@ TEST_F(OptionsScreen, AClickOnTheOptionsReachesNeitherTheWindowBelowNorTheBoard)
     EXPECT_TRUE(Visible("options"));
 }
 
-TEST_F(OptionsScreen, DrawnOptionsHelpAndCredits) {
-    StartWithProfile(kProfile);
-    OpenOptions();
-    DrawScreen();
-    SaveScreen("options.png");
-    // The checked face against the unchecked one, the checked back against its neighbour.
-    const Pixel on = At(kFaceX[0], kFacesY), off = At(kFaceX[1], kFacesY);
-    EXPECT_GT(std::abs(on.Brightness() - off.Brightness()) + std::abs(on.Saturation() - off.Saturation()), 60)
-        << on.r << "," << on.g << "," << on.b << " vs " << off.r << "," << off.g << "," << off.b;
-    const Pixel back = At(BackX(2), kBacksY), next = At(BackX(3), kBacksY);
-    EXPECT_GT(std::abs(back.Brightness() - next.Brightness()) + std::abs(back.Saturation() - next.Saturation()), 60);
-    // The panel covers the menu.
-    const Pixel panel = At(kPanel.x, kPanel.y);
-    EXPECT_LT(panel.Brightness(), 90) << panel.r << "," << panel.g << "," << panel.b;
+TEST_F(OptionsScreen, WithoutAPlayerTheControlsChangeNothingAndOkAndCancelStillClose) {
+    Start(false);
+    game->ActivateMenuWindows();
+    ASSERT_EQ(gcGameGlobals::GetCurrentPlayer(), nullptr);
+    gcGameGlobals::GetEventDispatcher()->AddListener(&events);
+    const float sounds = Bank("sounds"), music = Bank("music");
+    for (VS_POINTi button : {kOk, kCancel}) {
+        Windows().Show("options", false);
+        Frames();
+        Drag(kSoundsY, SliderX(Slider(SG_WINDOW_OPTIONS::ID_SOUNDS).value), {SliderX(1.0f)}, [](int) {});
+        ClickAt(kCursorBox);
+        ClickAt({kFaceX[1], kFacesY});
+        EXPECT_TRUE(events.seen.empty());
+        EXPECT_EQ(Bank("sounds"), sounds);
+        EXPECT_EQ(Bank("music"), music);
+        ClickAt(button);
+        EXPECT_FALSE(Visible("options"));
+    }
+}
 
-    ClickAt(kHelp);
-    DrawScreen();
-    SaveScreen("help.png");
-    EXPECT_FALSE(Options().IsShown());
-    ClickAt(kHelpNext);
-    DrawScreen();
-    SaveScreen("help_page_2.png");
-    ClickAt(kHelpClose);
-    ClickAt(kCredits);
-    DrawScreen();
-    SaveScreen("credits.png");
-    ASSERT_TRUE(Visible("credits"));
+TEST_F(OptionsScreen, DrawnOptionsHelpAndCreditsInBothEditions) {
+    struct Case {
+        const char* edition;
+        bool free;
+    } const cases[] = {{"standard", false}, {"free", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition);
+        const std::string suffix = c.free ? "_free.png" : ".png";
+        StartWithProfile(kProfile, [&](VNT::gPlist& edition) {
+            if (c.free) gametest::SelectFreeEdition(repository, edition);
+        });
+        ASSERT_EQ(gcGameGlobals::IsFreeEdition(), c.free);
+        OpenOptions();
+        DrawScreen();
+        SaveScreen(("options" + suffix).c_str());
+        // The checked face against the unchecked one, the checked back against its neighbour.
+        const Pixel on = At(kFaceX[0], kFacesY), off = At(kFaceX[1], kFacesY);
+        EXPECT_GT(std::abs(on.Brightness() - off.Brightness()) + std::abs(on.Saturation() - off.Saturation()), 60)
+            << on.r << "," << on.g << "," << on.b << " vs " << off.r << "," << off.g << "," << off.b;
+        const Pixel back = At(BackX(2), kBacksY), next = At(BackX(3), kBacksY);
+        EXPECT_GT(std::abs(back.Brightness() - next.Brightness()) + std::abs(back.Saturation() - next.Saturation()),
+                  60);
+        // The panel covers the menu.
+        const Pixel panel = At(kPanel.x, kPanel.y);
+        EXPECT_LT(panel.Brightness(), 90) << panel.r << "," << panel.g << "," << panel.b;
+
+        ClickAt(kHelp);
+        ASSERT_TRUE(Visible("help"));
+        DrawScreen();
+        SaveScreen(("help" + suffix).c_str());
+        EXPECT_FALSE(Options().IsShown());
+        ClickAt(kHelpNext);
+        DrawScreen();
+        SaveScreen(("help_page_2" + suffix).c_str());
+        ClickAt(kHelpClose);
+        ClickAt(kCredits);
+        ASSERT_TRUE(Visible("credits"));
+        DrawScreen();
+        SaveScreen(("credits" + suffix).c_str());
+        gcGameGlobals::GetEventDispatcher()->RemoveListener(&events);
+        Stop();
+    }
 }
 
 }  // namespace

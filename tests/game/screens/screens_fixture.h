@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "../shipped_game_fixture.h"
@@ -26,9 +27,12 @@ protected:
         RegisterGameWindowTypes();
     }
 
-    void Start(bool defaultPlayer) {
-        ShippedGameFixture::Start(
-            [defaultPlayer](VNT::gPlist& edition) { edition.SetBool("default_player", defaultPlayer); });
+    // edit changes the edition further before the game loads.
+    void Start(bool defaultPlayer, const std::function<void(VNT::gPlist&)>& edit = nullptr) {
+        ShippedGameFixture::Start([defaultPlayer, &edit](VNT::gPlist& edition) {
+            if (edit) edit(edition);
+            edition.SetBool("default_player", defaultPlayer);
+        });
     }
     VCWindowManager& Windows() { return *gcGameGlobals::GetWindowManager(); }
     bool Visible(const char* name) {
