@@ -12,6 +12,7 @@
 #include "app/Game.h"
 #include "app/GameGlobals.h"
 #include "app/Tutorial.h"
+#include "board_events.h"
 #include "core/EventDispatcher.h"
 #include "core/FrameTimer.h"
 #include "core/Input.h"
@@ -29,17 +30,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-
-// What the board reports: board clicks (20) and selected cards (27).
-struct BoardEvents : VNT::gListener {
-    BoardEvents() {
-        Listen<&BoardEvents::BoardClick>(EV_BOARD_CLICK, this);
-        Listen<&BoardEvents::Selected>(EV_CARD_SELECTED, this);
-    }
-    void BoardClick() { seen.push_back("board"); }
-    void Selected(gcCard*) { seen.push_back("select"); }
-    Strings seen;
-};
 
 enum class Overlay { None, Tutorial, Modal, Plain };
 
@@ -142,7 +132,7 @@ protected:
     VCRenderDevice* previousDevice = nullptr;
     gcCard* card = nullptr;
     VS_POINTi cardAt{};
-    BoardEvents events;
+    gametest::BoardEvents events;
     Strings windowClicks;
 };
 

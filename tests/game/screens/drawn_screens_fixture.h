@@ -23,6 +23,7 @@
 #pragma GCC diagnostic pop
 
 #include "../game_fixture.h"
+#include "../pumped_input.h"
 #include "app/GameEntry.h"
 #include "core/Callback.h"
 #include "gui/widgets/GuiObject.h"
@@ -71,14 +72,7 @@ protected:
     }
 
     // One frame of input through the message pump and the game's hooks.
-    void Pump(std::initializer_list<SDL_Event> events) {
-        input.BeginFrame();
-        VCQueuedEventSource source;
-        for (const SDL_Event& e : events) source.Push(e);
-        VIEventSource* previous = SetEventSource(&source);
-        VCInput::PumpMessages(&input, nullptr);
-        SetEventSource(previous);
-    }
+    void Pump(std::initializer_list<SDL_Event> events) { gametest::PumpEvents(input, events); }
     void MoveTo(VS_POINTi at) { Pump({VCQueuedEventSource::Motion(at.x, at.y)}); }
     void Press(VS_POINTi at) { Pump({VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT, at.x, at.y)}); }
     void Release(VS_POINTi at) { Pump({VCQueuedEventSource::ButtonUp(SDL_BUTTON_LEFT, at.x, at.y)}); }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../board_events.h"
 #include "../free_edition.h"
 #include "app/OptionsListener.h"
 #include "app/PlayerManager.h"
@@ -387,17 +388,6 @@ TEST_F(OptionsScreen, HelpAndCreditsReturnToTheOptionsOnlyWhenOpenedFromThem) {
     EXPECT_TRUE(Visible("title"));
 }
 
-// What the board reports: board clicks and selected cards.
-struct BoardEvents : VNT::gListener {
-    BoardEvents() {
-        Listen<&BoardEvents::BoardClick>(EV_BOARD_CLICK, this);
-        Listen<&BoardEvents::Selected>(EV_CARD_SELECTED, this);
-    }
-    void BoardClick() { seen.push_back("board"); }
-    void Selected(gcCard*) { seen.push_back("select"); }
-    std::vector<std::string> seen;
-};
-
 TEST_F(OptionsScreen, AClickOnTheOptionsReachesNeitherTheWindowBelowNorTheBoard) {
     StartWithProfile(kProfile);
     ASSERT_TRUE(game->StartLevel(0, "pack_01"));
@@ -434,7 +424,7 @@ TEST_F(OptionsScreen, AClickOnTheOptionsReachesNeitherTheWindowBelowNorTheBoard)
 
     Windows().Show("options", false);
     Frames();
-    BoardEvents board;
+    gametest::BoardEvents board;
     gcGameGlobals::GetEventDispatcher()->AddListener(&board);
     for (VS_POINTi at : {kPanel, cardAt}) {
         ClickAt(at);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../free_edition.h"
+#include "../pumped_input.h"
 #include "../shipped_game_fixture.h"
 #include "app/Game.h"
 #include "app/GameEntry.h"
@@ -100,14 +101,7 @@ protected:
         FrameDeltaSeconds = 0.0f;
     }
     // One frame's events through the message pump, with the game's hooks.
-    void Pump(std::initializer_list<SDL_Event> events) {
-        input.BeginFrame();
-        VCQueuedEventSource source;
-        for (const SDL_Event& e : events) source.Push(e);
-        VIEventSource* previous = SetEventSource(&source);
-        VCInput::PumpMessages(&input, nullptr);
-        SetEventSource(previous);
-    }
+    void Pump(std::initializer_list<SDL_Event> events) { gametest::PumpEvents(input, events); }
     // The pointer comes to the point, the left button goes down and up there, then frames for the
     // windows.
     void ClickAt(VS_POINTi at) {
