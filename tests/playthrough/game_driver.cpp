@@ -467,8 +467,29 @@ void GameDriver::Click(int x, int y) {
 }
 
 void GameDriver::TypeText(const std::string& utf8) {
-    gEvents.Push(VCQueuedEventSource::Text(utf8.c_str()));
-    Frames(2);
+    // Key by key: each goes down with the character it types and comes up again; a letter outside
+    // the US keys is typed on the A key of another layout.
+    for (size_t i = 0; i < utf8.size();) {
+        size_t length = 1;
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        const std::string character = utf8.substr(i, length);
+        i += length;
+        const char c = length == 1 ? character[0] : 'a';
+        const bool upper = c >= 'A' && c <= 'Z';
+        const SDL_Keycode key = upper ? SDL_Keycode(c - 'A' + 'a') : SDL_Keycode(c);
+        const uint16_t mod = upper ? KMOD_LSHIFT : KMOD_NONE;
+        gEvents.Push(VCQueuedEventSource::KeyDown(key, mod, false, SDL_SCANCODE_A));
+        gEvents.Push(VCQueuedEventSource::Text(character.c_str()));
+        Frames(1);
+        gEvents.Push(VCQueuedEventSource::KeyUp(key, mod, SDL_SCANCODE_A));
+        Frames(1);
+    }
 }
 
 void GameDriver::PressKey(SDL_Keycode key) {

@@ -12,10 +12,15 @@
 #include "app/Tutorial.h"
 #include "core/StringUtils.h"
 #include "gameplay/Gameplay.h"
+#include "gui/widgets/CheckBox.h"
 #include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/ListBox.h"
 #include "gui/widgets/Pages.h"
+#include "gui/widgets/Slider.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowManager.h"
+#include "screens/OptionsWindow.h"
+#include "screens/PlayersWindow.h"
 #include "screens/ShopWindow.h"
 #include "screens/TitleTopWindow.h"
 
@@ -89,6 +94,48 @@ void WholeGame::FirstStartReachesTitle() {
     auto* top = dynamic_cast<SG_WINDOW_TITLE_TOP*>(m_d.Window("title_top"));
     m_d.Expect(top && top->GetPlayerName() == Current()->GetName(), "the greeting names the default player");
     m_d.Shot("title");
+}
+
+void WholeGame::CreateAndChooseAPlayer() {
+    m_d.ClickControl("title", 6);
+    m_d.WaitForWindow("player_list");
+    m_d.Shot("players");
+    m_d.ClickControl("player_list", 5);
+    m_d.WaitForWindow("player_enter_name");
+    m_d.TypeText(kPlayerName);
+    m_d.Shot("player_enter_name");
+    m_d.ClickControl("player_enter_name", 3);
+    m_d.WaitUntilGone("player_enter_name");
+
+    auto* players = dynamic_cast<SG_WINDOW_PLAYERS*>(m_d.Window("player_list"));
+    VNT::VC_GUI_LISTBOX* list = players ? players->GetList() : nullptr;
+    if (!list) m_d.Fail("the players screen shows no list");
+    int row = -1;
+    for (int i = 0; i < list->GetRowCount(); ++i)
+        if (Utf16ToUtf8(list->GetItem(i)) == kPlayerName) row = i;
+    m_d.Expect(row >= 0, "the list shows the new player");
+    m_d.Expect(Current() && Current()->GetNameUtf8() != kPlayerName,
+               "the new player is not current before it is chosen");
+    // The default player's row first, then the new one's: the choice is the pointer's.
+    auto clickRow = [&](int i) {
+        // The rows stand from the top of the list's panel, which is centred on the list.
+        VS_TRANSFORM3 world;
+        list->GetTransform()->ComposeWorld(world);
+        const float top = world.position.y - list->GetHeight() * 0.5f;
+        m_d.Click(int(world.position.x), int(top) + i * list->GetRowHeight() + list->GetRowHeight() / 2);
+    };
+    clickRow(row == 0 ? 1 : 0);
+    m_d.Expect(list->GetSelection() != row, "a click on another row selects it");
+    clickRow(row);
+    m_d.Expect(list->GetSelection() == row, "a click on the new player's row selects it");
+    m_d.Shot("players_new");
+    m_d.ClickControl("player_list", 8);
+    m_d.WaitUntilGone("player_list");
+    m_d.WaitForWindow("title");
+    m_d.Expect(Current() && Current()->GetNameUtf8() == kPlayerName, "the chosen player is current");
+    auto* top = dynamic_cast<SG_WINDOW_TITLE_TOP*>(m_d.Window("title_top"));
+    m_d.Expect(top && Utf16ToUtf8(top->GetPlayerName()) == kPlayerName, "the greeting names the chosen player");
+    m_d.Shot("title_greets_player");
 }
 
 void WholeGame::PlayFromTitle() {
@@ -165,7 +212,41 @@ void WholeGame::UseHudItems() {
     m_d.Shot("undone");
 }
 
-// ---------------------------------------------------------------- shop and quit
+// ---------------------------------------------------------------- options, shop and quit
+
+void WholeGame::ChangeOptions() {
+    m_d.ClickControl("title", 2);
+    m_d.WaitForWindow("options");
+    m_d.Shot("options");
+    auto* options = dynamic_cast<SG_WINDOW_OPTIONS*>(m_d.Window("options"));
+    if (!options || !options->GetBacksPages()) m_d.Fail("the options show no card backs");
+    auto* sound = dynamic_cast<VNT::VC_GUI_SIMPLE_SLIDER*>(options->GetGui()->FindById(9));
+    if (!sound || !sound->IsReady()) m_d.Fail("the options show no sound slider");
+
+    // The runner dragged from where it stands to three tenths of the track.
+    const float before = Current()->GetSoundVolume();
+    VS_TRANSFORM3 runner, track;
+    sound->GetRunnerTransform()->ComposeWorld(runner);
+    sound->GetTrackTransform()->ComposeWorld(track);
+    const int toX = int(track.position.x + sound->GetTravel() * (0.3f - 0.5f));
+    m_d.Drag(int(runner.position.x), int(runner.position.y), toX, int(runner.position.y));
+    const float after = Current()->GetSoundVolume();
+    m_d.Expect(std::fabs(after - 0.3f) < 0.05f && std::fabs(after - before) > 0.1f,
+               "the dragged slider sets the sound volume (" + Text(before) + " to " + Text(after) + " thousandths)");
+
+    // The next card back.
+    const int back = Counter("player_back_id");
+    const auto& items = options->GetBacksPages()->GetItems();
+    const int next = (back + 1) % int(items.size());
+    auto* item = dynamic_cast<gOptionsPagesItem*>(items[size_t(next)]);
+    if (!item || !item->GetCheckbox()) m_d.Fail("card back " + std::to_string(next) + " has no check box");
+    m_d.ClickWidget(item->GetCheckbox(), "the check box of card back " + std::to_string(next));
+    m_d.Expect(Counter("player_back_id") == next, "the clicked card back is the player's");
+    m_d.Shot("options_changed");
+    m_d.ClickControl("options", 3);
+    m_d.WaitUntilGone("options");
+    m_d.WaitForWindow("title");
+}
 
 void WholeGame::BuyInShop() {
     m_d.ClickControl("title", 7);
@@ -223,8 +304,10 @@ Kept WholeGame::Facts() const {
 void PlayFirstStart(GameDriver& d, const fs::path& factsFile) {
     WholeGame game(d);
     game.FirstStartReachesTitle();
+    game.CreateAndChooseAPlayer();
     game.PlayFromTitle();
     game.BackToTitleFromMode();
+    game.ChangeOptions();
     if (!factsFile.empty()) game.Facts().Write(factsFile);
     game.QuitFromTitle();
 }
@@ -244,6 +327,21 @@ void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfi
     auto* top = dynamic_cast<SG_WINDOW_TITLE_TOP*>(m_d.Window("title_top"));
     m_d.Expect(top && Utf16ToUtf8(top->GetPlayerName()) == kept.Get("player"), "the greeting names the same player");
     m_d.Shot("title_again");
+
+    m_d.ClickControl("title", 2);
+    m_d.WaitForWindow("options");
+    auto* options = dynamic_cast<SG_WINDOW_OPTIONS*>(m_d.Window("options"));
+    auto* sound = options ? dynamic_cast<VNT::VC_GUI_SIMPLE_SLIDER*>(options->GetGui()->FindById(9)) : nullptr;
+    // The runner stands on whole pixels.
+    m_d.Expect(sound && std::abs(std::lround(sound->value * 1000.0f) - kept.GetInt("sound_volume")) <= 10,
+               "the sound slider stands where it was left (" + (sound ? Text(sound->value) : std::string()) +
+                   " thousandths, left at " + kept.Get("sound_volume") + ")");
+    m_d.Expect(options->GetBacksPages() && options->GetBacksPages()->SelectedIndex() == kept.GetInt("player_back_id"),
+               "the chosen card back is checked");
+    m_d.Shot("options_again");
+    m_d.ClickControl("options", 4);
+    m_d.WaitForWindow("title");
+
     m_d.ClickControl("title", 7);
     m_d.WaitForWindow("shop");
     m_d.Shot("shop_again");

@@ -34,6 +34,8 @@ public:
     // ---- the first start ----
     // Loading ends on the title, which greets the default player.
     void FirstStartReachesTitle();
+    // A new player named by typing in the players screen, chosen there; the title greets it.
+    void CreateAndChooseAPlayer();
     // The first level of the first easy pack, reached from the title through the mode and the
     // tutorial the game offers on the way.
     void PlayFromTitle();
@@ -47,6 +49,8 @@ public:
     void LoseTheLevelByTheStock();
     // One joker, one shuffle and one undo from the HUD's buttons.
     void UseHudItems();
+    // The options from the main menu: the sound volume dragged lower, another card back, OK.
+    void ChangeOptions();
     // Buys one undo in the shop of the main menu for coins.
     void BuyInShop();
     // The main menu's exit, confirmed; the game ends.
