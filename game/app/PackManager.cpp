@@ -11,6 +11,7 @@
 #include "core/StringUtils.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Pages.h"
+#include "screens/LevelPages.h"
 
 // ---------------------------------------------------------------- level entry
 
@@ -61,7 +62,7 @@ bool gcLevelPack::Load(const pugi::xml_node& pack, int32_t packIndex, const std:
         if (!entry.file.empty()) entry.special = gcLevelEntry::CountSpecialCards(folder + " " + entry.file);
         levels.push_back(std::move(entry));
     }
-    pages = std::make_unique<VCPages>();
+    pages = std::make_unique<gPages_Level>(this);
     if (list) pages->LoadXml(list, localization);
     return true;
 }

@@ -16,7 +16,7 @@
 class gLevelInfo;
 class gcPackProgress;
 class VCGuiRoot;
-class VCPages;
+class gPages_Level;
 
 struct gcLevelEntry {
     std::string file;
@@ -55,7 +55,7 @@ public:
     // The level's resource name: the folder, one blank, the file.
     std::string GetLevelResourceName(int32_t i) const;
     VCGuiRoot* GetGui() const { return gui.get(); }
-    VCPages* GetLevelPages() const { return pages.get(); }
+    gPages_Level* GetLevelPages() const { return pages.get(); }
     // Sum of the special cards of every level.
     int32_t GetMaxScore() const;
     // "score_2_win_mobile" when the edition has in-app items, else "score_2_win".
@@ -64,7 +64,7 @@ public:
     int32_t GetScoreToWinMobile() const { return score_2_win_mobile; }
 
     std::unique_ptr<VCGuiRoot> gui;
-    std::unique_ptr<VCPages> pages;
+    std::unique_ptr<gPages_Level> pages;
     std::vector<gcLevelEntry> levels;
     std::string name;
     std::string name_in_game;

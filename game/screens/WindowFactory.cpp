@@ -11,6 +11,7 @@
 #include "screens/GameModeWindow.h"
 #include "screens/HelpWindow.h"
 #include "screens/LevelScoreWindow.h"
+#include "screens/LevelWindow.h"
 #include "screens/OptionsWindow.h"
 #include "screens/PackWindow.h"
 #include "screens/PlayersWindow.h"
@@ -40,6 +41,7 @@ constexpr FactoryRow kFactoryRows[] = {
     {"SG_WINDOW_HELP", &New<SG_WINDOW_HELP>},
     {"SG_WINDOW_PLAYERS", &New<SG_WINDOW_PLAYERS>},
     {"G_WINDOW_EDITBOX", &New<VCWindow_Editbox>},
+    {"SG_WINDOW_LEVEL", &New<SG_WINDOW_LEVEL>},
     {"G_WINDOW_SIMPLE", &New<VCWindow_Simple>},
     {"SG_WINDOW_CONFIRM_EX", &New<SG_WINDOW_CONFIRM_EX>},
     {"SG_WINDOW_GAME_MODE", &New<SG_WINDOW_GAME_MODE>},

@@ -6,6 +6,7 @@
 #include "game/gameplay/level_driver.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Pages.h"
+#include "screens/LevelPages.h"
 
 namespace {
 

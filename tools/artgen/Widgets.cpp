@@ -542,6 +542,12 @@ void MakeWidgets(const Fonts& fonts, Catalog& out) {
     out.Add(kGuiDir + "popup_tile.png", PanelImage(200, 240, pal::kCream, pal::kTealDark, false));
     out.Add(kGuiDir + "shop_tile.png", PanelImage(290, 170, pal::kCream, pal::kTealDark, false));
     out.Add(kGuiDir + "pack_tile.png", TileStrip(200, 240));
+    // Levels screen: a level tile is a button (its disabled frame shows a closed level), the pack's
+    // title and score panels and the score rows.
+    out.Add(kGuiDir + "level_tile.png", ButtonStrip(120, 120, kTealStyle, false, nullptr));
+    out.Add(kGuiDir + "levels_banner.png", PanelImage(560, 100, pal::kNavy, pal::kGold, false));
+    out.Add(kGuiDir + "levels_score.png", PanelImage(280, 110, pal::kNavy, pal::kGold, false));
+    out.Add(kGuiDir + "levels_row.png", PanelImage(96, 128, pal::kCream, pal::kTealDark, false));
     MakeHud(out);
 }
 
