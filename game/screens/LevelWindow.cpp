@@ -133,7 +133,12 @@ void SG_WINDOW_LEVEL::ShowPack() {
     gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
     if (!pack) return;
 
-    if (m_levelPages) DropLevelPages(m_levelPages);
+    if (m_levelPages) {
+        // Another pack's tiles give their textures back as they leave.
+        if (m_levelPages != pack->GetLevelPages() && m_levelPages->IsActive())
+            m_levelPages->Message(VNT::MSG_DEACTIVATE);
+        DropLevelPages(m_levelPages);
+    }
     m_levelPages = pack->GetLevelPages();
     if (m_levelPages) {
         m_levelPages->SetParentTransform(m_liveTransform);

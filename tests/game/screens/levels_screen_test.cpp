@@ -318,15 +318,19 @@ TEST_F(LevelsScreen, ShowsThePacksTitleScoreAndTable) {
     EXPECT_EQ(Levels().GetLevelPages(), Packs().GetPack(0)->GetLevelPages());
     EXPECT_TRUE(Levels().GetLevelPages()->IsActive());
 
-    // Another pack replaces the tiles and the table; the first pack's tiles leave the window.
+    // Another pack replaces the tiles and the table; the first pack's tiles leave the window and
+    // keep no textures, also when the window was put to sleep as a level started.
     Windows().Hide("levels", true);
     Frames(2);
     EXPECT_FALSE(Packs().GetPack(0)->GetLevelPages()->IsActive());
+    Levels().Deactivate(true);
     Packs().SelectPack(1);
     Windows().Show("levels", false);
     Frames();
     EXPECT_EQ(Levels().GetLevelPages(), Packs().GetPack(1)->GetLevelPages());
     EXPECT_EQ(Packs().GetPack(0)->GetLevelPages()->GetShownBy(), nullptr);
+    EXPECT_FALSE(Packs().GetPack(0)->GetLevelPages()->IsActive());
+    EXPECT_TRUE(Packs().GetPack(1)->GetLevelPages()->IsActive());
     EXPECT_EQ(Levels().GetBackground()->GetFileName(), Packs().GetPack(1)->GetBackground());
     EXPECT_EQ(Label(Levels().GetGui(), 2), u"Blue Harbour");
 }
