@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "gui/widgets/Pages.h"
+#include "screens/TilePages.h"
 
 class gcLevelPack;
 class SG_WINDOW_LEVEL;
@@ -39,7 +40,7 @@ private:
     std::u16string m_numberText;
 };
 
-class gPages_Level : public VCPages {
+class gPages_Level : public gcTilePages {
 public:
     static constexpr const char* kWindowName = "levels";
     static constexpr const char* kConfirmFromBegin = "levels_confirm_from_begin";

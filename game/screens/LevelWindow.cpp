@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kBlackScreen = "window_black_screen";
 constexpr int32_t kBackButton = 1;
 constexpr int32_t kTitleLabel = 2;
 constexpr int32_t kScoreLabel = 4;
@@ -92,7 +91,7 @@ void SG_WINDOW_LEVEL::OnShowBegin() {
 }
 
 void SG_WINDOW_LEVEL::OnShown() {
-    if (m_manager) m_manager->Hide(kBlackScreen, false);
+    if (m_manager) m_manager->Hide(gcGameGlobals::kBlackScreenName, false);
 }
 
 void SG_WINDOW_LEVEL::OnHidden() {
@@ -108,7 +107,7 @@ void SG_WINDOW_LEVEL::ShowAgain() {
     if (IsHiding()) {
         m_showAfterHide = true;
     } else if (IsShown()) {
-        m_manager->Hide(kBlackScreen, false);
+        m_manager->Hide(gcGameGlobals::kBlackScreenName, false);
     } else {
         m_manager->Show(m_name, false);
     }
@@ -125,7 +124,7 @@ void SG_WINDOW_LEVEL::ShowPacksAfterFade(void* window) {
     if (!windows) return;
     windows->Show("window_background", false);
     windows->Show("packs", false);
-    windows->Hide(kBlackScreen, false);
+    windows->Hide(gcGameGlobals::kBlackScreenName, false);
 }
 
 void SG_WINDOW_LEVEL::ShowPack() {
@@ -142,6 +141,7 @@ void SG_WINDOW_LEVEL::ShowPack() {
     m_levelPages = pack->GetLevelPages();
     if (m_levelPages) {
         m_levelPages->SetParentTransform(m_liveTransform);
+        m_levelPages->Disarm();  // a press before the show clicks nothing
         m_levelPages->Message(VNT::MSG_ACTIVATE);
         AddChild(m_levelPages);
         m_levelPages->SetShownBy(this);

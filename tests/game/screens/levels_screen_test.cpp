@@ -16,7 +16,7 @@
 #include "app/PlayerSolitaire.h"
 #include "core/StringUtils.h"
 #include "gameplay/Gameplay.h"
-#include "gl_screens_fixture.h"
+#include "drawn_screens_fixture.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Label.h"
@@ -44,7 +44,7 @@ constexpr const char* kPack = "pack_01";
 // A level record: its values, or open without values (empty), or none at all (nullopt).
 using Level = std::optional<std::vector<int32_t>>;
 
-class LevelsScreen : public screenstest::GlScreensFixture {
+class LevelsScreen : public screenstest::DrawnScreensFixture {
 protected:
     void StartGame(bool bowling = false) {
         ShippedGameFixture::Start([bowling](VNT::gPlist& edition) {
