@@ -15,8 +15,8 @@
 #include "app/PackProgress.h"
 #include "app/PlayerSolitaire.h"
 #include "core/StringUtils.h"
-#include "gameplay/Gameplay.h"
 #include "drawn_screens_fixture.h"
+#include "gameplay/Gameplay.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Label.h"
@@ -26,6 +26,7 @@
 #include "render/Sprite.h"
 #include "screens/LevelPages.h"
 #include "screens/LevelWindow.h"
+#include "screens/PackWindow.h"
 
 namespace {
 
@@ -263,7 +264,15 @@ TEST_F(LevelsScreen, RestartingThePackAsksAndYesStartsLevelOneAfresh) {
 
     ClickAt(TileCentre(0));
     ASSERT_TRUE(Visible("levels_confirm_from_begin"));
-    ClickAt(kConfirmYes);
+    // Yes starts level 1 without the fade: the black screen never shows.
+    MoveTo(kConfirmYes);
+    Frames(2);
+    Press(kConfirmYes);
+    Release(kConfirmYes);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Windows().FindVisible(gcGameGlobals::kBlackScreenName), nullptr) << "frame " << i;
+        Frames(1);
+    }
     EXPECT_TRUE(LevelStarted());
     EXPECT_EQ(Packs().GetCurrentLevelIndex(), 0);
     const gcPackProgress* record = Packs().GetCurrentPackProgress();
@@ -303,6 +312,62 @@ TEST_F(LevelsScreen, BackFadesToThePacks) {
     if (Windows().FindLoaded("packs")) EXPECT_TRUE(Visible("packs"));
     EXPECT_FALSE(Visible("window_black_screen"));
     EXPECT_FALSE(LevelStarted());
+}
+
+// ---------------------------------------------------------------- by input from the packs
+
+TEST_F(LevelsScreen, ReachedFromThePacksTakesNoClickUntilTheFadeEndsAndLeadsBack) {
+    StartGame();
+    Record(kEasy, {{{7}}, {{}}});
+    ShowTitle();
+    ClickControl("title", 1);
+    ClickControl("mode_select", 2);
+    ASSERT_TRUE(Visible("packs"));
+    auto& packs = dynamic_cast<gcWindow_Pack&>(*Windows().FindLoaded("packs"));
+    VS_POINTi packTile;
+    ASSERT_TRUE(WidgetCentre(packs.GetPages()->GetItems().at(0)->GetGui()->FindById(1), packTile));
+
+    // The pack's tile fades to the levels; while the black screen fades out a click starts nothing.
+    MoveTo(packTile);
+    Frames(2);
+    Press(packTile);
+    Frames(1);
+    Release(packTile);
+    VCWindow* black = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        black = Windows().FindVisible(gcGameGlobals::kBlackScreenName);
+        if (Visible("levels") && !Levels().IsAnimating() && black && black->IsHiding()) break;
+    }
+    ASSERT_TRUE(black && black->IsHiding()) << "the black screen does not fade out over the levels";
+    const VS_POINTi tile = TileCentre(0);
+    MoveTo(tile);
+    Press(tile);
+    Release(tile);
+    Frames(40);
+    EXPECT_FALSE(LevelStarted());
+    EXPECT_TRUE(Visible("levels"));
+    EXPECT_FALSE(Visible(gcGameGlobals::kBlackScreenName));
+    EXPECT_FALSE(Visible("packs"));
+    EXPECT_FALSE(Visible("window_background"));
+    EXPECT_EQ(Packs().GetCurrentPackName(), kPack);
+
+    // Back leads to the packs over the menu background, as the packs had them.
+    ClickControl("levels", 1);
+    EXPECT_FALSE(Visible("levels"));
+    EXPECT_TRUE(Visible("packs"));
+    EXPECT_TRUE(Visible("window_background"));
+    EXPECT_FALSE(Visible("title"));
+    EXPECT_FALSE(Visible(gcGameGlobals::kBlackScreenName));
+
+    // And again: now a click on an open tile starts its level.
+    ClickAt(packTile);
+    ASSERT_TRUE(Visible("levels"));
+    ClickAt(TileCentre(1));
+    EXPECT_TRUE(LevelStarted());
+    EXPECT_EQ(Packs().GetCurrentLevelIndex(), 1);
+    EXPECT_FALSE(Visible("levels"));
+    EXPECT_FALSE(Visible(gcGameGlobals::kBlackScreenName));
 }
 
 // ---------------------------------------------------------------- window
