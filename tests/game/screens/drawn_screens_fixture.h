@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -26,6 +27,7 @@
 #include "../pumped_input.h"
 #include "app/GameEntry.h"
 #include "core/Callback.h"
+#include "core/StringUtils.h"
 #include "gui/widgets/GuiObject.h"
 #include "gui/widgets/GuiRoot.h"
 #include "platform/EventSource.h"
@@ -117,6 +119,29 @@ protected:
         return at;
     }
     void ClickControl(const char* window, int32_t id) { ClickAt(ControlAt(window, id)); }
+    // Types the text character by character: each key goes down with the character it types and
+    // comes up again. Characters off the US keys are typed on the A key of another layout.
+    void Type(const std::string& utf8) {
+        const std::u16string text = Utf8ToUtf16(utf8);
+        for (size_t i = 0; i < text.size();) {
+            const size_t units = (text[i] >= 0xD800 && text[i] <= 0xDBFF) ? 2 : 1;
+            const std::string character = Utf16ToUtf8(text.substr(i, units));
+            i += units;
+            const char16_t c = character.size() == 1 ? char16_t(character[0]) : u'a';
+            const bool upper = c >= u'A' && c <= u'Z';
+            const SDL_Keycode key = upper ? SDL_Keycode(c - u'A' + u'a') : SDL_Keycode(c);
+            const uint16_t mod = upper ? KMOD_LSHIFT : KMOD_NONE;
+            Pump({VCQueuedEventSource::KeyDown(key, mod, false, SDL_SCANCODE_A),
+                  VCQueuedEventSource::Text(character.c_str())});
+            Pump({VCQueuedEventSource::KeyUp(key, mod, SDL_SCANCODE_A)});
+            Frames(1);
+        }
+    }
+    void PressKey(SDL_Keycode key) {
+        Pump({VCQueuedEventSource::KeyDown(key)});
+        Pump({VCQueuedEventSource::KeyUp(key)});
+        Frames(1);
+    }
 
     // Draws the game's windows and reads the whole surface back.
     void DrawScreen() {

@@ -8,46 +8,28 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL.h>
 #include <pugixml.hpp>
 
-#define STB_IMAGE_WRITE_STATIC  // private copy: other test files may carry their own
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image_write.h>
-
-#include "../game_fixture.h"
-#include "app/GameEntry.h"
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
 #include "app/SaveWriter.h"
 #include "app/Tutorial.h"
 #include "audio/SoundBank.h"
-#include "core/Callback.h"
 #include "core/EventDispatcher.h"
-#include "core/StringUtils.h"
+#include "drawn_screens_fixture.h"
 #include "gameplay/Gameplay.h"
 #include "gui/widgets/Button.h"
-#include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Label.h"
-#include "gui/widgets/LineBox.h"
 #include "gui/widgets/ListBox.h"
 #include "gui/windows/StockWindows.h"
-#include "platform/EventSource.h"
-#include "platform/FakeGpuDevice.h"
-#include "platform/GlDevice.h"
-#include "render/RenderDevice.h"
 #include "render/Sprite.h"
 #include "screens/ConfirmExWindow.h"
 #include "screens/PlayersWindow.h"
 #include "screens/TitleTopWindow.h"
-#include "screens_fixture.h"
 
 namespace {
 
@@ -92,35 +74,9 @@ std::string PlayersFile(std::initializer_list<Profile> profiles, const char* cur
     return out.str();
 }
 
-// The game on the shipped data with a render device (the recording fake, or the real OpenGL
-// context for pictures), the game's input hooks and a profile file written before the start.
-class PlayersFixture : public screenstest::ScreensFixture {
+// The shipped game, drawn and driven through the pump, on a profile file written before the start.
+class PlayersScreen : public screenstest::DrawnScreensFixture {
 protected:
-    void SetUpDevice(bool realGl) {
-        if (realGl) {
-            auto gl = VNT::VCGlDevice::CreateHidden(1024, 768);
-            ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 context";
-            gl_ = gl.get();
-            ASSERT_EQ(device.Init(std::move(gl), 0.1f, 0.0f), 1);
-        } else {
-            ASSERT_EQ(device.Init(std::make_unique<VNT::VCFakeGpuDevice>(), 0.1f, 0.0f), 1);
-        }
-        device.SetClearColor(0xff000000u);
-        repository.SetTextureFactory(device.GetTextureFactory());
-        previousDevice = AppRenderDevice;
-        AppRenderDevice = &device;
-        VCCallback::Replace(HookKeyDown, &GameHookKeyDown);
-        VCCallback::Replace(HookKeyUp, &GameHookKeyUp);
-        VCCallback::Replace(HookMouseMove, &GameHookMouseMove);
-        GameStage = 1;
-    }
-    void TearDown() override {
-        Stop();  // the textures go back while the device lives
-        GameStage = 0;
-        for (VCCallback** slot : {&HookKeyDown, &HookKeyUp, &HookMouseMove}) VCCallback::Destroy(*slot);
-        AppRenderDevice = previousDevice;
-    }
-
     fs::path PlayersPath() const { return userData.Path() / "data/Tarnwel/Solitaire/players.xml"; }
 
     // Starts on the profiles (none: the shipped default player) and shows the main menu.
@@ -129,46 +85,13 @@ protected:
         Start(true);
         game->ActivateMenuWindows();
         Windows().RefreshAll();  // as the game's entry does once loaded
-        game->ShowTitle(false);
-        Frames();
+        ShowTitle();
     }
-
-    // ---- time and input ----
-    void Frames(int count = 20) {
-        for (int i = 0; i < count; ++i) {
-            FrameDeltaSeconds = 0.05f;
-            game->Update();
-        }
-        FrameDeltaSeconds = 0.0f;
-    }
-    void Pump(std::initializer_list<SDL_Event> events) {
-        input.BeginFrame();
-        VCQueuedEventSource source;
-        for (const SDL_Event& e : events) source.Push(e);
-        VIEventSource* previous = SetEventSource(&source);
-        VCInput::PumpMessages(&input, nullptr);
-        SetEventSource(previous);
-    }
-    void ClickAt(VS_POINTi at) {
-        Pump({VCQueuedEventSource::Motion(at.x, at.y)});
-        Frames(2);
-        Pump({VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT, at.x, at.y)});
-        Frames(1);
-        Pump({VCQueuedEventSource::ButtonUp(SDL_BUTTON_LEFT, at.x, at.y)});
-        Frames();
-    }
+    // Where a widget's transform puts it: the middle of a list box, button or label.
     static VS_POINTi ScreenOf(VNT::VC_GUI_OBJECT* widget) {
         VS_TRANSFORM3 world;
         widget->GetTransform()->ComposeWorld(world);
         return VS_POINTi{static_cast<int32_t>(world.position.x), static_cast<int32_t>(world.position.y)};
-    }
-    // Clicks a control of a visible window where it is drawn.
-    void ClickControl(const char* window, int32_t id) {
-        VCWindow* found = Windows().FindVisible(window);
-        ASSERT_NE(found, nullptr) << window;
-        VNT::VC_GUI_OBJECT* control = found->GetGui()->FindById(id);
-        ASSERT_NE(control, nullptr) << window << " " << id;
-        ClickAt(ScreenOf(control));
     }
     // Clicks the list's row with that text.
     void ClickRow(const std::u16string& text) {
@@ -180,24 +103,6 @@ protected:
             return ClickAt({centre.x, top + row * list->GetRowHeight() + list->GetRowHeight() / 2});
         }
         FAIL() << "no row " << Utf16ToUtf8(text);
-    }
-    // Types the text character by character: each key goes down with the character it types and
-    // comes up again. Letters outside the US keys are typed on the A key of another layout.
-    void Type(const std::string& utf8) {
-        const std::u16string text = Utf8ToUtf16(utf8);
-        for (size_t i = 0; i < text.size();) {
-            const size_t units = (text[i] >= 0xD800 && text[i] <= 0xDBFF) ? 2 : 1;
-            const std::string character = Utf16ToUtf8(text.substr(i, units));
-            i += units;
-            const char16_t c = character.size() == 1 ? char16_t(character[0]) : u'a';
-            const bool upper = c >= u'A' && c <= u'Z';
-            const SDL_Keycode key = upper ? SDL_Keycode(c - u'A' + u'a') : SDL_Keycode(c);
-            const uint16_t mod = upper ? KMOD_LSHIFT : KMOD_NONE;
-            Pump({VCQueuedEventSource::KeyDown(key, mod, false, SDL_SCANCODE_A),
-                  VCQueuedEventSource::Text(character.c_str())});
-            Pump({VCQueuedEventSource::KeyUp(key, mod, SDL_SCANCODE_A)});
-            Frames(1);
-        }
     }
 
     // ---- the screens ----
@@ -251,51 +156,12 @@ protected:
     }
 
     // ---- pictures ----
-    void DrawScreen() {
-        ASSERT_NE(gl_, nullptr);
-        ASSERT_EQ(device.BeginFrame(), 1);
-        game->Draw();
-        device.Flush();
-        gl_->Finish();
-        pixels = gl_->ReadPixels(0, 0, 1024, 768);
-        device.EndFrame();
-    }
-    struct Pixel {
-        int r = 0, g = 0, b = 0;
-        int Saturation() const { return std::max({r, g, b}) - std::min({r, g, b}); }
-        int Brightness() const { return (r + g + b) / 3; }
-    };
-    Pixel At(VS_POINTi p) const {
-        const uint8_t* px = &pixels[(size_t(p.y) * 1024 + size_t(p.x)) * 4];
-        return Pixel{px[0], px[1], px[2]};
-    }
     // Pixels of the box brighter than the level: where light text is drawn.
     int BrightPixels(int x0, int y0, int x1, int y1, int level) const {
         int count = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) count += At({x, y}).Brightness() > level ? 1 : 0;
+            for (int x = x0; x < x1; ++x) count += At(x, y).Brightness() > level ? 1 : 0;
         return count;
-    }
-    void SaveScreen(const char* name) const {
-        const fs::path folder = fs::path(SOLITAIRE_BUILD_DIR) / "art" / "screens";
-        std::error_code ignored;
-        fs::create_directories(folder, ignored);
-        EXPECT_NE(stbi_write_png((folder / name).c_str(), 1024, 768, 4, pixels.data(), 1024 * 4), 0) << name;
-    }
-
-    VCRenderDevice device;
-    VNT::VCGlDevice* gl_ = nullptr;
-    VCRenderDevice* previousDevice = nullptr;
-    std::vector<uint8_t> pixels;
-};
-
-// ---------------------------------------------------------------- behaviour (recording device)
-
-class PlayersScreen : public PlayersFixture {
-protected:
-    void SetUp() override {
-        PlayersFixture::SetUp();
-        SetUpDevice(false);
     }
 };
 
@@ -586,25 +452,15 @@ TEST_F(PlayersScreen, TheWarningFollowsTheTypedName) {
     Type("s");
     EXPECT_FALSE(NameWarningShown());
     EXPECT_TRUE(EntryOkEnabled());
-    Pump({VCQueuedEventSource::KeyDown(SDLK_BACKSPACE)});
-    Pump({VCQueuedEventSource::KeyUp(SDLK_BACKSPACE)});
-    Frames(1);
+    PressKey(SDLK_BACKSPACE);
     EXPECT_EQ(Entry().GetText(), u"Bob");
     EXPECT_TRUE(NameWarningShown());
     EXPECT_FALSE(EntryOkEnabled());
 }
 
-// ---------------------------------------------------------------- pictures (real OpenGL)
+// ---------------------------------------------------------------- pictures
 
-class PlayersScreenPixelTest : public PlayersFixture {
-protected:
-    void SetUp() override {
-        PlayersFixture::SetUp();
-        SetUpDevice(true);
-    }
-};
-
-TEST_F(PlayersScreenPixelTest, ListAndDeleteConfirmationAsDrawn) {
+TEST_F(PlayersScreen, ListAndDeleteConfirmationAsDrawn) {
     StartWith(PlayersFile({{"Ann"}, {"Bob"}, {"Оля"}, {"P4"}, {"P5"}, {"P6"}, {"Wilhelmina"}}, "Bob"));
     OpenPlayers();
     Frames();
@@ -616,9 +472,9 @@ TEST_F(PlayersScreenPixelTest, ListAndDeleteConfirmationAsDrawn) {
     const int32_t rowHeight = list->GetRowHeight();
     // The list's light background, the gold selection on Bob's row (its right end, past the text),
     // the dark navy panel around them.
-    const Pixel background = At({centre.x + 150, top + 6 * rowHeight + rowHeight / 2});
-    const Pixel selection = At({centre.x + 150, top + rowHeight + rowHeight / 2});
-    const Pixel panel = At({240, 200});
+    const screenstest::Pixel background = At(centre.x + 150, top + 6 * rowHeight + rowHeight / 2);
+    const screenstest::Pixel selection = At(centre.x + 150, top + rowHeight + rowHeight / 2);
+    const screenstest::Pixel panel = At(240, 200);
     EXPECT_GT(background.Brightness(), 200) << background.r << "," << background.g << "," << background.b;
     EXPECT_LT(background.Saturation(), 60);
     EXPECT_GT(selection.Saturation(), 80) << selection.r << "," << selection.g << "," << selection.b;
@@ -627,12 +483,12 @@ TEST_F(PlayersScreenPixelTest, ListAndDeleteConfirmationAsDrawn) {
     // Names in dark ink on the rows.
     int ink = 0;
     for (int x = centre.x - 170; x < centre.x; ++x)
-        for (int y = top; y < top + rowHeight; ++y) ink += At({x, y}).Brightness() < 100 ? 1 : 0;
+        for (int y = top; y < top + rowHeight; ++y) ink += At(x, y).Brightness() < 100 ? 1 : 0;
     EXPECT_GT(ink, 20);
     // Full: New is drawn disabled, Delete enabled.
     const VS_POINTi newAt = ScreenOf(Screen().GetNewButton()), deleteAt = ScreenOf(Screen().GetDeleteButton());
-    const Pixel newButton = At({newAt.x - 60, newAt.y});
-    const Pixel deleteButton = At({deleteAt.x - 60, deleteAt.y});
+    const screenstest::Pixel newButton = At(newAt.x - 60, newAt.y);
+    const screenstest::Pixel deleteButton = At(deleteAt.x - 60, deleteAt.y);
     EXPECT_FALSE(Enabled(Screen().GetNewButton()));
     EXPECT_LT(newButton.Saturation() + 30, deleteButton.Saturation())
         << newButton.r << "," << newButton.g << "," << newButton.b << " vs " << deleteButton.r << "," << deleteButton.g
@@ -646,7 +502,7 @@ TEST_F(PlayersScreenPixelTest, ListAndDeleteConfirmationAsDrawn) {
     auto& confirm = dynamic_cast<SG_WINDOW_CONFIRM_EX&>(*Windows().FindLoaded("player_confirm_delete"));
     const VS_POINTi message = ScreenOf(confirm.GetMessageLabel());
     EXPECT_GT(BrightPixels(message.x - 150, message.y - 40, message.x + 150, message.y + 40, 180), 150);
-    const Pixel popup = At({message.x - 230, message.y});
+    const screenstest::Pixel popup = At(message.x - 230, message.y);
     EXPECT_LT(popup.Brightness(), 90) << popup.r << "," << popup.g << "," << popup.b;
 }
 
