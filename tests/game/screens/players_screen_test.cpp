@@ -460,7 +460,11 @@ TEST_F(PlayersScreen, TheWarningFollowsTheTypedName) {
 
 // ---------------------------------------------------------------- pictures
 
-TEST_F(PlayersScreen, ListAndDeleteConfirmationAsDrawn) {
+// Drawing leaves a few driver allocations until the driver unloads: the sanitizer pass runs tests
+// named like this one without leak checks.
+using PlayersScreenPixelTest = PlayersScreen;
+
+TEST_F(PlayersScreenPixelTest, ListAndDeleteConfirmationAsDrawn) {
     StartWith(PlayersFile({{"Ann"}, {"Bob"}, {"Оля"}, {"P4"}, {"P5"}, {"P6"}, {"Wilhelmina"}}, "Bob"));
     OpenPlayers();
     Frames();
