@@ -124,9 +124,7 @@ void gOptionsPages::SelectByIndex(int32_t index) {
 
 SG_WINDOW_OPTIONS::SG_WINDOW_OPTIONS() = default;
 
-SG_WINDOW_OPTIONS::~SG_WINDOW_OPTIONS() {
-    if (m_child) m_child->SetStageHandler(STAGE_HIDDEN, nullptr, nullptr);
-}
+SG_WINDOW_OPTIONS::~SG_WINDOW_OPTIONS() = default;
 
 std::unique_ptr<gOptionsPages> SG_WINDOW_OPTIONS::LoadPages(const pugi::xml_node& element) {
     auto pages = std::make_unique<gOptionsPages>();
@@ -326,15 +324,20 @@ void SG_WINDOW_OPTIONS::OpenChild(const char* name) {
     m_manager->Hide(m_name, false);
     VCWindow* child = m_manager->Show(name, false);
     if (!child) return;
-    if (m_child && m_child != child) m_child->SetStageHandler(STAGE_HIDDEN, nullptr, nullptr);
-    m_child = child;
+    ForgetChild();
+    m_childName = name;
     child->SetStageHandler(STAGE_HIDDEN, this, &ReopenAfterChild);
+}
+
+void SG_WINDOW_OPTIONS::ForgetChild() {
+    if (m_childName.empty() || !m_manager) return;
+    if (VCWindow* child = m_manager->FindLoaded(m_childName)) child->SetStageHandler(STAGE_HIDDEN, nullptr, nullptr);
+    m_childName.clear();
 }
 
 void SG_WINDOW_OPTIONS::ReopenAfterChild(void* self) {
     auto* options = static_cast<SG_WINDOW_OPTIONS*>(self);
     // Once: the child opened later from elsewhere must not bring the options back.
-    if (options->m_child) options->m_child->SetStageHandler(STAGE_HIDDEN, nullptr, nullptr);
-    options->m_child = nullptr;
+    options->ForgetChild();
     if (options->m_manager) options->m_manager->Show(options->m_name, false);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -109,11 +110,13 @@ private:
     bool m_savedFullscreen = false;
     std::vector<std::pair<void*, ClosedFunction>> m_onClosed;
     // The window opened over this one, whose hide brings this one back.
-    VCWindow* m_child = nullptr;
+    std::string m_childName;
 
     std::unique_ptr<gOptionsPages> LoadPages(const pugi::xml_node& element);
     void ApplyScreenModeRule();
     void RestorePlayerSettings();
     void OpenChild(const char* name);
+    // Takes this window's hidden handler off the child.
+    void ForgetChild();
     static void ReopenAfterChild(void* self);
 };
