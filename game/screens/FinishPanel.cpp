@@ -1,11 +1,105 @@
 #include "screens/FinishPanel.h"
 
+#include "app/Game.h"
+#include "app/GameGlobals.h"
+#include "app/PackManager.h"
+#include "app/PlayerSolitaire.h"
+#include "core/Format.h"
+#include "gui/widgets/GuiObject.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Label.h"
+#include "gui/windows/WindowManager.h"
+
+namespace {
+
+// Longest text of a templated label, in characters.
+constexpr size_t kTextCapacity = 256;
+
+}  // namespace
+
+void SG_FINISH_PANEL::OnLoadSettings(const pugi::xml_node& settings) { m_parameters.LoadXml(settings); }
+
+template <class A>
+void SG_FINISH_PANEL::FormatLabel(int32_t id, std::u16string& pattern, const A& argument) {
+    auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(m_gui->FindById(id));
+    if (!label) return;
+    if (pattern.empty()) pattern = label->GetTextW();
+    char16_t buffer[kTextCapacity + 1] = {};
+    FormatWBuffer(buffer, kTextCapacity + 1, pattern, argument);
+    label->SetTextW(buffer);
+}
+
 void SG_FINISH_PANEL::ShowWord(int32_t kind, int32_t number) {
     m_wordKind = kind;
     m_wordNumber = number;
+    std::u16string text;
+    if (const gcResultWord* word = FindResultWord(kind)) {
+        text = LocalizedParameter(m_parameters, word->word);
+        if (text.find(u'%') != std::u16string::npos) text = FormatResultWord(text, number);
+    }
+    if (auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(m_gui->FindById(ID_WORD))) label->SetTextW(text);
 }
 
 void SG_FINISH_PANEL::SetTexts(std::u16string attemptText, std::u16string recordText) {
     m_attemptText = std::move(attemptText);
     m_recordText = std::move(recordText);
+    const gcPackManager* packs = gcGameGlobals::GetPackManager();
+    const int32_t level = packs ? packs->GetCurrentLevelIndex() + 1 : 1;
+    FormatLabel(ID_LEVEL, m_levelTemplate, level);
+    FormatLabel(ID_ATTEMPT, m_attemptTemplate, m_attemptText);
+    FormatLabel(ID_RECORD, m_recordTemplate, m_recordText);
+}
+
+void SG_FINISH_PANEL::OnShowBegin() {
+    if (gcGame* game = gcGameGlobals::GetGame()) game->ShowAd(13, "FinishLevel");
+    SendLevelCommand("level_block_input");
+    ApplyNextLevelRule();
+}
+
+void SG_FINISH_PANEL::ApplyNextLevelRule() {
+    const gcPackManager* packs = gcGameGlobals::GetPackManager();
+    const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
+    if (!pack) return;
+    const int32_t n = packs->GetCurrentLevelIndex() + 1;
+    auto* missingLabel = dynamic_cast<VNT::VC_GUI_WLABEL*>(m_gui->FindById(ID_MISSING));
+    VNT::VC_GUI_OBJECT* next = m_gui->FindById(ID_NEXT);
+    if (!missingLabel && !next) return;
+    bool missingShown = false, nextEnabled = true;
+    if (n == pack->GetLevelCount()) {
+        const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+        const int32_t points = packs->GetPointsToWin(pack->GetName(), player ? player->GetDifficulty() : 0);
+        if (points != 0) {
+            nextEnabled = false;
+            missingShown = true;
+            FormatLabel(ID_MISSING, m_missingTemplate, points);
+        }
+    }
+    if (missingLabel) missingLabel->SetVisible(missingShown);
+    if (next) next->SetEnabled(nextEnabled);
+}
+
+void SG_FINISH_PANEL::OnControlClick(int32_t controlId) {
+    m_lastButton = controlId;
+    const bool leaves = controlId == ID_NEXT || controlId == ID_LEVELS;
+    if (controlId == ID_RESTART || (leaves && !IsSingleLevelRun()))
+        if (m_manager) m_manager->Hide(m_name, false);
+}
+
+void SG_FINISH_PANEL::OnHidden() {
+    SendLevelCommand("level_unblock_input");
+    switch (m_lastButton) {
+        case ID_NEXT:
+            SendLevelCommand("level_next_level");
+            break;
+        case ID_RESTART:
+            SendLevelCommand("level_restart");
+            break;
+        case ID_LEVELS:
+            SendLevelCommand("level_resume");
+            SendLevelCommand("level_close_levels");
+            break;
+        default:
+            break;
+    }
+    if (m_manager) m_manager->Deactivate(m_name);
 }

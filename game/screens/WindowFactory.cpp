@@ -15,6 +15,7 @@
 #include "screens/OptionsWindow.h"
 #include "screens/PackWindow.h"
 #include "screens/PlayersWindow.h"
+#include "screens/PauseWindow.h"
 #include "screens/ShopWindow.h"
 #include "screens/TitleTopWindow.h"
 #include "screens/TitleWindow.h"
@@ -45,6 +46,7 @@ constexpr FactoryRow kFactoryRows[] = {
     {"G_WINDOW_SIMPLE", &New<VCWindow_Simple>},
     {"SG_WINDOW_CONFIRM_EX", &New<SG_WINDOW_CONFIRM_EX>},
     {"SG_WINDOW_GAME_MODE", &New<SG_WINDOW_GAME_MODE>},
+    {"SG_WINDOW_PAUSE", &New<SG_WINDOW_PAUSE>},
     {"SG_WINDOW_CREDITS", &New<SG_WINDOW_CREDITS>},
     {"SG_FINISH_PANEL", &New<SG_FINISH_PANEL>},
     {"SG_WINDOW_LEVEL_SCORE", &New<SG_WINDOW_LEVEL_SCORE>},

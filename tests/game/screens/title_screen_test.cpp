@@ -24,10 +24,12 @@
 #include "gui/windows/StockWindows.h"
 #include "gui/windows/WindowManager.h"
 #include "gui/windows/WindowRegistry.h"
+#include "screens/ConfirmExWindow.h"
 #include "screens/FinishPanel.h"
 #include "screens/HelpWindow.h"
 #include "screens/LevelScoreWindow.h"
 #include "screens/OptionsWindow.h"
+#include "screens/PauseWindow.h"
 #include "screens/TitleTopWindow.h"
 #include "screens/TitleWindow.h"
 #include "screens/WindowFactory.h"
@@ -51,6 +53,10 @@ std::string FactoryClass(const char* attributes) {
         name = "VCWindow_Editbox";
     else if (dynamic_cast<VCWindow_Simple*>(window))
         name = "VCWindow_Simple";
+    else if (dynamic_cast<SG_WINDOW_CONFIRM_EX*>(window))
+        name = "SG_WINDOW_CONFIRM_EX";
+    else if (dynamic_cast<SG_WINDOW_PAUSE*>(window))
+        name = "SG_WINDOW_PAUSE";
     else if (dynamic_cast<SG_FINISH_PANEL*>(window))
         name = "SG_FINISH_PANEL";
     else if (dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(window))
@@ -76,6 +82,8 @@ TEST(GameWindowFactory, TypesAndEdgeCases) {
         {R"(_type="SG_WINDOW_TITLE" _name="a")", "SG_WINDOW_TITLE"},
         {R"(_type="G_WINDOW_EDITBOX" _name="a")", "VCWindow_Editbox"},
         {R"(_type="G_WINDOW_SIMPLE" _name="a")", "VCWindow_Simple"},
+        {R"(_type="SG_WINDOW_CONFIRM_EX" _name="a")", "SG_WINDOW_CONFIRM_EX"},
+        {R"(_type="SG_WINDOW_PAUSE" _name="a")", "SG_WINDOW_PAUSE"},
         {R"(_type="SG_FINISH_PANEL" _name="a")", "SG_FINISH_PANEL"},
         {R"(_type="SG_WINDOW_LEVEL_SCORE" _name="a")", "SG_WINDOW_LEVEL_SCORE"},
         {R"(_type="SG_WINDOW_TITLE " _name="a")", ""},
@@ -113,6 +121,12 @@ TEST_F(TitleScreen, ShippedDescriptionsLoadWithTheirClasses) {
         {"title_exit", typeid(VCWindow_Confirm)},
         {"player_enter_name", typeid(VCWindow_Editbox)},
         {"tutorial_skip", typeid(VCWindow_Confirm)},
+        {"gameplay_pause", typeid(SG_WINDOW_PAUSE)},
+        {"gameplay_restart_confirm", typeid(VCWindow_Confirm)},
+        {"gameplay_levels_confirm", typeid(VCWindow_Confirm)},
+        {"gameplay_menu_confirm", typeid(VCWindow_Confirm)},
+        {"gameplay_score", typeid(SG_WINDOW_LEVEL_SCORE)},
+        {"gameplay_finish", typeid(SG_FINISH_PANEL)},
     };
     for (const auto& e : expected) {
         VCWindow* window = Windows().FindLoaded(e.name);

@@ -1,0 +1,290 @@
+// The score popup and the finish panel on the shipped data at the end of a level played through
+// the message pump: the words and sounds of the popup, its sparks and its closing, the panel's
+// texts, the next-level rule after a pack's last level and the way on of each button. Pictures go
+// below the build folder (art/screens).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "app/PackManager.h"
+#include "app/PackProgress.h"
+#include "audio/Sound.h"
+#include "audio/SoundBank.h"
+#include "audio/SoundDevice.h"
+#include "core/Application.h"
+#include "core/PropertyMap.h"
+#include "gui/particles/ParticleLibrary.h"
+#include "level_screens_fixture.h"
+#include "model/AddDeck.h"
+#include "screens/FinishPanel.h"
+#include "screens/LevelScoreWindow.h"
+
+namespace {
+
+using screenstest::Rgb;
+
+class ResultScreens : public screenstest::LevelScreensFixture {
+protected:
+    void SetUp() override {
+        sound = std::make_unique<VCSoundDevice>();
+        ASSERT_EQ(sound->Init(), 1);
+        LevelScreensFixture::SetUp();
+    }
+    void TearDown() override {
+        delete CommandLineMap;
+        CommandLineMap = nullptr;
+        LevelScreensFixture::TearDown();
+        sound.reset();
+    }
+
+    SG_WINDOW_LEVEL_SCORE& Popup() {
+        return dynamic_cast<SG_WINDOW_LEVEL_SCORE&>(*Windows().FindLoaded("gameplay_score"));
+    }
+    SG_FINISH_PANEL& Panel() { return dynamic_cast<SG_FINISH_PANEL&>(*Windows().FindLoaded("gameplay_finish")); }
+    bool Enabled(const char* window, int32_t id) {
+        return Windows().FindLoaded(window)->GetGui()->FindById(id)->IsEnabled();
+    }
+    bool Shown(const char* window, int32_t id) {
+        return Windows().FindLoaded(window)->GetGui()->FindById(id)->IsVisible();
+    }
+    // The effect's live particles.
+    int32_t Sparks() {
+        VCParticles* effect = gcGameGlobals::GetParticleLibrary()->Get("score_sparks");
+        return effect ? effect->GetSystem()->GetLiveCount() : -1;
+    }
+    // The names of the result sounds playing now ("score_" ones).
+    std::string ScoreSoundsPlaying() {
+        std::string names;
+        VCSoundGroup* group = gcGameGlobals::GetSoundBank()->FindGroup("sounds");
+        for (const auto& [name, entry] : group->GetEntries())
+            if (name.rfind("score_", 0) == 0 && entry->sound && entry->sound->IsPlaying())
+                names += (names.empty() ? "" : " ") + name;
+        return names;
+    }
+    // Opens every level of "pack_01" with no record but the value for each of the first count.
+    void SetRecords(int32_t count, int32_t value) {
+        gcPackProgress* records = gcGameGlobals::GetPackManager()->GetPackProgress(kPack, 0);
+        ASSERT_NE(records, nullptr);
+        while (!records->GetLevel(9)) records->AddOpenLevel();
+        for (int32_t i = 0; i < 10; ++i) records->GetLevel(i)->progress.clear();
+        for (int32_t i = 0; i < count; ++i) records->GetLevel(i)->progress = {value};
+    }
+    // Frames until the window shows; the frames it took.
+    int FramesUntilVisible(const char* window, int limit = 200) {
+        for (int i = 0; i < limit; ++i) {
+            if (Visible(window)) return i;
+            GameFrames(1);
+        }
+        return -1;
+    }
+
+    std::unique_ptr<VCSoundDevice> sound;
+};
+
+// ---------------------------------------------------------------- score popup
+
+TEST_F(ResultScreens, PopupWordsAndTheirSounds) {
+    StartGame();
+    const struct {
+        int32_t kind;  // -1: a bonus text
+        int32_t number;
+        const char16_t* text;
+        const char* sound;
+    } cases[] = {
+        {0, 10, u"Strike!", "score_strike"}, {1, 6, u"Spare!", "score_spare"},
+        {2, 7, u"7 down", "score_other"},    {2, 0, u"0 down", "score_other"},
+        {-1, 0, u"+5 coins", "score_bonus"}, {5, 3, u"", "score_bonus"},  // an unknown kind keeps the sound
+        {-7, 3, u"", "score_bonus"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (c.kind == -1)
+            Popup().ShowBonus(c.text);
+        else
+            Popup().ShowWord(c.kind, c.number);
+        EXPECT_EQ(LabelText("gameplay_score", SG_WINDOW_LEVEL_SCORE::ID_TEXT), c.text);
+        EXPECT_EQ(Popup().GetSound(), c.sound);
+    }
+}
+
+// A strike and a spare word with a placeholder: the popup shows it as written, the panel formats
+// it with the number.
+TEST_F(ResultScreens, OnlyTheOtherWordIsFormattedByThePopup) {
+    StartGame();
+    const char* description = R"(<window _type="%s" _name="%s">
+        <GUI><WLABEL ID="1" FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png" TEXT=""/>
+        <WLABEL ID="4" FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png" TEXT=""/></GUI>
+        <settings><p key="word_strike" value="game_txt_level_number"/><p key="word_other" value="game_txt_level_number"/>
+        <p key="word_other" value="game_txt_word_strike"/></settings></window>)";
+    auto load = [&](const char* type, const char* name) {
+        std::string text = description;
+        text.replace(text.find("%s"), 2, type);
+        text.replace(text.find("%s"), 2, name);
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(text.c_str()));
+        return Windows().CreateWindowFromXml(document, name);
+    };
+    auto* popup = dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(load("SG_WINDOW_LEVEL_SCORE", "test_score"));
+    auto* panel = dynamic_cast<SG_FINISH_PANEL*>(load("SG_FINISH_PANEL", "test_finish"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(panel, nullptr);
+    popup->ShowWord(0, 3);
+    EXPECT_EQ(LabelText("test_score", 1), u"Level %d");
+    panel->ShowWord(0, 3);
+    EXPECT_EQ(LabelText("test_finish", 4), u"Level 3");
+    // A repeated key keeps its first value.
+    popup->ShowWord(2, 4);
+    EXPECT_EQ(LabelText("test_score", 1), u"Level 4");
+    panel->ShowWord(2, 4);
+    EXPECT_EQ(LabelText("test_finish", 4), u"Level 4");
+    panel->ShowWord(1, 4);  // no "word_spare": an empty text
+    EXPECT_EQ(LabelText("test_finish", 4), u"");
+}
+
+TEST_F(ResultScreens, PopupPlaysBlocksTheLevelAndClosesItself) {
+    StartGame();
+    StartLevel(0);
+    ASSERT_EQ(Sparks(), 0);
+    ClickAt(CardAt(kSpecialA), 2);
+    ClickAt(CardAt(kSpecialB), 0);
+    ASSERT_GE(FramesUntilVisible("gameplay_score"), 0);
+    EXPECT_EQ(ScoreSoundsPlaying(), "score_strike");
+    EXPECT_EQ(LabelText("gameplay_score", 1), u"Strike!");
+    EXPECT_TRUE(Gameplay().GetBoard().GetAddDeck().IsInputBlocked());
+    GameFrames(4);
+    EXPECT_GT(Sparks(), 0);
+    SavePicture("gameplay_score");
+    // Some of the gold word over the board, near its middle.
+    bool gold = false;
+    for (int x = 420; x < 604 && !gold; ++x) {
+        const Rgb p = PixelAt(VS_POINTi{x, 330});
+        gold = p.r > 200 && p.g > 170 && p.b < 170;
+    }
+    EXPECT_TRUE(gold);
+    // About a second on screen, then it hides by itself and the finish panel follows.
+    const int frames = FramesUntilVisible("gameplay_finish");
+    EXPECT_FALSE(Visible("gameplay_score"));
+    EXPECT_GE(frames, 12);
+    EXPECT_LE(frames, 30);
+    GameFrames(40);
+    EXPECT_EQ(Sparks(), 0);
+}
+
+// ---------------------------------------------------------------- finish panel
+
+TEST_F(ResultScreens, PanelTextsAndTheNextLevelRule) {
+    const struct {
+        const char* name;
+        int32_t level;
+        int32_t recordCount, recordValue;  // records of the first levels before the play
+        bool win;
+        const char16_t* word;
+        const char16_t* levelText;
+        const char16_t* attempt;
+        const char16_t* record;
+        bool nextEnabled;
+        const char16_t* missing;  // null: label 8 hidden
+    } cases[] = {
+        {"first level won", 0, 0, 0, true, u"Strike!", u"Level 1", u"This game: 2/2", u"Best: 2/2", true, nullptr},
+        {"first level lost", 0, 0, 0, false, u"0 down", u"Level 1", u"This game: 0/2", u"Best: 0/2", true, nullptr},
+        {"first level over an older record", 0, 1, 1, true, u"Strike!", u"Level 1", u"This game: 2/2", u"Best: 2/2",
+         true, nullptr},
+        {"last level short", 9, 9, 0, true, u"Strike!", u"Level 10", u"This game: 2/2", u"Best: 2/2", false,
+         u"58 more points to win the pack"},
+        {"last level reached", 9, 9, 7, true, u"Strike!", u"Level 10", u"This game: 2/2", u"Best: 2/2", true, nullptr},
+        {"last level lost, reached before", 9, 9, 7, false, u"0 down", u"Level 10", u"This game: 0/2", u"Best: 0/2",
+         true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame();
+        SetRecords(c.recordCount, c.recordValue);
+        StartLevel(c.level);
+        if (c.win)
+            WinSmallLevel();
+        else
+            LoseLevel();
+        WaitShown("gameplay_finish");
+        EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_WORD), c.word);
+        EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), c.levelText);
+        EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_ATTEMPT), c.attempt);
+        EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_RECORD), c.record);
+        EXPECT_EQ(Enabled("gameplay_finish", SG_FINISH_PANEL::ID_NEXT), c.nextEnabled);
+        EXPECT_EQ(Shown("gameplay_finish", SG_FINISH_PANEL::ID_MISSING), c.missing != nullptr);
+        if (c.missing) EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_MISSING), c.missing);
+        // The panel holds the level's input until it goes.
+        EXPECT_TRUE(Gameplay().GetBoard().GetAddDeck().IsInputBlocked());
+        Stop();
+    }
+}
+
+TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
+    const struct {
+        int32_t button;
+        bool singleLevel;  // started with the command-line key "level"
+        bool panelStays;
+        bool nextLevel;  // level 2 runs
+        bool restarted;  // level 1 runs again
+        bool levelLeft;
+    } cases[] = {
+        {SG_FINISH_PANEL::ID_NEXT, false, false, true, false, false},
+        {SG_FINISH_PANEL::ID_RESTART, false, false, false, true, false},
+        {SG_FINISH_PANEL::ID_LEVELS, false, false, false, false, true},
+        {SG_FINISH_PANEL::ID_NEXT, true, true, false, false, false},
+        {SG_FINISH_PANEL::ID_RESTART, true, false, false, true, false},
+        {SG_FINISH_PANEL::ID_LEVELS, true, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << (c.singleLevel ? " single level" : ""));
+        if (c.singleLevel) {
+            CommandLineMap = new VCPropertyMap;
+            CommandLineMap->SetString("level", "Pack01/level_01.xml");
+        }
+        StartGame();
+        StartLevel(0);
+        WinSmallLevel();
+        WaitShown("gameplay_finish");
+        ClickControl("gameplay_finish", c.button, 80);
+        EXPECT_EQ(Panel().GetLastButton(), c.button);
+        EXPECT_EQ(Visible("gameplay_finish"), c.panelStays);
+        EXPECT_EQ(Gameplay().GetBoard().GetAddDeck().IsInputBlocked(), c.panelStays);
+        EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentLevelIndex(), c.nextLevel ? 1 : 0);
+        EXPECT_EQ(Gameplay().IsLevelLoaded(), !c.levelLeft);
+        if (!c.levelLeft) EXPECT_EQ(Gameplay().IsLevelOver(), c.panelStays);
+        EXPECT_EQ(Gameplay().GetPauseCount(), 0);
+        if (c.restarted) EXPECT_FALSE(Gameplay().GetBoard().GetDeck().FindCard(kSpecialA)->IsRemoved());
+        // The panel gives its textures back once hidden.
+        EXPECT_EQ(Panel().IsActive(), c.panelStays);
+        Stop();
+        delete CommandLineMap;
+        CommandLineMap = nullptr;
+    }
+}
+
+TEST_F(ResultScreens, PicturesOfThePanelWonAndLost) {
+    for (bool win : {true, false}) {
+        StartGame();
+        SetRecords(10, 0);
+        StartLevel(win ? 0 : 9);
+        if (win)
+            WinSmallLevel();
+        else
+            LoseLevel();
+        WaitShown("gameplay_finish");
+        SavePicture(win ? "gameplay_finish_won" : "gameplay_finish_lost");
+        // The restart button's face, left of its label; the next button greyed after a short last level.
+        const Rgb restart = PixelAt(Beside(ControlAt(Windows(), "gameplay_finish", 2), -60));
+        const Rgb next = PixelAt(Beside(ControlAt(Windows(), "gameplay_finish", 1), -60));
+        EXPECT_GT(restart.g, restart.r) << "teal";
+        if (win)
+            EXPECT_GT(next.g, next.r);
+        else
+            EXPECT_LT(next.Spread(), restart.Spread()) << "grey";
+        Stop();
+    }
+}
+
+}  // namespace
