@@ -10,6 +10,7 @@
 #include "app/LoadingScreen.h"
 #include "app/PlayerManager.h"
 #include "app/SaveWriter.h"
+#include "app/WindowCheck.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundDevice.h"
 #include "core/Application.h"
@@ -42,6 +43,24 @@ int32_t (*gLoadJob)(VNT::VC_LOADER*) = &GameLoadJob;
 bool gLoadFailed = false;
 
 int32_t DoNothing(void*) { return 1; }
+
+// "-check windows": load as at start-up, check the window lists, and end. Read when the game
+// starts: the command line goes with the application's shutdown.
+bool gCheckMode = false;
+bool CheckMode() { return gCheckMode; }
+
+// The window lists against the loaded windows; false (reported, the first file named as the
+// failure) when a description gives no window or one of another class.
+bool PassesWindowCheck(VNT::VC_LOADER* loader) {
+    const std::vector<gcWindowCheckFault> faults = CheckGameWindowLists();
+    if (faults.empty()) {
+        std::printf("Window check passed.\n");
+        return true;
+    }
+    ShowGameMessage("Error", "Window check failed:\n" + DescribeWindowCheckFaults(faults));
+    if (auto* screen = dynamic_cast<gcLoadingScreen*>(loader)) screen->SetFailedResource(faults.front().file);
+    return false;
+}
 
 uint32_t KeyOf(void* argument) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument)); }
 
@@ -97,6 +116,7 @@ int32_t GameMain(void*) {
                                          gcInstanceLock::PathFor(kInstanceLockName) + "\").");
             return kExitFailed;
     }
+    gCheckMode = CommandLineMap && CommandLineMap->Has("check");
     ApplicationInstance = &VCApplication::Instance();
     VCApplication& app = *ApplicationInstance;
     app.SetRenderDeviceSlot(MakeRenderDeviceSlot());
@@ -116,7 +136,8 @@ int32_t GameMain(void*) {
     if (app.Init("") < 0) return kExitFailed;
     app.Run();
     gLock.Release();
-    return gLoadFailed ? kExitFailed : kExitNormal;
+    if (gLoadFailed) return kExitFailed;
+    return CheckMode() ? kExitCheckPassed : kExitNormal;
 }
 
 namespace {
@@ -147,6 +168,7 @@ int32_t GameLoadJob(VNT::VC_LOADER* loader) {
         if (auto* screen = dynamic_cast<gcLoadingScreen*>(loader)) screen->SetFailedResource(game->GetLoadFailure());
         return -112;
     }
+    if (CheckMode() && !PassesWindowCheck(loader)) return -112;
     game->ActivateMenuWindows();
     game->ResetLayouts();
     if (VCWindowManager* windows = gcGameGlobals::GetWindowManager()) windows->RefreshAll();
@@ -172,6 +194,7 @@ int32_t GameHookFrame(void*) {
     if (GameStage == 0) {
         gcLoadingScreen* screen = LoadingScreenInstance;
         if (!screen) return 1;
+        if (CheckMode()) screen->SkipSplash();
         screen->Update();
         screen->Draw();
         if (!screen->IsFinished()) return 1;
@@ -180,6 +203,7 @@ int32_t GameHookFrame(void*) {
         } else {
             GameApplyPlayerAndTitle();
             GameStage = 1;
+            if (CheckMode() && ApplicationInstance) ApplicationInstance->running = false;
         }
         screen->ReleaseSprites();
         delete screen;

@@ -17,6 +17,8 @@ extern gcLoadingScreen* LoadingScreenInstance;
 inline constexpr const char* kInstanceLockName = "TarnwelSolitaire";
 inline constexpr int32_t kExitNormal = 100500;
 inline constexpr int32_t kExitFailed = -100500;
+// The check mode ("-check windows") found nothing wrong.
+inline constexpr int32_t kExitCheckPassed = 0;
 
 int32_t GameMain(void* argument);
 int32_t GameHookInit(void* argument);

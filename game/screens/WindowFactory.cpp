@@ -55,6 +55,39 @@ constexpr FactoryRow kFactoryRows[] = {
     {"SG_WINDOW_SHOP_FREEZE", &New<SG_WINDOW_SHOP_FREEZE>},
 };
 
+template <class T>
+bool Is(const VCWindow& window) {
+    return dynamic_cast<const T*>(&window) != nullptr;
+}
+
+struct ExpectedClassRow {
+    const char* name;
+    const char* className;
+    bool (*is)(const VCWindow&);
+};
+
+// The windows the code casts after finding them by name.
+constexpr ExpectedClassRow kExpectedClasses[] = {
+    {"title", "SG_WINDOW_TITLE", &Is<SG_WINDOW_TITLE>},
+    {"title_top", "SG_WINDOW_TITLE_TOP", &Is<SG_WINDOW_TITLE_TOP>},
+    {"title_exit", "VCWindow_Confirm", &Is<VCWindow_Confirm>},
+    {"player_enter_name", "VCWindow_Editbox", &Is<VCWindow_Editbox>},
+    {"mode_select", "SG_WINDOW_GAME_MODE", &Is<SG_WINDOW_GAME_MODE>},
+    {"gameplay_score", "SG_WINDOW_LEVEL_SCORE", &Is<SG_WINDOW_LEVEL_SCORE>},
+    {"gameplay_finish", "SG_FINISH_PANEL", &Is<SG_FINISH_PANEL>},
+    {"shop", "SG_WINDOW_SHOP", &Is<SG_WINDOW_SHOP>},
+    {"shop_money", "SG_WINDOW_SHOP", &Is<SG_WINDOW_SHOP>},
+    {"trophy", "gcWindow_Trophy", &Is<gcWindow_Trophy>},
+    {"trophy_get", "gcWindow_TrophyGet", &Is<gcWindow_TrophyGet>},
+    {"tutorial_skip", "VCWindow_Confirm", &Is<VCWindow_Confirm>},
+};
+
+const ExpectedClassRow* FindExpectedClass(std::string_view name) {
+    for (const ExpectedClassRow& row : kExpectedClasses)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
 }  // namespace
 
 VCWindow* CreateGameWindow(const pugi::xml_document& document) {
@@ -79,4 +112,14 @@ void RegisterGameWindowTypes() {
 
 void GoToMainMenu(void*) {
     if (gcGame* game = gcGameGlobals::GetGame()) game->ShowTitle(false);
+}
+
+const char* ExpectedWindowClass(std::string_view name) {
+    const ExpectedClassRow* row = FindExpectedClass(name);
+    return row ? row->className : nullptr;
+}
+
+bool HasExpectedWindowClass(std::string_view name, const VCWindow& window) {
+    const ExpectedClassRow* row = FindExpectedClass(name);
+    return !row || row->is(window);
 }
