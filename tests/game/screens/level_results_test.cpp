@@ -24,7 +24,7 @@
 
 namespace {
 
-using screenstest::Rgb;
+using screenstest::Pixel;
 
 class ResultScreens : public screenstest::LevelScreensFixture {
 protected:
@@ -160,7 +160,7 @@ TEST_F(ResultScreens, PopupPlaysBlocksTheLevelAndClosesItself) {
     // Some of the gold word over the board, near its middle.
     bool gold = false;
     for (int x = 420; x < 604 && !gold; ++x) {
-        const Rgb p = PixelAt(VS_POINTi{x, 330});
+        const Pixel p = At(VS_POINTi{x, 330});
         gold = p.r > 200 && p.g > 170 && p.b < 170;
     }
     EXPECT_TRUE(gold);
@@ -253,6 +253,7 @@ TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
         EXPECT_EQ(Gameplay().GetBoard().GetAddDeck().IsInputBlocked(), c.panelStays);
         EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentLevelIndex(), c.nextLevel ? 1 : 0);
         EXPECT_EQ(Gameplay().IsLevelLoaded(), !c.levelLeft);
+        EXPECT_EQ(Visible("levels"), c.levelLeft);
         if (!c.levelLeft) EXPECT_EQ(Gameplay().IsLevelOver(), c.panelStays);
         EXPECT_EQ(Gameplay().GetPauseCount(), 0);
         if (c.restarted) EXPECT_FALSE(Gameplay().GetBoard().GetDeck().FindCard(kSpecialA)->IsRemoved());
@@ -276,13 +277,13 @@ TEST_F(ResultScreens, PicturesOfThePanelWonAndLost) {
         WaitShown("gameplay_finish");
         SavePicture(win ? "gameplay_finish_won" : "gameplay_finish_lost");
         // The restart button's face, left of its label; the next button greyed after a short last level.
-        const Rgb restart = PixelAt(Beside(ControlAt(Windows(), "gameplay_finish", 2), -60));
-        const Rgb next = PixelAt(Beside(ControlAt(Windows(), "gameplay_finish", 1), -60));
+        const Pixel restart = At(Beside(ControlAt("gameplay_finish", 2), -60));
+        const Pixel next = At(Beside(ControlAt("gameplay_finish", 1), -60));
         EXPECT_GT(restart.g, restart.r) << "teal";
         if (win)
             EXPECT_GT(next.g, next.r);
         else
-            EXPECT_LT(next.Spread(), restart.Spread()) << "grey";
+            EXPECT_LT(next.Saturation(), restart.Saturation()) << "grey";
         Stop();
     }
 }

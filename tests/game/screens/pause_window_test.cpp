@@ -15,12 +15,13 @@
 #include "level_screens_fixture.h"
 #include "model/AddDeck.h"
 #include "screens/ConfirmExWindow.h"
+#include "screens/OptionsWindow.h"
 #include "screens/PauseWindow.h"
 #include "screens/WindowFactory.h"
 
 namespace {
 
-using screenstest::Rgb;
+using screenstest::Pixel;
 
 class PauseScreen : public screenstest::LevelScreensFixture {
 protected:
@@ -59,17 +60,17 @@ TEST_F(PauseScreen, EachButtonReachesTheLevelOnceHidden) {
         int32_t pauseCount;  // after the answer
         bool restarted;      // the level was dealt again
         bool levelLoaded;    // the level is still running
-        bool titleShown;     // the main menu came back
+        const char* screen;  // the screen shown after the answer
     } cases[] = {
-        {1, kNone, nullptr, false, 0, false, true, false},
-        {2, kYes, "gameplay_restart_confirm", false, 0, true, true, false},
-        {2, kNo, "gameplay_restart_confirm", true, 1, false, true, false},
-        {2, kClose, "gameplay_restart_confirm", true, 1, false, true, false},
-        {3, kNone, nullptr, true, 1, false, true, false},
-        {4, kYes, "gameplay_levels_confirm", false, 0, false, false, false},
-        {4, kNo, "gameplay_levels_confirm", true, 1, false, true, false},
-        {5, kYes, "gameplay_menu_confirm", false, 0, false, false, true},
-        {5, kNo, "gameplay_menu_confirm", true, 1, false, true, false},
+        {1, kNone, nullptr, false, 0, false, true, nullptr},
+        {2, kYes, "gameplay_restart_confirm", false, 0, true, true, nullptr},
+        {2, kNo, "gameplay_restart_confirm", true, 1, false, true, nullptr},
+        {2, kClose, "gameplay_restart_confirm", true, 1, false, true, nullptr},
+        {3, kNone, nullptr, true, 1, false, true, "options"},
+        {4, kYes, "gameplay_levels_confirm", false, 0, false, false, "levels"},
+        {4, kNo, "gameplay_levels_confirm", true, 1, false, true, nullptr},
+        {5, kYes, "gameplay_menu_confirm", false, 0, false, false, "title"},
+        {5, kNo, "gameplay_menu_confirm", true, 1, false, true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "button " << c.button << " answer " << c.answer);
@@ -88,7 +89,8 @@ TEST_F(PauseScreen, EachButtonReachesTheLevelOnceHidden) {
         EXPECT_EQ(Gameplay().GetPauseCount(), c.pauseCount);
         EXPECT_EQ(Gameplay().IsLevelLoaded(), c.levelLoaded);
         if (c.levelLoaded) EXPECT_EQ(Restarted(), c.restarted);
-        EXPECT_EQ(Visible("title"), c.titleShown);
+        for (const char* screen : {"options", "levels", "title"})
+            EXPECT_EQ(Visible(screen), c.screen && std::string(c.screen) == screen) << screen;
         Stop();
     }
 }
@@ -106,6 +108,26 @@ TEST_F(PauseScreen, NoThenResumeResumesWithoutRestart) {
     // The level takes input again: the special pair wins it.
     WinSmallLevel();
     EXPECT_TRUE(Gameplay().IsLevelOver());
+}
+
+// The options open over the pause window; closing them comes back to it and sends nothing.
+TEST_F(PauseScreen, OptionsComeBackToThePause) {
+    StartPaused();
+    ClickControl("gameplay_pause", SG_WINDOW_PAUSE::ID_OPTIONS);
+    ASSERT_TRUE(Visible("options"));
+    EXPECT_EQ(Windows().VisibleStack().front()->GetName(), "options");
+    for (int32_t close : {SG_WINDOW_OPTIONS::ID_CANCEL, SG_WINDOW_OPTIONS::ID_OK}) {
+        ClickControl("options", close);
+        EXPECT_FALSE(Visible("options")) << close;
+        EXPECT_TRUE(Visible("gameplay_pause")) << close;
+        EXPECT_EQ(Gameplay().GetPauseCount(), 1) << close;
+        EXPECT_FALSE(Restarted()) << close;
+        if (close == SG_WINDOW_OPTIONS::ID_CANCEL) ClickControl("gameplay_pause", SG_WINDOW_PAUSE::ID_OPTIONS);
+    }
+    EXPECT_TRUE(Gameplay().IsLevelLoaded());
+    EXPECT_FALSE(Visible("title"));
+    ClickControl("gameplay_pause", SG_WINDOW_PAUSE::ID_RESUME);
+    EXPECT_EQ(Gameplay().GetPauseCount(), 0);
 }
 
 TEST_F(PauseScreen, PausedLevelIgnoresTheBoard) {
@@ -178,14 +200,14 @@ TEST_F(PauseScreen, PictureOfThePauseAndAConfirmation) {
     StartPaused();
     SavePicture("gameplay_pause");
     // A button's face, and the panel between two buttons.
-    const Rgb face = PixelAt(Beside(ControlAt(Windows(), "gameplay_pause", 2), -80));
-    const Rgb panel = PixelAt(VS_POINTi{250, 384});
+    const Pixel face = At(Beside(ControlAt("gameplay_pause", 2), -80));
+    const Pixel panel = At(VS_POINTi{250, 384});
     EXPECT_GT(face.g, face.r) << "teal";
     EXPECT_GT(panel.b, panel.r) << "navy";
-    EXPECT_LT(panel.Sum(), 300);
+    EXPECT_LT(panel.Brightness(), 100);
     ClickControl("gameplay_pause", SG_WINDOW_PAUSE::ID_MAIN_MENU);
     SavePicture("gameplay_menu_confirm");
-    const Rgb yes = PixelAt(Beside(ControlAt(Windows(), "gameplay_menu_confirm", 3), -60));
+    const Pixel yes = At(Beside(ControlAt("gameplay_menu_confirm", 3), -60));
     EXPECT_GT(yes.g, yes.r) << "teal";
 }
 
