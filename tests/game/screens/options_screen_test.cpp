@@ -457,7 +457,11 @@ TEST_F(OptionsScreen, WithoutAPlayerTheControlsChangeNothingAndOkAndCancelStillC
     }
 }
 
-TEST_F(OptionsScreen, DrawnOptionsHelpAndCreditsInBothEditions) {
+// Drawing leaves a few driver allocations until the driver unloads: the sanitizer pass runs tests
+// named like this one without leak checks.
+using OptionsScreenPixelTest = OptionsScreen;
+
+TEST_F(OptionsScreenPixelTest, DrawnOptionsHelpAndCreditsInBothEditions) {
     struct Case {
         const char* edition;
         bool free;
