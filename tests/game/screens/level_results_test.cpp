@@ -110,22 +110,16 @@ TEST_F(ResultScreens, PopupWordsAndTheirSounds) {
     }
 }
 
-// A strike and a spare word with a placeholder: the popup shows it as written, the panel formats
-// it with the number.
+// A strike word with a placeholder: the popup shows it as written, the panel formats it with the
+// number.
 TEST_F(ResultScreens, OnlyTheOtherWordIsFormattedByThePopup) {
     StartGame();
     const char* description = R"(<window _type="%s" _name="%s">
-        <GUI><WLABEL ID="1" FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png" TEXT=""/>
-        <WLABEL ID="4" FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png" TEXT=""/></GUI>
+        <GUI><WLABEL ID="1" %s TEXT=""/><WLABEL ID="4" %s TEXT=""/></GUI>
         <settings><p key="word_strike" value="game_txt_level_number"/><p key="word_other" value="game_txt_level_number"/>
         <p key="word_other" value="game_txt_word_strike"/></settings></window>)";
     auto load = [&](const char* type, const char* name) {
-        std::string text = description;
-        text.replace(text.find("%s"), 2, type);
-        text.replace(text.find("%s"), 2, name);
-        pugi::xml_document document;
-        EXPECT_TRUE(document.load_string(text.c_str()));
-        return Windows().CreateWindowFromXml(document, name);
+        return LoadDescription(name, description, {type, name, kFont, kFont});
     };
     auto* popup = dynamic_cast<SG_WINDOW_LEVEL_SCORE*>(load("SG_WINDOW_LEVEL_SCORE", "test_score"));
     auto* panel = dynamic_cast<SG_FINISH_PANEL*>(load("SG_FINISH_PANEL", "test_finish"));

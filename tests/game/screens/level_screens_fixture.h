@@ -5,7 +5,10 @@
 // clicks or lost by emptying the stock.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "app/PlayerSolitaire.h"
@@ -23,6 +26,9 @@ protected:
     static constexpr const char* kPack = "pack_01";
     // The small level's cards: 1 and 2 are the special pair, 3 and 4 plain.
     static constexpr int32_t kSpecialA = 1, kSpecialB = 2;
+    // The font attributes of a label of a made-up description.
+    static constexpr const char* kFont =
+        R"(FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png")";
 
     void SetUp() override {
         DrawnScreensFixture::SetUp();
@@ -131,6 +137,13 @@ protected:
         VCWindow* found = Windows().FindLoaded(window);
         auto* label = found ? dynamic_cast<VNT::VC_GUI_WLABEL*>(found->GetGui()->FindById(id)) : nullptr;
         return label ? label->GetTextW() : u"<none>";
+    }
+    // Loads a window into the game's manager from the description with each "%s" filled in turn.
+    VCWindow* LoadDescription(const char* name, std::string description, std::initializer_list<const char*> pieces) {
+        for (const char* piece : pieces) description.replace(description.find("%s"), 2, piece);
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(description.c_str())) << description;
+        return Windows().CreateWindowFromXml(document, name);
     }
     Pixel At(VS_POINTi p) const { return DrawnScreensFixture::At(p.x, p.y); }
     // Draws the screen and keeps it as "<name>.png".

@@ -216,16 +216,9 @@ TEST_F(PauseScreen, PictureOfThePauseAndAConfirmation) {
 TEST_F(PauseScreen, ConfirmationArgumentFillsTheFirstTextEachTime) {
     StartGame();
     const char* description = R"(<window _type="SG_WINDOW_CONFIRM_EX" _name="ask_%s"><GUI>%s</GUI></window>)";
-    auto load = [&](const char* name, const char* gui) {
-        std::string text = description;
-        text.replace(text.find("%s"), 2, name);
-        text.replace(text.find("%s"), 2, gui);
-        pugi::xml_document document;
-        EXPECT_TRUE(document.load_string(text.c_str()));
-        return dynamic_cast<SG_WINDOW_CONFIRM_EX*>(Windows().CreateWindowFromXml(document, name));
-    };
-    SG_WINDOW_CONFIRM_EX* named = load("delete", R"(<WLABEL ID="2" FONT="data/share/font sans_24.xml"
-        FONT_TEXTURE="data/share/font sans_24.png" TEXT="Delete %s?"/>)");
+    auto* named = dynamic_cast<SG_WINDOW_CONFIRM_EX*>(
+        LoadDescription("ask_delete", description,
+                        {"delete", (R"(<WLABEL ID="2" TEXT="Delete %s?" )" + std::string(kFont) + "/>").c_str()}));
     ASSERT_NE(named, nullptr);
     ASSERT_NE(named->GetMessageLabel(), nullptr);
     named->SetMessageArg(u"Ann");
@@ -233,7 +226,7 @@ TEST_F(PauseScreen, ConfirmationArgumentFillsTheFirstTextEachTime) {
     named->SetMessageArg(u"Bob");  // from the kept template, not from "Delete Ann?"
     EXPECT_EQ(named->GetMessageLabel()->GetTextW(), u"Delete Bob?");
     // Without label 2 nothing changes.
-    SG_WINDOW_CONFIRM_EX* bare = load("bare", "");
+    auto* bare = dynamic_cast<SG_WINDOW_CONFIRM_EX*>(LoadDescription("ask_bare", description, {"bare", ""}));
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->GetMessageLabel(), nullptr);
     bare->SetMessageArg(u"Ann");
