@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "app/GameGlobals.h"
+#include "app/LeaderboardMap.h"
 #include "app/PackManager.h"
 #include "app/PackProgress.h"
 #include "app/PlayerManager.h"
@@ -23,6 +24,7 @@
 #include "gui/particles/ParticleLibrary.h"
 #include "gui/windows/WindowManager.h"
 #include "render/FontRegistry.h"
+#include "screens/OfferwallWindow.h"
 #include "screens/TrophyGetWindow.h"
 
 namespace {
@@ -54,6 +56,8 @@ gcGame::~gcGame() {
     VCIgpManager& store = VCIgpManager::Instance();
     if (store.GetDelegate() == this) store.SetDelegate(nullptr);
     store.Clear();
+    VCAdManager& ads = VCAdManager::Instance();
+    if (ads.GetDelegate() == this) ads.SetDelegate(nullptr);
     if (gcGameGlobals::GetTutorial()) gcGameGlobals::GetTutorial()->SetDelegate(nullptr);
     // The window manager is deleted before the game: only a manager that still exists is told.
     if (VCWindowManager* windows = gcGameGlobals::GetWindowManager()) windows->SetEventListener(nullptr, nullptr);
@@ -128,7 +132,10 @@ bool gcGame::Init() {
         m_loadFailure = trophiesName;
         return false;
     }
-    // 10. Leaderboards: with the services.
+    // 10. Leaderboards.
+    const std::string leaderboardName = gcGameGlobals::GetEdition().GetString("leaderboard");
+    if (!leaderboardName.empty())
+        if (VCLeaderboardMap* leaderboards = gcGameGlobals::GetLeaderboardMap()) leaderboards->Load(leaderboardName);
     // 11. The player template.
     const std::string templateName = gcGameGlobals::GetEdition().GetString("player");
     pugi::xml_document* playerTemplate = TakeXml(templateName);
@@ -150,7 +157,21 @@ bool gcGame::Init() {
     } else if (gcGameGlobals::GetEdition().GetBool("default_player")) {
         SetCurrentPlayer(CreatePlayer(u"player"));
     }
-    // 13. Advertising: with the services.
+    // 13. Advertising.
+    const std::string adName = gcGameGlobals::GetEdition().GetString("ad");
+    if (gcGameGlobals::AdsAvailable() && !adName.empty()) {
+        pugi::xml_document* adConfig = TakeXml(adName);
+        VCAdManager& ads = VCAdManager::Instance();
+        ads.SetDelegate(this);
+        const bool adsRead = ads.LoadConfig(adConfig->document_element());
+        AppRepository->Release(adName);
+        if (!adsRead) {
+            m_loadFailure = adName;
+            return false;
+        }
+        ShowBannerAd();
+        PreloadAd();
+    }
     // 14. Tutorial.
     const std::string tutorialName = gcGameGlobals::GetEdition().GetString("tutorial");
     pugi::xml_document* tutorial = TakeXml(tutorialName);
@@ -160,6 +181,7 @@ bool gcGame::Init() {
         m_tutorialObject.Attach(runner);
     }
     AppRepository->Release(tutorialName);
+    VCAdManager::Instance().SetDelegate(this);
     // 15. Cursor.
     if (!m_cursor.Load(kCursorName)) {
         m_loadFailure = kCursorName;
@@ -446,7 +468,7 @@ void gcGame::OnItemPurchased(VS_IGP_ITEM* item) {
     ShowPurchaseSuccess(false);
     if (player && !player->IsInappBought()) {
         player->SetInappBought(true);
-        // Banners on every network go with the first purchase (the advertising manager's part).
+        VCAdManager::Instance().HideAd(AD_NETWORK_ALL, 0, "");
     }
     Save();
 }
@@ -459,6 +481,97 @@ void gcGame::OnPurchaseFinished() {
         m_windowManager->Show("purchase_fail", false);
     }
 }
+
+// ---------------------------------------------------------------- services
+
+void gcGame::SubmitScores() {
+    const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    const VCLeaderboardMap* leaderboards = gcGameGlobals::GetLeaderboardMap();
+    if (!player || !leaderboards) return;
+    VCGameCenter& gameCenter = VCGameCenter::Instance();
+    gameCenter.SubmitScore(leaderboards->GetId("money"),
+                           static_cast<int64_t>(player->GetCounters().GetInt("player_money_counter")));
+    gameCenter.SubmitScore(leaderboards->GetId("score"),
+                           static_cast<int64_t>(player->SumScoresEasy()) + player->SumScoresHard());
+}
+
+namespace {
+
+// Nothing but the "free" edition, and there only for a player who has bought nothing.
+bool AdsForCurrentPlayer() {
+    const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    return gcGameGlobals::IsFreeEdition() && !(player && player->IsInappBought());
+}
+
+// Asks the queued networks, newest first, until one is registered; the queue is used up.
+void ShowOnFirstRegistered(std::vector<int32_t>& queue, int32_t kind, const std::string& placement) {
+    while (!queue.empty()) {
+        const int32_t network = queue.back();
+        queue.pop_back();
+        if (VCAdManager::Instance().ShowAd(network, kind, placement)) break;
+    }
+}
+
+}  // namespace
+
+void gcGame::ShowAd(int32_t, const std::string& placement) {
+    if (!AdsForCurrentPlayer() || !gcGameGlobals::AdsAvailable()) return;
+    if (m_interstitialQueue.empty() && VCAdManager::Instance().HasNetwork(AD_NETWORK_CHARTBOOST))
+        m_interstitialQueue.push_back(AD_NETWORK_CHARTBOOST);
+    ShowOnFirstRegistered(m_interstitialQueue, 2, placement);
+}
+
+void gcGame::ShowBannerAd() {
+    if (!AdsForCurrentPlayer()) return;
+    HideBannerAds();
+    const VCAdManager& ads = VCAdManager::Instance();
+    if (m_bannerQueue.empty()) {
+        if (gcGameGlobals::GetPlatform() == 2 && ads.HasNetwork(AD_NETWORK_IAD))
+            m_bannerQueue.push_back(AD_NETWORK_IAD);
+        if (ads.HasNetwork(AD_NETWORK_ADMOB)) m_bannerQueue.push_back(AD_NETWORK_ADMOB);
+    }
+    ShowOnFirstRegistered(m_bannerQueue, 0, "");
+}
+
+void gcGame::HideBannerAds() { VCAdManager::Instance().HideAd(AD_NETWORK_ALL, 0, ""); }
+
+void gcGame::PreloadAd() { VCAdManager::Instance().PreloadAd(AD_NETWORK_ADCOLONY, ""); }
+
+void gcGame::OnAdReward(int32_t amount, const std::string&) {
+    gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    if (!player) return;
+    player->AddCounter("player_money", amount);
+    // The profile holds the coins: the settings alone would lose them.
+    Save();
+}
+
+void gcGame::OnAdStopped(const std::string&) {
+    if (gcGameGlobals::GetPlatform() != 3) HideBannerAds();
+}
+
+void gcGame::OnAdClosed(int32_t network) {
+    if (m_gameplay) m_gameplay->Resume();
+    VCAdManager::Instance().Dismiss(network);
+    ShowBannerAd();
+    PreloadAd();
+}
+
+void gcGame::OnAdStateChanged(int32_t network, int32_t state, const std::string& argument) {
+    if (state == 0 || state == 2) VCAdManager::Instance().ForwardState(network, state, argument);
+}
+
+void gcGame::OnOfferReceived(int32_t offer, const std::string&) {
+    if (!m_windowManager) return;
+    if (auto* offerwall = dynamic_cast<gcWindow_Offerwall*>(m_windowManager->FindLoaded("offerwall")))
+        offerwall->AddOffer(offer);
+}
+
+void gcGame::OnGameCenterCallback1() {
+    m_gameCenterNotified = true;
+    if (m_gameCenterFocusAds) ShowAd(AD_NETWORK_UNKNOWN, "FocusLost");
+}
+
+void gcGame::OnGameCenterCallback2() { OnGameCenterCallback1(); }
 
 // ---------------------------------------------------------------- trophies
 

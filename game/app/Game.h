@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
+#include "app/AdManager.h"
+#include "app/GameCenter.h"
 #include "app/IgpManager.h"
 #include "app/OptionsListener.h"
 #include "app/PlayerSolitaire.h"
@@ -23,7 +26,7 @@ namespace VNT {
 class G_TROPHY;
 }
 
-class gcGame : public gOptionsListener, public VNT::VC_IGP_DELEGATE {
+class gcGame : public gOptionsListener, public VNT::VC_IGP_DELEGATE, public VIAdDelegate, public VCGameCenter_Delegate {
 public:
     gcGame();
     ~gcGame() override;
@@ -98,9 +101,32 @@ public:
     void ShowTrophyEarned(VNT::G_TROPHY* trophy);
 
     // ---- services ----
-    // The leaderboards and the advertising fill these.
-    void SubmitScores() {}
-    void ShowAd(int32_t kind, const std::string& placement) {}
+    // The money counter and the summed pack scores to their leaderboards; nothing without a
+    // current player.
+    void SubmitScores();
+    // An interstitial at the placement (the kind is not used), only in the "free" edition with
+    // advertising, for a player who has bought nothing in the store.
+    void ShowAd(int32_t kind, const std::string& placement);
+    // A banner, in the "free" edition for a player who has bought nothing in the store.
+    void ShowBannerAd();
+    void HideBannerAds();
+    void PreloadAd();
+    // The networks still queued for the next interstitial and banner.
+    const std::vector<int32_t>& GetInterstitialQueue() const { return m_interstitialQueue; }
+    const std::vector<int32_t>& GetBannerQueue() const { return m_bannerQueue; }
+
+    // ---- advertising delegate ----
+    // The coins of a rewarded advertisement, saved with the profile.
+    void OnAdReward(int32_t amount, const std::string& argument) override;
+    void OnAdStopped(const std::string& argument) override;
+    void OnAdClosed(int32_t network) override;
+    void OnAdStateChanged(int32_t network, int32_t state, const std::string& argument) override;
+    // The "offerwall" window learns of the offer.
+    void OnOfferReceived(int32_t offer, const std::string& argument) override;
+
+    // ---- game centre delegate ----
+    void OnGameCenterCallback1() override;
+    void OnGameCenterCallback2() override;
     gcGameplay* GetGameplay() const { return m_gameplay; }
     gcTutorialObject& GetTutorialObject() { return m_tutorialObject; }
     VCCursor& GetCursor() { return m_cursor; }
@@ -141,4 +167,8 @@ private:
     std::string m_loadFailure;
     bool m_titleShown = false;
     bool m_purchased = false;  // an item was reported during the running store purchase
+    bool m_gameCenterNotified = false;
+    bool m_gameCenterFocusAds = false;  // nothing sets it here
+    std::vector<int32_t> m_interstitialQueue;
+    std::vector<int32_t> m_bannerQueue;
 };

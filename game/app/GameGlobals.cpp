@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 
 #include "app/Game.h"
+#include "app/GameCenter.h"
+#include "app/LeaderboardMap.h"
 #include "app/PackManager.h"
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
@@ -63,11 +65,16 @@ bool gcGameGlobals::Init(const char* settingsName) {
     LoadUserSettings(kSettingsName);
     ApplyScreenMode();
     LoadCardFaces();
+    // No game centre here: authenticated at once, nothing registered, then unavailable.
+    VCGameCenter& gameCenter = VCGameCenter::Instance();
+    gameCenter.Authenticate();
+    gameCenter.SetAvailable(false);
     // The settings are saved by the init hook once the start cannot fail any more.
     return true;
 }
 
 void gcGameGlobals::CreateManagers() {
+    s.leaderboardMap = new VCLeaderboardMap;
     s.packManager = new gcPackManager;
     s.soundBank = new VCSoundBank;
     s.eventDispatcher = new VCEventDispatcher;
@@ -376,6 +383,7 @@ void gcGameGlobals::DeleteManagers() {
     DeleteOwned(s.tutorial);
     DeleteOwned(s.eventDispatcher);
     DeleteOwned(s.particleLibrary);
+    DeleteOwned(s.leaderboardMap);
     DeleteOwned(s.saveWriter);  // after its last write
     s.settings = VNT::gPlist();
     s.editions = VCPlistDocument();
@@ -386,4 +394,5 @@ void gcGameGlobals::DeleteManagers() {
     s.chainMode = 0;
     s.blackContext = nullptr;
     s.blackFunction = nullptr;
+    s.adsAvailable = false;
 }

@@ -81,7 +81,9 @@ public:
     static int32_t GetChainMode() { return s.chainMode; }
     static bool IsFreeEdition() { return GetEdition().GetBool("free"); }
     static bool HasInApp() { return !GetEdition().GetString("inapp").empty(); }
-    static bool AdsAvailable() { return false; }
+    // No advertising service exists on the desktop: false unless a test stands one in.
+    static bool AdsAvailable() { return s.adsAvailable; }
+    static void SetAdsAvailable(bool on) { s.adsAvailable = on; }
     static int32_t GetPlatform() { return 0; }
     // The folder made at start for the edition's company and product, ending in '/'.
     static const std::string& GetUserFolder() { return s.userFolder; }
@@ -137,8 +139,7 @@ public:
 private:
     struct State {
         gPlayer_Solitaire* currentPlayer = nullptr;
-        // Managers, in creation order. The leaderboards come with their own part of the game and
-        // stay null until then.
+        // Managers, in creation order.
         VCLeaderboardMap* leaderboardMap = nullptr;
         gcPackManager* packManager = nullptr;
         VCSoundBank* soundBank = nullptr;
@@ -170,6 +171,7 @@ private:
         // What runs once the black screen covers everything; null when nothing waits.
         void* blackContext = nullptr;
         BlackScreenFunction blackFunction = nullptr;
+        bool adsAvailable = false;
     };
     static State s;
 

@@ -1,5 +1,6 @@
 #include "screens/TitleWindow.h"
 
+#include "app/AdManager.h"
 #include "app/Game.h"
 #include "app/GameGlobals.h"
 #include "app/PlayerManager.h"
@@ -85,8 +86,10 @@ void SG_WINDOW_TITLE::OnControlClick(int32_t controlId) {
             else
                 OpenNameEntry(&OnShopNameResult);
             break;
+        case 8:
+            VCAdManager::Instance().ShowOfferwall(AD_NETWORK_SPONSORPAY);
+            break;
         default:
-            // 8, the offer wall, has no service behind it here.
             break;
     }
 }

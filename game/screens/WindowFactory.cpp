@@ -12,7 +12,9 @@
 #include "screens/HelpWindow.h"
 #include "screens/LevelScoreWindow.h"
 #include "screens/LevelWindow.h"
+#include "screens/OfferwallWindow.h"
 #include "screens/OptionsWindow.h"
+#include "screens/PackBuyWindow.h"
 #include "screens/PackWindow.h"
 #include "screens/PlayersWindow.h"
 #include "screens/PauseWindow.h"
@@ -120,6 +122,8 @@ void RegisterGameWindowTypes() {
     RegisterWindowType(gcWindow_Trophy::kTypeName, &New<gcWindow_Trophy>);
     RegisterWindowType(gcWindow_TrophyGet::kTypeName, &New<gcWindow_TrophyGet>);
     RegisterWindowType(gcWindow_Pack::kTypeName, &New<gcWindow_Pack>);
+    RegisterWindowType(gcWindow_PackBuy::kTypeName, &New<gcWindow_PackBuy>);
+    RegisterWindowType(gcWindow_Offerwall::kTypeName, &gcWindow_Offerwall::Create);
 }
 
 void GoToMainMenu(void*) {

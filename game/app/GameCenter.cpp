@@ -1,0 +1,6 @@
+#include "app/GameCenter.h"
+
+VCGameCenter& VCGameCenter::Instance() {
+    static VCGameCenter instance;
+    return instance;
+}
