@@ -16,8 +16,8 @@
 #include "screens/OptionsWindow.h"
 #include "screens/PackBuyWindow.h"
 #include "screens/PackWindow.h"
-#include "screens/PlayersWindow.h"
 #include "screens/PauseWindow.h"
+#include "screens/PlayersWindow.h"
 #include "screens/ShopWindow.h"
 #include "screens/TitleTopWindow.h"
 #include "screens/TitleWindow.h"
@@ -84,6 +84,7 @@ constexpr ExpectedClassRow kExpectedClasses[] = {
     {"gameplay_restart_confirm", "VCWindow_Confirm", &Is<VCWindow_Confirm>},
     {"gameplay_levels_confirm", "VCWindow_Confirm", &Is<VCWindow_Confirm>},
     {"gameplay_menu_confirm", "VCWindow_Confirm", &Is<VCWindow_Confirm>},
+    {"gameplay_pause", "SG_WINDOW_PAUSE", &Is<SG_WINDOW_PAUSE>},
     {"gameplay_score", "SG_WINDOW_LEVEL_SCORE", &Is<SG_WINDOW_LEVEL_SCORE>},
     {"gameplay_finish", "SG_FINISH_PANEL", &Is<SG_FINISH_PANEL>},
     {"options", "SG_WINDOW_OPTIONS", &Is<SG_WINDOW_OPTIONS>},
