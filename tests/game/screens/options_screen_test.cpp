@@ -388,53 +388,63 @@ TEST_F(OptionsScreen, HelpAndCreditsReturnToTheOptionsOnlyWhenOpenedFromThem) {
     EXPECT_TRUE(Visible("title"));
 }
 
-TEST_F(OptionsScreen, AClickOnTheOptionsReachesNeitherTheWindowBelowNorTheBoard) {
+// Opened from the pause window, the options take every click: none reaches the pause window's
+// buttons under them or the board.
+TEST_F(OptionsScreen, AClickOnTheOptionsOverThePauseReachesNeitherItNorTheBoard) {
     StartWithProfile(kProfile);
+    auto gameFrames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            FrameDeltaSeconds = 0.05f;
+            game->Update();
+            game->GetGameplay()->GetContext().Settle();
+        }
+        FrameDeltaSeconds = 0.0f;
+    };
+    auto click = [&](VS_POINTi at) {
+        MoveTo(at);
+        gameFrames(1);
+        Press(at);
+        gameFrames(1);
+        Release(at);
+        gameFrames(30);
+    };
     ASSERT_TRUE(game->StartLevel(0, "pack_01"));
-    for (int i = 0; i < 120; ++i) {
-        FrameDeltaSeconds = 0.05f;
-        game->Update();
-        game->GetGameplay()->GetContext().Settle();
-    }
+    gameFrames(120);
     gcCard* card = nullptr;
     for (gcCard* c : game->GetGameplay()->GetBoard().BoardList())
         if (!card && c->IsFree() && !c->State().removed) card = c;
     ASSERT_NE(card, nullptr);
     const VS_POINTi cardAt{int(card->GetTransform().position.x), int(card->GetTransform().position.y)};
 
-    // A window under the options with a button where the options have an empty spot, as the pause
-    // window lies under them when they are opened from it.
-    const std::string xml =
-        "<window _type=\"G_WINDOW_SIMPLE\" _name=\"below\" _typePos=\"POS_IN_PIX\" _position=\"0 0\" "
-        "_typeOpen=\"SH_NONE\" _typeClose=\"SH_NONE\" _layer=\"10\"><GUI><BUTTON5 ID=\"3\" "
-        "TEXTURE=\"data/share/image/gui button_small.png\"><POSITION>" +
-        std::to_string(kPanel.x) + " " + std::to_string(kPanel.y) + "</POSITION></BUTTON5></GUI></window>";
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(xml.c_str()));
-    VCWindow* below = Windows().CreateWindowFromXml(doc, "below");
-    ASSERT_NE(below, nullptr);
-    std::vector<int32_t> belowClicks;
-    below->SetClickListener(GUI_EVENT_CLICK, &belowClicks,
-                            [](void* user, int32_t id) { static_cast<std::vector<int32_t>*>(user)->push_back(id); });
-    Windows().Show("below", true);
-    Frames(2);
-    ClickAt(kPanel);
-    ASSERT_EQ(belowClicks, std::vector<int32_t>{3}) << "the stand-in takes clicks while alone";
-    belowClicks.clear();
+    VCWindow* hud = game->GetGameplay()->GetHudManager()->FindVisible("HUD_buttons");
+    ASSERT_NE(hud, nullptr);
+    VS_POINTi pauseButton;
+    ASSERT_TRUE(WidgetCentre(hud->GetGui()->FindById(4), pauseButton));
+    click(pauseButton);
+    ASSERT_TRUE(Visible("gameplay_pause"));
+    const VS_POINTi pauseButtons[] = {ControlAt("gameplay_pause", 1), ControlAt("gameplay_pause", 2),
+                                      ControlAt("gameplay_pause", 4), ControlAt("gameplay_pause", 5)};
+    click(ControlAt("gameplay_pause", 3));
+    ASSERT_TRUE(Visible("options"));
 
-    Windows().Show("options", false);
-    Frames();
     gametest::BoardEvents board;
     gcGameGlobals::GetEventDispatcher()->AddListener(&board);
-    for (VS_POINTi at : {kPanel, cardAt}) {
-        ClickAt(at);
-        game->Update();
-    }
+    for (VS_POINTi at : pauseButtons) click(at);
+    click(cardAt);
     gcGameGlobals::GetEventDispatcher()->RemoveListener(&board);
-    EXPECT_TRUE(belowClicks.empty());
     EXPECT_TRUE(board.seen.empty());
     EXPECT_FALSE(card->State().hover);
     EXPECT_TRUE(Visible("options"));
+    EXPECT_TRUE(Visible("gameplay_pause"));
+    for (const char* confirm : {"gameplay_restart_confirm", "gameplay_levels_confirm", "gameplay_menu_confirm"})
+        EXPECT_FALSE(Visible(confirm)) << confirm;
+    EXPECT_TRUE(game->GetGameplay()->IsLevelLoaded());
+
+    // Without the options the same point reaches the pause window's restart button.
+    click(kOk);
+    ASSERT_FALSE(Visible("options"));
+    click(pauseButtons[1]);
+    EXPECT_TRUE(Visible("gameplay_restart_confirm"));
 }
 
 TEST_F(OptionsScreen, WithoutAPlayerTheControlsChangeNothingAndOkAndCancelStillClose) {
