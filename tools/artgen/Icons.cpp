@@ -193,31 +193,31 @@ Image SoldOut() {
 // Pack offers of the pack purchase window, 150 x 110: one pack alone, and a bundle of packs.
 
 // A closed pack of cards: a card box seen from the front, with a suit on its face.
-void CardBox(Image& img, const Fonts& fonts, float cx, float cy, float angle, const RGBA& colour, const char* suit,
-             const RGBA& ink) {
-    const float w = 48, h = 68;
-    Shape back = Rotate(RoundRect(cx - w / 2 + 5, cy - h / 2 - 5, w, h, kRadius * 0.6f), cx, cy, angle);
+void CardBox(Image& img, const Fonts& fonts, float cx, float cy, float scale, float angle, const RGBA& colour,
+             const char* suit, const RGBA& ink) {
+    const float w = 48 * scale, h = 68 * scale;
+    Shape back = Rotate(RoundRect(cx - w / 2 + 5 * scale, cy - h / 2 - 5 * scale, w, h, kRadius * 0.6f), cx, cy, angle);
     Shape box = Rotate(RoundRect(cx - w / 2, cy - h / 2, w, h, kRadius * 0.6f), cx, cy, angle);
     DropShadow(img, box, 0.8f);
     Fill(img, back, Shade(colour, -0.35f));
     Fill(img, box, VGradient(cy - h / 2, cy + h / 2, Shade(colour, 0.2f), Shade(colour, -0.15f)));
     Fill(img, Outline(Grow(box, -3.f), 0.8f), pal::kGoldLight);
-    Shape label = Rotate(Ellipse(cx, cy, 15, 19), cx, cy, angle);
+    Shape label = Rotate(Ellipse(cx, cy, 15 * scale, 19 * scale), cx, cy, angle);
     Fill(img, label, pal::kIvory);
-    DrawMaskCentred(img, fonts.sans.Render(suit, 24.f), cx, cy, ink);
+    DrawMaskCentred(img, fonts.sans.Render(suit, 24.f * scale), cx, cy, ink);
 }
 
 Image PackOffer(const Fonts& fonts) {
     Image img(150, 110);
-    CardBox(img, fonts, 75, 58, -0.08f, pal::kTeal, "\u2660", pal::kBlack);
+    CardBox(img, fonts, 72, 58, 1.35f, -0.08f, pal::kTeal, "\u2660", pal::kBlack);
     return img;
 }
 
 Image PackOfferBundle(const Fonts& fonts) {
     Image img(150, 110);
-    CardBox(img, fonts, 42, 60, -0.22f, Hex(0x8E1B24), "\u2665", pal::kRed);
-    CardBox(img, fonts, 108, 60, 0.22f, Hex(0x1C3D6E), "\u2663", pal::kBlack);
-    CardBox(img, fonts, 75, 54, 0.f, pal::kTeal, "\u2660", pal::kBlack);
+    CardBox(img, fonts, 42, 60, 1.f, -0.22f, Hex(0x8E1B24), "\u2665", pal::kRed);
+    CardBox(img, fonts, 108, 60, 1.f, 0.22f, Hex(0x1C3D6E), "\u2663", pal::kBlack);
+    CardBox(img, fonts, 75, 54, 1.f, 0.f, pal::kTeal, "\u2660", pal::kBlack);
     Shape star = Star(124, 20, 15, 7, 5, 0.f);
     DropShadow(img, star, 0.5f);
     Fill(img, star, Radial(120, 16, 20, pal::kGoldLight, pal::kGold));
