@@ -187,6 +187,15 @@ TEST_F(GameAds, TheDelegateForwardsClosingsStatesAndStops) {
     EXPECT_EQ(networks.log, (Log{"5 hide 0", "2 hide 0", "5 hide 0", "2 hide 0"}));
 }
 
+TEST_F(GameAds, GameCentreNotificationsAskForNoAdvertisement) {
+    StartEdition(true);
+    gcGameGlobals::SetAdsAvailable(true);
+    networks.Add({3});
+    game->OnGameCenterCallback1();
+    game->OnGameCenterCallback2();
+    EXPECT_TRUE(networks.log.empty());  // nothing here asks for the focus-lost placement
+}
+
 TEST_F(GameAds, TheRewardReachesPlayersXml) {
     StartEdition(true);
     const int32_t before = Player().GetCounters().GetInt("player_money");

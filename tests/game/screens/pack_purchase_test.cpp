@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <deque>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
+#include "gui/windows/WindowRegistry.h"
 #include "render/Animation.h"
 #include "screens/OfferwallWindow.h"
 #include "screens/PackBuyWindow.h"
@@ -98,6 +100,20 @@ protected:
         FrameDeltaSeconds = 0.0f;
     }
 };
+
+TEST(PackPurchaseWindowTypes, TheRegistryMakesThePurchaseWindowAndTheOfferWall) {
+    RegisterGameWindowTypes();
+    std::unique_ptr<VCWindow> purchase(CreateWindowByType("SG_WINDOW_PACK_BUY"));
+    std::unique_ptr<VCWindow> offerwall(CreateWindowByType("GG_WINDOW_OFFERWALL"));
+    EXPECT_NE(dynamic_cast<gcWindow_PackBuy*>(purchase.get()), nullptr);
+    auto* wall = dynamic_cast<gcWindow_Offerwall*>(offerwall.get());
+    ASSERT_NE(wall, nullptr);
+    EXPECT_TRUE(wall->GetOffers().empty());
+    // The registry's, not the factory's.
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(R"(<window _type="SG_WINDOW_PACK_BUY" _name="p"/>)"));
+    EXPECT_EQ(CreateGameWindow(document), nullptr);
+}
 
 // ---------------------------------------------------------------- products by key count
 
