@@ -309,7 +309,7 @@ TEST_F(LevelsScreen, BackFadesToThePacks) {
     ClickAt(kBack);
     EXPECT_FALSE(Visible("levels"));
     EXPECT_TRUE(Visible("window_background"));
-    if (Windows().FindLoaded("packs")) EXPECT_TRUE(Visible("packs"));
+    EXPECT_TRUE(Visible("packs"));
     EXPECT_FALSE(Visible("window_black_screen"));
     EXPECT_FALSE(LevelStarted());
 }
