@@ -488,7 +488,11 @@ TEST_F(LevelsScreen, ShippedRowsFollowTheRecordOfTheShownPack) {
 
 // ---------------------------------------------------------------- pictures
 
-TEST_F(LevelsScreen, ScreenshotsShowOpenAndClosedTiles) {
+// Named as a pixel test: the sanitizer pass runs it without leak checks (the GL driver keeps a few
+// allocations once it has drawn).
+class LevelsScreenPixelTest : public LevelsScreen {};
+
+TEST_F(LevelsScreenPixelTest, ScreenshotsShowOpenAndClosedTiles) {
     // The generated tile strip: its normal and disabled frames, 120 wide each.
     VNT::VCImage strip;
     ASSERT_TRUE(
