@@ -302,6 +302,45 @@ INSTANTIATE_TEST_SUITE_P(Files, RequiredLeaderboards,
                          ::testing::Values(BoardFileCase{"missing", nullptr},
                                            BoardFileCase{"malformed", "<boards><b name='money'"}));
 
+// ---------------------------------------------------------------- the advertising file
+
+struct AdFileCase {
+    const char* what;
+    bool adsAvailable;
+    const char* text;  // written as "ads.xml"; null for none
+    int exitCode;      // 0: started with the game as the manager's delegate and no network
+};
+
+void PrintTo(const AdFileCase& c, std::ostream* os) { *os << c.what; }
+
+class AdvertisingFile : public ::testing::TestWithParam<AdFileCase> {};
+
+void StartWithAds(const AdFileCase& c) {
+    gametest::GameEnvironment env;
+    if (c.text) env.Write("data/share/main/other/ads.xml", c.text);
+    if (!env.Start() || !gcGameGlobals::LoadResourceList(gcGameGlobals::kResourceListName)) std::_Exit(3);
+    gcGameGlobals::GetEdition().SetString("ad", "ads.xml");
+    gcGameGlobals::SetAdsAvailable(c.adsAvailable);
+    bool ok = gcGameGlobals::GetGame()->Init();
+    VCAdManager& ads = VCAdManager::Instance();
+    ok = ok && ads.GetDelegate() == gcGameGlobals::GetGame();
+    for (int32_t id = 0; id <= AD_NETWORK_UNKNOWN; ++id) ok = ok && !ads.HasNetwork(id);
+    std::fflush(nullptr);
+    std::_Exit(ok ? 0 : 2);
+}
+
+TEST_P(AdvertisingFile, IsReadOnlyWithAdvertisingAndIsRequired) {
+    const AdFileCase& c = GetParam();
+    EXPECT_EXIT(StartWithAds(c), ::testing::ExitedWithCode(c.exitCode), c.exitCode ? "ads.xml" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AdvertisingFile,
+    ::testing::Values(AdFileCase{"without advertising, not even looked for", false, nullptr, 0},
+                      AdFileCase{"read, no network starts", true,
+                                 "<ads><n><p key='name' value='admob'/></n><n><p key='name' value='x'/></n></ads>", 0},
+                      AdFileCase{"missing", true, nullptr, 255}, AdFileCase{"malformed", true, "<ads><n>", 255}));
+
 TEST(Leaderboards, AnEditionWithoutLeaderboardsReadsNoFile) {
     gametest::GameEnvironment env;
     env.Write("data/share/main/other/leaderboards.xml", "<boards><b name='money'");
