@@ -11,6 +11,7 @@
 #include "core/PlatformWindow.h"
 #include "gameplay/Gameplay.h"
 #include "gameplay/GameplayContext.h"
+#include "gui/windows/WindowManager.h"
 #include "model/AddDeck.h"
 #include "model/Board.h"
 #include "model/Card.h"
@@ -55,8 +56,10 @@ bool BoardPlayer::Settled() const {
     gcGameplay* gameplay = Gameplay();
     if (!gameplay || !gameplay->IsLevelLoaded()) return false;
     gcBoard& board = gameplay->GetBoard();
+    // A result popup holds the level's input while it is up.
+    VCWindowManager* windows = gcGameGlobals::GetWindowManager();
     return board.IsActive() && !board.IsAnimating() && !gameplay->GetContext().cardAnimating &&
-           !board.GetAddDeck().IsReturningSlots();
+           !board.GetAddDeck().IsReturningSlots() && !(windows && windows->FindVisible("gameplay_score"));
 }
 
 void BoardPlayer::DismissTrophies() {
