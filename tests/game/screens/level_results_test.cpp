@@ -215,6 +215,26 @@ TEST_F(ResultScreens, PanelTextsAndTheNextLevelRule) {
     }
 }
 
+// The labels' first texts stay the templates: a second level formats its own number and scores.
+TEST_F(ResultScreens, PanelKeepsItsTemplatesFromShowToShow) {
+    StartGame();
+    SetRecords(0, 0);
+    StartLevel(0);
+    WinSmallLevel();
+    WaitShown("gameplay_finish");
+    EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), u"Level 1");
+    ClickControl("gameplay_finish", SG_FINISH_PANEL::ID_LEVELS, 80);
+    ASSERT_FALSE(Gameplay().IsLevelLoaded());
+    StartLevel(9);
+    LoseLevel();
+    WaitShown("gameplay_finish");
+    EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_WORD), u"0 down");
+    EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), u"Level 10");
+    EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_ATTEMPT), u"This game: 0/2");
+    EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_MISSING), u"58 more points to win the pack");
+    EXPECT_TRUE(Shown("gameplay_finish", SG_FINISH_PANEL::ID_MISSING));
+}
+
 TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
     const struct {
         int32_t button;
