@@ -433,14 +433,29 @@ bool GameDriver::Visible(const std::string& name) const {
     return window && window->IsShown() && !window->IsHiding();
 }
 
+std::string GameDriver::WindowStack() const {
+    VCWindowManager* windows = gcGameGlobals::GetWindowManager();
+    std::string names;
+    if (windows)
+        for (const VCWindow* window : windows->VisibleStack())
+            names += (names.empty() ? "" : ", ") + window->GetName() + (window->IsHiding() ? " (hiding)" : "");
+    return "[" + names + "]";
+}
+
 void GameDriver::WaitForWindow(const std::string& name, int maxFrames) {
-    WaitFor([&] { return Visible(name); }, "window \"" + name + "\"", maxFrames);
+    for (int i = 0; i <= maxFrames && !Visible(name); ++i) Frames(1);
+    if (!Visible(name))
+        Fail("waited " + std::to_string(maxFrames) + " frames for window \"" + name + "\"; the windows are " +
+             WindowStack());
     // Its show transition ends before it takes input.
     Frames(30);
 }
 
 void GameDriver::WaitUntilGone(const std::string& name, int maxFrames) {
-    WaitFor([&] { return Window(name) == nullptr; }, "window \"" + name + "\" to close", maxFrames);
+    for (int i = 0; i <= maxFrames && Window(name); ++i) Frames(1);
+    if (Window(name))
+        Fail("waited " + std::to_string(maxFrames) + " frames for window \"" + name + "\" to close; the windows are " +
+             WindowStack());
 }
 
 void GameDriver::StopLoop() {
@@ -450,6 +465,9 @@ void GameDriver::StopLoop() {
 // ---------------------------------------------------------------- input
 
 void GameDriver::MoveTo(int x, int y) {
+    // A hand's move reports the pointer more than once. A widget walk ends at the first widget
+    // with news, so the button left behind takes the first report and the one arrived at the next.
+    gEvents.Push(VCQueuedEventSource::Motion(x, y));
     gEvents.Push(VCQueuedEventSource::Motion(x, y));
     Frames(2);
 }

@@ -86,6 +86,8 @@ public:
     bool Visible(const std::string& name) const;
     // The window visible under that name or null.
     VCWindow* Window(const std::string& name) const;
+    // The names of the windows on the stack, topmost first, as "[a, b (hiding)]".
+    std::string WindowStack() const;
 
     // ---- input, in window pixels ----
     void MoveTo(int x, int y);

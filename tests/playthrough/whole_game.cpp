@@ -17,6 +17,7 @@
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/Pages.h"
 #include "gui/widgets/Slider.h"
+#include "gui/windows/StockWindows.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowManager.h"
 #include "screens/OptionsWindow.h"
@@ -268,7 +269,7 @@ void WholeGame::BuyInShop() {
     m_d.Expect(Counter("player_money") == money - price, "the undo cost its price in coins");
     if (m_d.Visible("purchase_success")) {
         m_d.Shot("purchase_success");
-        m_d.ClickControl("purchase_success", 1);
+        m_d.ClickControl("purchase_success", VCWindow_Confirm::ID_YES);
         m_d.WaitUntilGone("purchase_success");
     }
     m_d.Shot("shop_bought");

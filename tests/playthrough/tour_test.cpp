@@ -1,0 +1,320 @@
+// The main menu's windows as a player meets them on the shipped data: each opened by a click,
+// shown, closed by its own button, and the main menu back and answering the next click; the free
+// edition's simulated store bought from by clicks; every edition started in every language.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/GameGlobals.h"
+#include "app/PlayerManager.h"
+#include "app/PlayerSolitaire.h"
+#include "app/SaveWriter.h"
+#include "app/StoreItem.h"
+#include "app/Trophy.h"
+#include "app/TrophyManager.h"
+#include "core/LocalizationTable.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/ListBox.h"
+#include "gui/widgets/Pages.h"
+#include "gui/windows/StockWindows.h"
+#include "gui/windows/WindowManager.h"
+#include "playthrough_fixture.h"
+#include "screens/HelpWindow.h"
+#include "screens/PlayersWindow.h"
+#include "screens/ShopWindow.h"
+#include "screens/TrophyWindow.h"
+#include "whole_game.h"
+
+namespace {
+
+using namespace playthrough;
+
+fs::path TourShots(const std::string& edition) {
+    return fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / ("tour_" + edition);
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Money() {
+    const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    return player ? player->GetCounters().GetInt("player_money") : -1;
+}
+
+// The window closes by the click on its control, and the main menu is what remains.
+void CloseBackToTitle(GameDriver& d, const std::string& window, int32_t control) {
+    d.ClickControl(window, control);
+    d.WaitUntilGone(window);
+    d.WaitForWindow("title");
+    d.Expect(d.Visible("title_top"), "the greeting is back with the main menu after \"" + window + "\"");
+}
+
+// The shop tile of that type; fails when there is none.
+gPages_Shop_Item* ShopTile(GameDriver& d, const std::string& window, const std::string& type) {
+    auto* shop = dynamic_cast<SG_WINDOW_SHOP*>(d.Window(window));
+    if (!shop || !shop->GetPages()) d.Fail("\"" + window + "\" shows no tiles");
+    for (VCPagesItem* item : shop->GetPages()->GetItems())
+        if (auto* tile = dynamic_cast<gPages_Shop_Item*>(item); tile && tile->GetType() == type) return tile;
+    d.Fail("\"" + window + "\" has no tile \"" + type + "\"");
+}
+
+// ---------------------------------------------------------------- the main menu's windows
+
+void OptionsAndItsChildren(GameDriver& d) {
+    d.ClickControl("title", 2);
+    d.WaitForWindow("options");
+    d.Expect(!d.Visible("title"), "the main menu hides under the options");
+    d.Shot("options");
+
+    d.ClickControl("options", 5);
+    d.WaitForWindow("help");
+    d.Expect(!d.Visible("options"), "the options hide under their help");
+    d.Shot("options_help");
+    d.ClickControl("help", SG_WINDOW_HELP::ID_CLOSE);
+    d.WaitUntilGone("help");
+    d.WaitForWindow("options");
+
+    d.ClickControl("options", 6);
+    d.WaitForWindow("credits");
+    d.Shot("options_credits");
+    d.ClickControl("credits", 1);
+    d.WaitUntilGone("credits");
+    d.WaitForWindow("options");
+    d.Shot("options_again");
+
+    // Cancel.
+    CloseBackToTitle(d, "options", 4);
+}
+
+void TrophyBook(GameDriver& d) {
+    d.ClickControl("title", 4);
+    d.WaitForWindow("trophy");
+    auto* book = dynamic_cast<gcWindow_Trophy*>(d.Window("trophy"));
+    d.Expect(book && book->GetPages() && book->GetPages()->GetItems().size() == 28,
+             "the trophy book holds the 28 shipped trophies");
+    d.Shot("trophy");
+    if (book->GetPages()->HasNextPage()) {
+        d.ClickControl("trophy", 2);
+        d.WaitFor([&] { return book->GetPages()->GetCurrentPage() == 1; }, "the trophy book's arrow to turn the page",
+                  100);
+        d.Shot("trophy_page_2");
+    }
+    CloseBackToTitle(d, "trophy", 3);
+}
+
+void HelpFromTitle(GameDriver& d) {
+    d.ClickControl("title", 5);
+    d.WaitForWindow("help");
+    auto* help = dynamic_cast<SG_WINDOW_HELP*>(d.Window("help"));
+    d.Expect(help && help->GetPages() && help->GetPages()->GetPageCount() == 2, "help has two pages");
+    d.Shot("help");
+    d.ClickControl("help", SG_WINDOW_HELP::ID_NEXT);
+    d.WaitFor([&] { return help->GetPages()->GetCurrentPage() == 1; }, "help's next button to show the second page",
+              100);
+    d.Shot("help_page_2");
+    CloseBackToTitle(d, "help", SG_WINDOW_HELP::ID_CLOSE);
+    // The options opened help earlier; closing it from the main menu must not bring them back.
+    d.Frames(30);
+    d.Expect(!d.Visible("options"), "help opened from the main menu closes to the main menu, not the options");
+}
+
+void PlayerList(GameDriver& d) {
+    d.ClickControl("title", 6);
+    d.WaitForWindow("player_list");
+    auto* players = dynamic_cast<SG_WINDOW_PLAYERS*>(d.Window("player_list"));
+    const gPlayer_Solitaire* current = gcGameGlobals::GetCurrentPlayer();
+    d.Expect(players && players->GetList() && current, "the players screen has its list and a current player");
+    d.Expect(players->GetList()->GetRowCount() == int32_t(gcGameGlobals::GetPlayerManager()->GetCount()),
+             "the players screen lists every stored player");
+    const std::u16string* selected = players->GetList()->GetSelected();
+    d.Expect(selected && *selected == current->GetName(), "the current player is selected in the list");
+    d.Shot("player_list");
+    // Choose: the selected player stays current and the screen closes.
+    CloseBackToTitle(d, "player_list", SG_WINDOW_PLAYERS::ID_SELECT);
+    d.Expect(gcGameGlobals::GetCurrentPlayer() == current, "choosing the selected player keeps it current");
+}
+
+void Shop(GameDriver& d, bool free) {
+    d.ClickControl("title", 7);
+    d.WaitForWindow("shop");
+    gPages_Shop_Item* undo = ShopTile(d, "shop", "player_undo_amount");
+    d.Expect(undo->GetStoreItem() && undo->GetPriceText() == std::to_string(undo->GetStoreItem()->GetPrice()),
+             "the undo tile shows its price in coins");
+    d.Shot("shop");
+    if (free) {
+        // The offer wall over the shop, when the edition has it.
+        if (gcGameGlobals::GetWindowManager()->FindLoaded("offerwall")) {
+            d.ClickControl("shop", SG_WINDOW_SHOP::ID_OFFERWALL);
+            d.WaitForWindow("offerwall");
+            d.Shot("offerwall");
+            d.ClickControl("offerwall", 1);
+            d.WaitUntilGone("offerwall");
+            d.WaitForWindow("shop");
+        }
+        d.ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
+        d.WaitForWindow("shop_money");
+        d.Expect(!d.Visible("shop"), "the shop hides under the money offers");
+        gPages_Shop_Item* coins = ShopTile(d, "shop_money", "money_1");
+        d.Expect(coins->GetPriceText() == "0", "the simulated store's price text is \"0\"");
+        d.Shot("shop_money");
+        // Closing the money offers does not bring the shop back: the main menu is there.
+        CloseBackToTitle(d, "shop_money", SG_WINDOW_SHOP::ID_CLOSE);
+        d.Expect(!d.Visible("shop"), "closing the money offers does not reopen the shop");
+        return;
+    }
+    CloseBackToTitle(d, "shop", SG_WINDOW_SHOP::ID_CLOSE);
+}
+
+class TourTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TourTest, EveryWindowOfTheMainMenuOpensAndClosesWithRealData) {
+    const std::string edition = GetParam();
+    Scratch scratch;
+    const fs::path start = MakeStartFolder(scratch.root / "start", edition);
+    EXPECT_EQ(RunGame(
+                  start, scratch.root,
+                  [&](GameDriver& d) {
+                      WholeGame game(d);
+                      game.FirstStartReachesTitle();
+                      OptionsAndItsChildren(d);
+                      TrophyBook(d);
+                      HelpFromTitle(d);
+                      PlayerList(d);
+                      Shop(d, edition == "free");
+                      game.QuitFromTitle();
+                  },
+                  TourShots(edition)),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, TourTest, ::testing::Values("standard", "free"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// ---------------------------------------------------------------- the simulated store
+
+// Title, shop, money offers, the first offer bought: the overlay covers the two seconds of game
+// time the store takes, then the coins, the saved profile and the success popup; the shop again.
+void BuyCoins(GameDriver& d, const fs::path& players) {
+    d.ClickControl("title", 7);
+    d.WaitForWindow("shop");
+    d.ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
+    d.WaitForWindow("shop_money");
+    gPages_Shop_Item* tile = ShopTile(d, "shop_money", "money_1");
+    d.Expect(tile->GetStoreItem() != nullptr, "the money offer has its store item");
+    const int value = tile->GetStoreItem()->GetValue();
+    const int before = Money();
+    d.Expect(value > 0, "the money offer brings coins");
+    std::vector<bool> earnedBefore;
+    for (const VNT::G_TROPHY* trophy : gcGameGlobals::GetTrophyManager()->GetTrophies())
+        earnedBefore.push_back(trophy->IsAchieved());
+
+    // The purchase starts with the release, three frames before the click returns.
+    d.ClickWidget(tile->GetGui()->FindById(gPages_Shop_Item::ID_BUY), "the money offer's buy button");
+    int ms = 3 * int(GameDriver::frameMs);
+    const auto runUntil = [&](int at) {
+        d.Frames((at - ms) / int(GameDriver::frameMs));
+        ms = at;
+    };
+    runUntil(1000);
+    d.Expect(d.Visible("shop_freeze"), "the purchase overlay covers the screen");
+    // The main menu came back under the offers when the shop closed; the click is the offer's only.
+    d.Expect(!d.Window("mode_select"), "the click on the offer reaches no window below: " + d.WindowStack());
+    d.Shot("shop_freeze");
+    ms += int(GameDriver::frameMs);
+    runUntil(1900);
+    d.Expect(d.Visible("shop_freeze") && Money() == before && !d.Visible("purchase_success"),
+             "nothing is delivered before two seconds");
+    d.WaitFor([&] { return Money() != before; }, "the purchase to complete at two seconds",
+              200 / int(GameDriver::frameMs));
+    // A money trophy the coins earn pays its bonus on top.
+    int bonus = 0;
+    const auto& trophies = gcGameGlobals::GetTrophyManager()->GetTrophies();
+    for (size_t i = 0; i < trophies.size(); ++i)
+        if (trophies[i]->IsAchieved() && !earnedBefore[i]) bonus += trophies[i]->GetBonus();
+    d.Expect(Money() == before + value + bonus, "the purchase adds its coins: " + std::to_string(before) + " + " +
+                                                    std::to_string(value) + " + trophies " + std::to_string(bonus) +
+                                                    " gave " + std::to_string(Money()));
+    d.WaitForWindow("purchase_success");
+    d.Expect(!d.Visible("shop_freeze"), "the purchase overlay is gone");
+    d.Shot("purchase_success");
+    gcGameGlobals::GetSaveWriter()->Wait();
+    d.Expect(ReadFile(players) == gcGameGlobals::GetPlayerManager()->Serialize(),
+             "players.xml holds the profile with the new coins");
+
+    d.ClickControl("purchase_success", VCWindow_Confirm::ID_YES);
+    d.WaitUntilGone("purchase_success");
+    // The trophy the coins earned waits under the success popup.
+    if (bonus > 0) d.Expect(d.Window("trophy_get") != nullptr, "the trophy the coins earned pops up");
+    BoardPlayer(d).DismissTrophies();
+    // The shop that asked for coins comes back.
+    d.WaitForWindow("shop");
+    d.Expect(!d.Visible("shop_money"), "the money offers are gone after the purchase");
+    d.Shot("shop_after_purchase");
+    CloseBackToTitle(d, "shop", SG_WINDOW_SHOP::ID_CLOSE);
+}
+
+TEST(Tour, FreeEditionCompletesASimulatedPurchase) {
+    Scratch scratch;
+    const fs::path start = MakeStartFolder(scratch.root / "start", "free");
+    const fs::path players = UserFolder(scratch.root) / "players.xml";
+    EXPECT_EQ(RunGame(
+                  start, scratch.root,
+                  [&](GameDriver& d) {
+                      WholeGame game(d);
+                      game.FirstStartReachesTitle();
+                      BuyCoins(d, players);
+                      game.QuitFromTitle();
+                  },
+                  TourShots("free_purchase")),
+              0);
+}
+
+// ---------------------------------------------------------------- editions and languages
+
+struct StartCase {
+    const char* edition;
+    const char* language;
+};
+
+class EditionStartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(EditionStartTest, ReachesAnInteractiveTitle) {
+    const StartCase c = GetParam();
+    Scratch scratch;
+    const fs::path start = MakeStartFolder(scratch.root / "start", c.edition, c.language);
+    EXPECT_EQ(
+        RunGame(start, scratch.root,
+                [&](GameDriver& d) {
+                    d.WaitForLoading();
+                    d.WaitForWindow("title");
+                    d.Expect(gcGameGlobals::GetLanguage() == c.language, "the game speaks the language asked");
+                    const std::string edition = c.edition;
+                    d.Expect(gcGameGlobals::GetChainMode() == (edition == "chain" ? 1 : 0), "chain rules");
+                    d.Expect(gcGameGlobals::GetEdition().GetBool("bowling") == (edition == "bowling"), "bowling rules");
+                    d.Expect(gcGameGlobals::IsFreeEdition() == (edition == "free"), "the free edition");
+                    auto* play = dynamic_cast<VNT::VC_GUI_WLABEL*>(d.Window("title")->GetGui()->FindById(11));
+                    d.Expect(play && play->GetTextW() == gcGameGlobals::GetLocalization()->GetWide("title_btn_play"),
+                             "the play button reads the language's text");
+                    const std::u16string text = play->GetTextW();
+                    const bool cyrillic =
+                        std::any_of(text.begin(), text.end(), [](char16_t ch) { return ch >= 0x400 && ch < 0x500; });
+                    d.Expect(cyrillic == (std::string(c.language) == "ru"), "the play button is in the language");
+                    WholeGame(d).QuitFromTitle();
+                }),
+        0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EditionStartTest,
+                         ::testing::Values(StartCase{"standard", "en"}, StartCase{"standard", "ru"},
+                                           StartCase{"chain", "en"}, StartCase{"chain", "ru"},
+                                           StartCase{"bowling", "en"}, StartCase{"bowling", "ru"},
+                                           StartCase{"free", "en"}, StartCase{"free", "ru"}),
+                         [](const auto& info) { return std::string(info.param.edition) + "_" + info.param.language; });
+
+}  // namespace
