@@ -110,6 +110,20 @@ protected:
             EXPECT_NEAR(a[i].b, b[i].b, 3) << what << " point " << i;
         }
     }
+    // Frames until the black screen fades out over the window, then a press and release at the
+    // point within that frame, and frames until the black screen has gone.
+    void ClickWhileTheBlackScreenFadesOutOver(const char* window, VS_POINTi at) {
+        ASSERT_TRUE(WaitUntil([&] {
+            VCWindow* black = Windows().FindVisible(gcGameGlobals::kBlackScreenName);
+            return black && black->IsHiding() && Windows().FindVisible(window);
+        })) << "the black screen never fades out over "
+            << window;
+        MoveTo(at);
+        Press(at);
+        Release(at);
+        GameFrames(60);
+        EXPECT_FALSE(BlackScreenUp());
+    }
     void ExpectTitleGroup() {
         for (const char* name : {"window_background", "title", "title_top", "title_logo"})
             EXPECT_TRUE(Visible(name)) << name;
@@ -264,36 +278,41 @@ TEST_F(Navigation, BackAsSoonAsAScreenTakesInputBringsBackTheWholeGroup) {
     EXPECT_FALSE(Visible("title"));
 }
 
+// The main menu comes back at once; a screen that led back to it must not still be fading out
+// when Play asks for the mode screen again.
+TEST_F(Navigation, PlayAsSoonAsTheMainMenuIsBackOpensTheModeScreen) {
+    StartGame();
+    ShowTitle();
+    for (const char* screen : {"mode_select", "packs"}) {
+        SCOPED_TRACE(screen);
+        WaitForInput("title");
+        ClickControl("title", 1, 0);
+        WaitForInput("mode_select");
+        if (std::string(screen) == "packs") {
+            ClickControl("mode_select", 2, 0);
+            WaitForInput("packs");
+        }
+        ClickControl(screen, 1, 0);
+        WaitForInput("title");
+        ClickControl("title", 1, 0);
+        WaitForInput("mode_select");
+        ClickControl("mode_select", 1);
+    }
+}
+
 TEST_F(Navigation, AClickWhileTheBlackScreenFadesOutStartsNothing) {
     StartGame();
     ShowTitle();
     WalkToLevels();
     // Back to the packs through the black screen; a tile clicked while it fades out opens nothing.
     ClickControl("levels", 1, 0);
-    ASSERT_TRUE(WaitUntil([&] {
-        VCWindow* black = Windows().FindVisible(gcGameGlobals::kBlackScreenName);
-        return black && black->IsHiding() && Windows().FindVisible("packs");
-    })) << "the black screen never fades out over the packs";
-    const VS_POINTi tile = PackTile(0);
-    MoveTo(tile);
-    Press(tile);
-    Release(tile);
-    GameFrames(60);
+    ClickWhileTheBlackScreenFadesOutOver("packs", PackTile(0));
     EXPECT_FALSE(Windows().FindVisible("levels"));
-    EXPECT_FALSE(BlackScreenUp());
     EXPECT_TRUE(TakesInput("packs"));
 
     // Into the levels; a tile clicked while the black screen fades out starts no level.
     ClickAt(PackTile(0), 0);
-    ASSERT_TRUE(WaitUntil([&] {
-        VCWindow* black = Windows().FindVisible(gcGameGlobals::kBlackScreenName);
-        return black && black->IsHiding() && Windows().FindVisible("levels");
-    })) << "the black screen never fades out over the levels";
-    const VS_POINTi level = LevelTile(0);
-    MoveTo(level);
-    Press(level);
-    Release(level);
-    GameFrames(60);
+    ClickWhileTheBlackScreenFadesOutOver("levels", LevelTile(0));
     EXPECT_FALSE(Gameplay().IsLevelLoaded());
     EXPECT_TRUE(TakesInput("levels"));
 }
