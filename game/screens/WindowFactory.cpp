@@ -79,6 +79,7 @@ constexpr ExpectedClassRow kExpectedClasses[] = {
     {"mode_select", "SG_WINDOW_GAME_MODE", &Is<SG_WINDOW_GAME_MODE>},
     {"packs", "gcWindow_Pack", &Is<gcWindow_Pack>},
     {"pack_purchase_confirm", "VCWindow_Confirm", &Is<VCWindow_Confirm>},
+    {"pack_purchase", "gcWindow_PackBuy", &Is<gcWindow_PackBuy>},
     {"levels", "SG_WINDOW_LEVEL", &Is<SG_WINDOW_LEVEL>},
     {"levels_confirm_from_begin", "VCWindow_Confirm", &Is<VCWindow_Confirm>},
     {"gameplay_restart_confirm", "VCWindow_Confirm", &Is<VCWindow_Confirm>},

@@ -23,7 +23,9 @@
 #include "screens/HelpWindow.h"
 #include "screens/LevelScoreWindow.h"
 #include "screens/LevelWindow.h"
+#include "screens/OfferwallWindow.h"
 #include "screens/OptionsWindow.h"
+#include "screens/PackBuyWindow.h"
 #include "screens/PackWindow.h"
 #include "screens/PauseWindow.h"
 #include "screens/PlayersWindow.h"
@@ -88,6 +90,8 @@ TEST(GameWindowTypes, EveryTypeThroughTheManagerAndTheFactoryAlone) {
         {"SG_WINDOW_PACK", typeid(gcWindow_Pack), typeid(None)},
         {"SG_WINDOW_TROPHY", typeid(gcWindow_Trophy), typeid(None)},
         {"SG_WINDOW_TROPHY_GET", typeid(gcWindow_TrophyGet), typeid(None)},
+        {"SG_WINDOW_PACK_BUY", typeid(gcWindow_PackBuy), typeid(None)},
+        {"GG_WINDOW_OFFERWALL", typeid(gcWindow_Offerwall), typeid(None)},
         // Exact names only.
         {"SG_WINDOW_TITLE ", typeid(None), typeid(None)},
         {" SG_WINDOW_TITLE", typeid(None), typeid(None)},
@@ -209,7 +213,13 @@ TEST_F(ShippedWindows, EveryNamedWindowHasItsClassAndControls) {
 TEST_F(ShippedWindows, TheFreeEditionsOwnWindowsToo) {
     ShippedGameFixture::Start([this](VNT::gPlist& edition) { gametest::SelectFreeEdition(repository, edition); });
     for (const WindowRow& row : ShippedWindowRows()) ExpectWindow(Windows(), row);
-    ExpectWindow(Windows(), {"shop_money", typeid(SG_WINDOW_SHOP), {1, 2}, {}});
+    const WindowRow freeRows[] = {
+        {"shop_money", typeid(SG_WINDOW_SHOP), {1, 2}, {}},
+        {"pack_purchase_confirm", typeid(VCWindow_Confirm), {2, 3, 4}, {}},
+        {"pack_purchase", typeid(gcWindow_PackBuy), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
+        {"offerwall", typeid(gcWindow_Offerwall), {1, 2, 3}, {}},
+    };
+    for (const WindowRow& row : freeRows) ExpectWindow(Windows(), row);
 }
 
 }  // namespace
