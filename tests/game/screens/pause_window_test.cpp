@@ -196,7 +196,11 @@ TEST_F(PauseScreen, PausesAgainAfterEachWayOnFromTheFinishPanel) {
     }
 }
 
-TEST_F(PauseScreen, PictureOfThePauseAndAConfirmation) {
+// Drawing leaves a few driver allocations until the driver unloads: the sanitizer pass runs tests
+// named like this one without leak checks.
+using PauseScreenPixelTest = PauseScreen;
+
+TEST_F(PauseScreenPixelTest, PictureOfThePauseAndAConfirmation) {
     StartPaused();
     SavePicture("gameplay_pause");
     // A button's face, and the panel between two buttons.
