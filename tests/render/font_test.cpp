@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "render/FontRegistry.h"
 #include "render/GlyphFont.h"
@@ -225,6 +228,40 @@ TEST(FontRegistryTest, LoadsGeneratedFontsAndSkipsRepeats) {
     EXPECT_FALSE(style.LoadXml(s.document_element(), &registry));
     s.load_string("<s fntColor=\"80FF0000\"/>");
     EXPECT_FALSE(style.LoadXml(s.document_element(), &registry));
+}
+
+// The text mesh moves only the kerned glyph, so a pair's kerning must not open a gap before the
+// letter after it: in a word, each pair of neighbours stands as far apart as the same two letters
+// laid out alone, give or take a pixel, in every generated font.
+TEST(FontRegistryTest, GeneratedFontsSpaceNeighboursInWordsAsInPairs) {
+    rendertest::FakeEnvironment env;
+    VS_TEXTUREINFO* page = env.device.CreateTexture(16, 16);
+    for (const char* name : {"sans_16", "sans_24", "bold_32", "bold_48"}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(
+            doc.load_file((std::string(SOLITAIRE_RESOURCES_DIR) + "/data/share/font/" + name + ".xml").c_str()));
+        VCTextMesh font;
+        ASSERT_TRUE(font.Load(&doc, page, 32));
+        font.SetAlignment(0);
+        // The gap from the right edge of the glyph at `i` to the left edge of the next one.
+        const auto gaps = [&](std::u16string_view text) {
+            font.Printf(0, 0, text);
+            std::vector<float> out;
+            const auto& v = font.GetVertices();
+            for (int i = 0; i + 1 < font.GetLastQuadCount(); ++i) out.push_back(v[4 * (i + 1)].x - v[4 * i + 1].x);
+            return out;
+        };
+        for (std::u16string_view word : {u"Yes", u"Today", u"AVAST", u"Wave", u"LTV", u"Type", u"Fly"}) {
+            const std::vector<float> inWord = gaps(word);
+            ASSERT_EQ(inWord.size(), word.size() - 1) << name;
+            for (size_t i = 0; i + 1 < word.size(); ++i) {
+                const std::vector<float> alone = gaps(word.substr(i, 2));
+                ASSERT_EQ(alone.size(), 1u);
+                EXPECT_NEAR(inWord[i], alone[0], 1.0f) << name << ": '" << char(word[i]) << char(word[i + 1])
+                                                       << "' in \"" << std::string(word.begin(), word.end()) << "\"";
+            }
+        }
+    }
 }
 
 TEST(FontRegistryTest, GeneratedFontListNamesEveryFont) {

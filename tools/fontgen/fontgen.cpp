@@ -7,6 +7,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -123,12 +124,14 @@ bool MakeFont(const std::string& outDir, const std::string& name, const std::str
         return false;
     }
 
-    // Kerning between the printable ASCII glyphs.
+    // Kerning between the printable ASCII glyphs. The text mesh moves only the kerned glyph and
+    // leaves the pen, so a pair's kerning also widens the gap to the next letter by as much: one
+    // pixel of it at most keeps words evenly spaced.
     std::ostringstream kern;
     int kernCount = 0;
     for (int a = 32; a <= 126; ++a)
         for (int b = 32; b <= 126; ++b) {
-            const int k = int(std::lround(stbtt_GetCodepointKernAdvance(&font, a, b) * scale));
+            const int k = std::clamp(int(std::lround(stbtt_GetCodepointKernAdvance(&font, a, b) * scale)), -1, 1);
             if (k == 0) continue;
             kern << "    <kerning first=\"" << a << "\" second=\"" << b << "\" amount=\"" << k << "\"/>\n";
             ++kernCount;
