@@ -6,12 +6,14 @@
 
 #include "app/Game.h"
 #include "app/GameGlobals.h"
+#include "app/PackManager.h"
 #include "app/PackProgress.h"
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
 #include "app/Tutorial.h"
 #include "core/StringUtils.h"
 #include "gameplay/Gameplay.h"
+#include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/ListBox.h"
@@ -20,7 +22,13 @@
 #include "gui/windows/StockWindows.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowManager.h"
+#include "model/AddDeck.h"
+#include "model/Board.h"
+#include "model/Pile.h"
+#include "screens/LevelPages.h"
+#include "screens/LevelWindow.h"
 #include "screens/OptionsWindow.h"
+#include "screens/PackWindow.h"
 #include "screens/PlayersWindow.h"
 #include "screens/ShopWindow.h"
 #include "screens/TitleTopWindow.h"
@@ -163,51 +171,147 @@ void WholeGame::SkipTutorial() {
     m_d.Expect(tutorial->GetCurrentStep() == nullptr, "no tutorial step is shown after the skip");
 }
 
-void WholeGame::BackToTitleFromMode() {
-    m_d.ClickControl("mode_select", 1);
-    m_d.WaitForWindow("title");
-    m_d.Shot("title_back");
+// ---------------------------------------------------------------- levels
+
+SG_WINDOW_LEVEL* WholeGame::OpenFirstPack(const std::string& shotSuffix) {
+    m_d.ClickControl("mode_select", 2);
+    m_d.WaitForWindow("packs");
+    m_d.Shot("packs" + shotSuffix);
+    auto* packs = dynamic_cast<gcWindow_Pack*>(m_d.Window("packs"));
+    if (!packs || !packs->GetPages() || packs->GetPages()->GetItems().empty())
+        m_d.Fail("the packs screen shows no packs");
+    VCPagesItem* first = packs->GetPages()->GetItems().front();
+    m_d.ClickWidget(first->GetGui() ? first->GetGui()->FindById(1) : nullptr, "the first pack's tile");
+    m_d.WaitForWindow("levels", 900);
+    m_d.Shot("levels" + shotSuffix);
+    auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(m_d.Window("levels"));
+    if (!levels || !levels->GetLevelPages() || levels->GetLevelPages()->GetItems().empty())
+        m_d.Fail("the levels screen shows no levels");
+    return levels;
 }
 
-// ---------------------------------------------------------------- levels
+std::string WholeGame::OpenLevelTiles(SG_WINDOW_LEVEL* levels) {
+    std::string open;
+    for (VCPagesItem* tile : levels->GetLevelPages()->GetItems()) {
+        auto* button = tile->GetGui() ? dynamic_cast<VNT::VC_GUI_BUTTON5*>(tile->GetGui()->FindById(1)) : nullptr;
+        open += button && button->GetState() != VNT::VC_GUI_BUTTON5::STATE_DISABLED ? '1' : '0';
+    }
+    return open;
+}
+
+void WholeGame::LevelsBackToTitle() {
+    m_d.ClickControl("levels", 1);
+    m_d.WaitForWindow("packs", 900);
+    m_d.ClickControl("packs", gcWindow_Pack::kBackButton);
+    m_d.WaitForWindow("title", 900);
+}
+
+void WholeGame::OpenFirstLevel() {
+    SG_WINDOW_LEVEL* levels = OpenFirstPack("");
+    VCPagesItem* level = levels->GetLevelPages()->GetItems().front();
+    m_d.ClickWidget(level->GetGui() ? level->GetGui()->FindById(1) : nullptr, "the first level's tile");
+    m_board.WaitUntil([] { return Gameplay() && Gameplay()->IsLevelLoaded(); }, "the first level to load");
+    WaitForLevel();
+    gcPackManager* manager = gcGameGlobals::GetPackManager();
+    m_d.Expect(manager && manager->GetCurrentLevelIndex() == 0, "the first level is the one played");
+    m_d.Shot("level_1");
+}
 
 void WholeGame::WaitForLevel() { m_board.WaitUntilSettled(); }
 
-void WholeGame::WinTheLevel() { m_board.PlayToWin(gcGameGlobals::GetChainMode() != 0); }
+void WholeGame::ClickHud(int32_t id, const std::string& what) {
+    gcGameplay* gameplay = Gameplay();
+    VCWindowManager* hud = gameplay ? gameplay->GetHudManager() : nullptr;
+    VCWindow* buttons = hud ? hud->FindVisible("HUD_buttons") : nullptr;
+    if (!buttons || !buttons->GetGui()) m_d.Fail("no HUD buttons for the " + what);
+    m_d.ClickWidget(buttons->GetGui()->FindById(id), "the HUD's " + what + " button");
+}
+
+void WholeGame::WaitForFinishPanel(const std::string& shot) {
+    m_board.WaitUntil([this] { return m_d.Visible("gameplay_score") || m_d.Visible("gameplay_finish"); },
+                      "the level's end to show");
+    if (m_d.Visible("gameplay_score")) {
+        m_d.Frames(10);
+        m_d.Shot(shot + "_score");
+    }
+    m_board.WaitUntil([this] { return m_d.Visible("gameplay_finish"); }, "the finish panel");
+    m_d.WaitForWindow("gameplay_finish");
+    m_board.DismissTrophies();
+    m_d.Shot(shot + "_finish");
+}
+
+void WholeGame::WinTheLevelAndGoOn() {
+    gcPackManager* manager = gcGameGlobals::GetPackManager();
+    const int level = manager ? manager->GetCurrentLevelIndex() : -1;
+    const int money = Counter("player_money");
+    m_board.PlayToWin(gcGameGlobals::GetChainMode() != 0);
+    WaitForFinishPanel("won");
+    m_d.Expect(Counter("player_money") > money, "the won level paid coins");
+    m_d.ClickControl("gameplay_finish", 1);
+    m_d.WaitUntilGone("gameplay_finish");
+    m_board.WaitUntil([&] { return manager->GetCurrentLevelIndex() == level + 1 && m_board.Settled(); },
+                      "the next level to be dealt");
+    WaitForLevel();
+    m_d.Shot("level_" + std::to_string(level + 2));
+}
 
 void WholeGame::LoseTheLevelByTheStock() {
     m_board.TakeStockToItsEnd();
-    m_d.WaitFor([] { return Gameplay() && Gameplay()->IsLevelOver(); }, "the level to end with the stock");
+    WaitForFinishPanel("lost");
+    m_d.ClickControl("gameplay_finish", 2);
+    m_d.WaitUntilGone("gameplay_finish");
+    WaitForLevel();
+    m_d.Shot("level_again");
 }
 
-int WholeGame::HudCount(const char* counter) const { return Counter(counter); }
+void WholeGame::PauseAndRestart() {
+    // A move first, so that the restart has something to put back.
+    m_board.ClickStock();
+    WaitForLevel();
+    const size_t stock = Gameplay()->GetBoard().GetAddDeck().Stock().Size();
+    ClickHud(4, "pause");
+    m_d.WaitForWindow("gameplay_pause");
+    m_d.Shot("pause");
+    m_d.ClickControl("gameplay_pause", 2);
+    m_d.WaitForWindow("gameplay_restart_confirm");
+    m_d.Shot("restart_confirm");
+    m_d.ClickControl("gameplay_restart_confirm", 3);
+    m_d.WaitUntilGone("gameplay_restart_confirm");
+    m_d.WaitUntilGone("gameplay_pause");
+    WaitForLevel();
+    m_d.Expect(Gameplay()->GetBoard().GetAddDeck().Stock().Size() > stock, "the restart deals the stock again");
+    m_d.Shot("restarted");
+}
+
+void WholeGame::PauseToMainMenu() {
+    ClickHud(4, "pause");
+    m_d.WaitForWindow("gameplay_pause");
+    m_d.ClickControl("gameplay_pause", 5);
+    m_d.WaitForWindow("gameplay_menu_confirm");
+    m_d.Shot("menu_confirm");
+    m_d.ClickControl("gameplay_menu_confirm", 3);
+    m_d.WaitForWindow("title", 900);
+    m_d.Shot("title_after_level");
+}
 
 void WholeGame::UseHudItems() {
-    gcGameplay* gameplay = Gameplay();
-    if (!gameplay) m_d.Fail("no level for the HUD");
-    VCWindowManager* hud = gameplay->GetHudManager();
-    auto clickHud = [&](int32_t id, const std::string& what) {
-        VCWindow* buttons = hud ? hud->FindVisible("HUD_buttons") : nullptr;
-        if (!buttons || !buttons->GetGui()) m_d.Fail("no HUD buttons for the " + what);
-        m_d.ClickWidget(buttons->GetGui()->FindById(id), "the HUD's " + what + " button");
-    };
     WaitForLevel();
     const int jokers = Counter("player_joker_amount"), shuffles = Counter("player_shuffle_amount"),
               undos = Counter("player_undo_amount");
     m_d.Expect(jokers > 0 && shuffles > 0 && undos > 0, "the player has a joker, a shuffle and an undo");
 
-    clickHud(2, "joker");
+    ClickHud(2, "joker");
     if (gcGameGlobals::GetChainMode() == 0) m_board.ClickAnyFreeCard("the joker's card");
     WaitForLevel();
     m_d.Expect(Counter("player_joker_amount") == jokers - 1, "the joker is spent");
     m_d.Shot("joker_used");
 
-    clickHud(3, "shuffle");
+    ClickHud(3, "shuffle");
     WaitForLevel();
     m_d.Expect(Counter("player_shuffle_amount") == shuffles - 1, "the shuffle is spent");
     m_d.Shot("shuffled");
 
-    clickHud(1, "undo");
+    ClickHud(1, "undo");
     WaitForLevel();
     m_d.Expect(Counter("player_undo_amount") == undos - 1, "the undo is spent");
     m_d.Shot("undone");
@@ -299,6 +403,15 @@ Kept WholeGame::Facts() const {
     kept.values["sound_volume"] = Text(player->GetSoundVolume());
     kept.values["music_volume"] = Text(player->GetMusicVolume());
     kept.values["easy_progress"] = EasyProgress(*player);
+    // The first easy pack's ten level tiles as its record opens them.
+    std::string tiles;
+    const std::vector<gcPackProgress>& easy = player->GetPackList(0);
+    const gcPackProgress* first = easy.empty() ? nullptr : &easy.front();
+    for (int i = 0; i < 10; ++i) {
+        const gLevelInfo* level = first ? first->GetLevel(i) : nullptr;
+        tiles += level && level->is_open ? '1' : '0';
+    }
+    kept.values["pack_01_tiles"] = tiles;
     return kept;
 }
 
@@ -307,7 +420,8 @@ void PlayFirstStart(GameDriver& d, const fs::path& factsFile) {
     game.FirstStartReachesTitle();
     game.CreateAndChooseAPlayer();
     game.PlayFromTitle();
-    game.BackToTitleFromMode();
+    d.Expect(WholeGame::OpenLevelTiles(game.OpenFirstPack("")) == "1000000000", "a new player has one level open");
+    game.LevelsBackToTitle();
     game.ChangeOptions();
     if (!factsFile.empty()) game.Facts().Write(factsFile);
     game.QuitFromTitle();
@@ -342,6 +456,15 @@ void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfi
     m_d.Shot("options_again");
     m_d.ClickControl("options", 4);
     m_d.WaitForWindow("title");
+
+    // The progress: the open levels of the first pack.
+    m_d.ClickControl("title", 1);
+    m_d.WaitForWindow("mode_select");
+    m_d.Expect(!gcGameGlobals::GetTutorial()->GetCurrentStep(), "the passed tutorial does not come back");
+    const std::string open = OpenLevelTiles(OpenFirstPack("_again"));
+    m_d.Expect(open == kept.Get("pack_01_tiles"),
+               "the level tiles open are " + open + ", the first start left " + kept.Get("pack_01_tiles"));
+    LevelsBackToTitle();
 
     m_d.ClickControl("title", 7);
     m_d.WaitForWindow("shop");

@@ -9,6 +9,8 @@
 #include "board_player.h"
 #include "game_driver.h"
 
+class SG_WINDOW_LEVEL;
+
 namespace playthrough {
 
 // What the first start leaves for the next one to show, as text values by name.
@@ -36,17 +38,26 @@ public:
     void FirstStartReachesTitle();
     // A new player named by typing in the players screen, chosen there; the title greets it.
     void CreateAndChooseAPlayer();
-    // The first level of the first easy pack, reached from the title through the mode and the
-    // tutorial the game offers on the way.
+    // The mode screen, reached from the title, with the tutorial the game offers there skipped.
     void PlayFromTitle();
+    // Easy mode and the first pack: the levels screen.
+    SG_WINDOW_LEVEL* OpenFirstPack(const std::string& shotSuffix);
+    // Which level tiles are open ('1') and which not ('0'), in order.
+    static std::string OpenLevelTiles(SG_WINDOW_LEVEL* levels);
+    void LevelsBackToTitle();
+    // Easy mode, the first pack and its first level.
+    void OpenFirstLevel();
     // Lets the tutorial's current step ask to skip and answers yes.
     void SkipTutorial();
-    // The mode screen's way back to the main menu.
-    void BackToTitleFromMode();
-    // The level on the board played to its end along a winning line.
-    void WinTheLevel();
-    // Takes the stock until the level ends.
+    // The level on the board played to its end along a winning line; the score popup and the
+    // finish panel, whose next button opens the next level.
+    void WinTheLevelAndGoOn();
+    // Takes the stock until the level ends; the finish panel plays the level again.
     void LoseTheLevelByTheStock();
+    // The HUD's pause, restart and yes.
+    void PauseAndRestart();
+    // The HUD's pause, main menu and yes: the title again.
+    void PauseToMainMenu();
     // One joker, one shuffle and one undo from the HUD's buttons.
     void UseHudItems();
     // The options from the main menu: the sound volume dragged lower, another card back, OK.
@@ -68,7 +79,8 @@ public:
 
 private:
     void WaitForLevel();
-    int HudCount(const char* counter) const;
+    void ClickHud(int32_t id, const std::string& what);
+    void WaitForFinishPanel(const std::string& shot);
 
     GameDriver& m_d;
     BoardPlayer m_board;
