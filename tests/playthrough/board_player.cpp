@@ -11,7 +11,6 @@
 #include "core/PlatformWindow.h"
 #include "gameplay/Gameplay.h"
 #include "gameplay/GameplayContext.h"
-#include "gui/windows/WindowManager.h"
 #include "model/AddDeck.h"
 #include "model/Board.h"
 #include "model/Card.h"
@@ -25,6 +24,12 @@ namespace {
 gcGameplay* Gameplay() {
     gcGame* game = gcGameGlobals::GetGame();
     return game ? game->GetGameplay() : nullptr;
+}
+
+// The level is complete or has ended otherwise (its last move may end it before the board is clear).
+bool Over() {
+    gcGameplay* gameplay = Gameplay();
+    return gameplay && (gameplay->GetBoard().IsComplete() || gameplay->IsLevelOver());
 }
 
 // Runs the hit test of each thing at every probe point, the pointer put there for the test.
@@ -56,10 +61,10 @@ bool BoardPlayer::Settled() const {
     gcGameplay* gameplay = Gameplay();
     if (!gameplay || !gameplay->IsLevelLoaded()) return false;
     gcBoard& board = gameplay->GetBoard();
-    // A result popup holds the level's input while it is up.
-    VCWindowManager* windows = gcGameGlobals::GetWindowManager();
+    // A score popup blocks the input while it shows, a popup window pauses the level.
     return board.IsActive() && !board.IsAnimating() && !gameplay->GetContext().cardAnimating &&
-           !board.GetAddDeck().IsReturningSlots() && !(windows && windows->FindVisible("gameplay_score"));
+           !board.GetAddDeck().IsReturningSlots() && !board.GetAddDeck().IsInputBlocked() &&
+           gameplay->GetPauseCount() <= 0;
 }
 
 void BoardPlayer::DismissTrophies() {
@@ -81,8 +86,24 @@ void BoardPlayer::WaitUntil(const std::function<bool()>& condition, const std::s
 }
 
 void BoardPlayer::WaitUntilSettled(int maxFrames) {
-    WaitUntil([this] { return Settled(); }, "the board to settle", maxFrames);
-    m_driver.Frames(5);
+    // A trophy won by the last move comes up a few frames after it; it would take the next click.
+    for (int i = 0; i < 10; ++i) {
+        WaitUntil([this] { return Settled(); }, "the board to settle", maxFrames);
+        m_driver.Frames(5);
+        if (!m_driver.Window("trophy_get") && Settled()) return;
+    }
+    m_driver.Fail("the board never stays settled");
+}
+
+bool BoardPlayer::SettleOrEnd(const std::string& what) {
+    for (int i = 0; i < 10; ++i) {
+        WaitUntil([this] { return Over() || Settled(); }, what);
+        if (Over()) return true;
+        m_driver.Frames(5);
+        if (Over()) return true;
+        if (!m_driver.Window("trophy_get") && Settled()) return false;
+    }
+    m_driver.Fail("the board never stays settled");
 }
 
 void BoardPlayer::ClickCard(gcCard* card, const std::string& what) {
@@ -154,11 +175,9 @@ void BoardPlayer::PlayToWin(bool chain) {
                 ClickStock();
                 break;
         }
-        if (board.IsComplete()) return;
-        WaitUntilSettled();
-        if (board.IsComplete()) return;
+        if (SettleOrEnd("the board to settle after " + what)) return;
     }
-    WaitUntil([&] { return board.IsComplete(); }, "the level to be complete after the winning line", 300);
+    WaitUntil(Over, "the level to end after the winning line", 300);
 }
 
 void BoardPlayer::TakeStockToItsEnd() {

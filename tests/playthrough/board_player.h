@@ -17,7 +17,7 @@ class BoardPlayer {
 public:
     explicit BoardPlayer(GameDriver& driver) : m_driver(driver) {}
 
-    // True once a level is loaded, dealt and no card moves.
+    // True once a level is loaded, dealt, no card moves and the board takes clicks.
     bool Settled() const;
     void WaitUntilSettled(int maxFrames = 1200);
     // Runs frames until the condition holds, closing every trophy popup that comes up meanwhile
@@ -37,6 +37,9 @@ public:
     void ClickAnyFreeCard(const std::string& what);
 
 private:
+    // Waits until the board settles (false) or the level is over (true).
+    bool SettleOrEnd(const std::string& what);
+
     GameDriver& m_driver;
 };
 

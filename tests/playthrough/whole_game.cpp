@@ -208,6 +208,7 @@ void WholeGame::LevelsBackToTitle() {
 
 void WholeGame::OpenFirstLevel() {
     SG_WINDOW_LEVEL* levels = OpenFirstPack("");
+    m_d.Expect(OpenLevelTiles(levels) == "1000000000", "a new player has one level open");
     VCPagesItem* level = levels->GetLevelPages()->GetItems().front();
     m_d.ClickWidget(level->GetGui() ? level->GetGui()->FindById(1) : nullptr, "the first level's tile");
     m_board.WaitUntil([] { return Gameplay() && Gameplay()->IsLevelLoaded(); }, "the first level to load");
@@ -420,9 +421,14 @@ void PlayFirstStart(GameDriver& d, const fs::path& factsFile) {
     game.FirstStartReachesTitle();
     game.CreateAndChooseAPlayer();
     game.PlayFromTitle();
-    d.Expect(WholeGame::OpenLevelTiles(game.OpenFirstPack("")) == "1000000000", "a new player has one level open");
-    game.LevelsBackToTitle();
+    game.OpenFirstLevel();
+    game.WinTheLevelAndGoOn();
+    game.LoseTheLevelByTheStock();
+    game.PauseAndRestart();
+    game.UseHudItems();
+    game.PauseToMainMenu();
     game.ChangeOptions();
+    game.BuyInShop();
     if (!factsFile.empty()) game.Facts().Write(factsFile);
     game.QuitFromTitle();
 }
