@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/GameGlobals.h"
+#include "app/PackManager.h"
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
 #include "app/SaveWriter.h"
@@ -24,6 +25,8 @@
 #include "gui/windows/WindowManager.h"
 #include "playthrough_fixture.h"
 #include "screens/HelpWindow.h"
+#include "screens/PackBuyWindow.h"
+#include "screens/PackWindow.h"
 #include "screens/PlayersWindow.h"
 #include "screens/ShopWindow.h"
 #include "screens/TrophyWindow.h"
@@ -148,15 +151,13 @@ void Shop(GameDriver& d, bool free) {
              "the undo tile shows its price in coins");
     d.Shot("shop");
     if (free) {
-        // The offer wall over the shop, when the edition has it.
-        if (gcGameGlobals::GetWindowManager()->FindLoaded("offerwall")) {
-            d.ClickControl("shop", SG_WINDOW_SHOP::ID_OFFERWALL);
-            d.WaitForWindow("offerwall");
-            d.Shot("offerwall");
-            d.ClickControl("offerwall", 1);
-            d.WaitUntilGone("offerwall");
-            d.WaitForWindow("shop");
-        }
+        // The offer wall over the shop.
+        d.ClickControl("shop", SG_WINDOW_SHOP::ID_OFFERWALL);
+        d.WaitForWindow("offerwall");
+        d.Shot("offerwall");
+        d.ClickControl("offerwall", 1);
+        d.WaitUntilGone("offerwall");
+        d.WaitForWindow("shop");
         d.ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
         d.WaitForWindow("shop_money");
         d.Expect(!d.Visible("shop"), "the shop hides under the money offers");
@@ -169,6 +170,40 @@ void Shop(GameDriver& d, bool free) {
         return;
     }
     CloseBackToTitle(d, "shop", SG_WINDOW_SHOP::ID_CLOSE);
+}
+
+// Play, the mode screen's tutorial skipped, easy: the packs. The second pack is locked; in the free
+// edition it is offered for sale and the purchase window closes without buying.
+void PacksAndALockedPack(GameDriver& d, bool free) {
+    WholeGame(d).PlayFromTitle();
+    d.ClickControl("mode_select", 2);
+    d.WaitForWindow("packs");
+    auto* packs = dynamic_cast<gcWindow_Pack*>(d.Window("packs"));
+    d.Expect(packs && packs->GetPages() && packs->GetPages()->GetItems().size() > 1,
+             "the packs screen shows the packs");
+    d.Shot("packs");
+    VCPagesItem* second = packs->GetPages()->GetItems().at(1);
+    d.ClickWidget(second->GetGui()->FindById(1), "the second pack's tile");
+    if (!free) {
+        d.WaitForWindow("pack_lock");
+        d.Shot("pack_lock");
+        d.ClickControl("pack_lock", VCWindow_Confirm::ID_YES);
+        d.WaitUntilGone("pack_lock");
+    } else {
+        d.WaitForWindow("pack_purchase_confirm");
+        d.Shot("pack_purchase_confirm");
+        d.ClickControl("pack_purchase_confirm", VCWindow_Confirm::ID_YES);
+        d.WaitForWindow("pack_purchase");
+        d.Shot("pack_purchase");
+        d.ClickControl("pack_purchase", gcWindow_PackBuy::ID_CLOSE);
+        d.WaitUntilGone("pack_purchase");
+        const gcLevelPack* pack = gcGameGlobals::GetPackManager()->GetPack(1);
+        d.Expect(pack && !gcGameGlobals::GetCurrentPlayer()->FindPackProgress(pack->GetName(), 0),
+                 "closing the purchase window buys nothing");
+    }
+    d.WaitForWindow("packs");
+    d.Shot("packs_again");
+    CloseBackToTitle(d, "packs", 1);
 }
 
 class TourTest : public ::testing::TestWithParam<const char*> {};
@@ -187,6 +222,7 @@ TEST_P(TourTest, EveryWindowOfTheMainMenuOpensAndClosesWithRealData) {
                       HelpFromTitle(d);
                       PlayerList(d);
                       Shop(d, edition == "free");
+                      PacksAndALockedPack(d, edition == "free");
                       game.QuitFromTitle();
                   },
                   TourShots(edition)),
