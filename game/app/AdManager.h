@@ -67,8 +67,8 @@ public:
     void AcceptOffer(const std::string&) override {}
 
 private:
-    VCAdManager* m_manager;
-    bool m_flag = false;
+    [[maybe_unused]] VCAdManager* m_manager;
+    [[maybe_unused]] bool m_flag = false;
 };
 
 // A new wrapper for the network ids 0 to 11, null for any other id.

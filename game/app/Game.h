@@ -127,6 +127,7 @@ public:
     // ---- game centre delegate ----
     void OnGameCenterCallback1() override;
     void OnGameCenterCallback2() override;
+
     gcGameplay* GetGameplay() const { return m_gameplay; }
     gcTutorialObject& GetTutorialObject() { return m_tutorialObject; }
     VCCursor& GetCursor() { return m_cursor; }
