@@ -448,7 +448,7 @@ void GameDriver::WaitForWindow(const std::string& name, int maxFrames) {
         Fail("waited " + std::to_string(maxFrames) + " frames for window \"" + name + "\"; the windows are " +
              WindowStack());
     // Its show transition ends before it takes input.
-    Frames(30);
+    Seconds(0.6f);
 }
 
 void GameDriver::WaitUntilGone(const std::string& name, int maxFrames) {

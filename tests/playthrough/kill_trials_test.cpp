@@ -13,8 +13,8 @@
 #include "app/Player.h"
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
-#include "board_player.h"
 #include "playthrough_fixture.h"
+#include "whole_game.h"
 
 namespace {
 
@@ -25,13 +25,10 @@ int EnvInt(const char* name, int fallback) {
     return text && *text ? std::atoi(text) : fallback;
 }
 
-// The part of the play that saves: a level won, then the game ended.
+// The play-through's first start, from the first frame to the quit.
 void SavingPlay(GameDriver& d) {
     GameDriver::frameMs = 50;  // fewer frames for the same play: kills land among more saves
-    d.WaitForLoading();
-    BoardPlayer board(d);
-    board.PlayToWin(false);
-    d.Seconds(3);
+    PlayFirstStart(d);
 }
 
 // The profile file as the game reads it at its next start, written out again; empty when
@@ -52,7 +49,7 @@ TEST(KillTrials, EveryKillLeavesTheLastSaveOrTheOneInFlight) {
 
     Scratch scratch;
     const fs::path start = MakeStartFolder(scratch.root / "start", "standard");
-    const Options options = {{"level", "Pack01/level_02.xml"}};
+    const Options options;
 
     // The whole run once: how long it takes and every version of the profile it saves.
     const fs::path reference = scratch.root / "reference";
@@ -63,6 +60,7 @@ TEST(KillTrials, EveryKillLeavesTheLastSaveOrTheOneInFlight) {
     const auto runMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
     const std::vector<std::string> versions = GameDriver::ReadVersions(reference / "versions");
+    std::printf("the whole run: %lld ms, %zu saves of players.xml\n", static_cast<long long>(runMs), versions.size());
     ASSERT_GE(versions.size(), 2u) << "the run saves more than once";
     ASSERT_EQ(LoadedProfile(reference), versions.back());
 
