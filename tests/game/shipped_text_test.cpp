@@ -22,9 +22,13 @@
 #include "core/StringUtils.h"
 #include "data/PlistDocument.h"
 #include "gui/widgets/Button.h"
+#include "gui/widgets/CheckBox.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/LineBox.h"
+#include "gui/widgets/ListBox.h"
+#include "gui/widgets/Slider.h"
 #include "gui/windows/Window.h"
 #include "platform/FakeGpuDevice.h"
 #include "render/Animation.h"
@@ -51,6 +55,10 @@ struct Rect {
     float left = 0, top = 0, right = 0, bottom = 0;
     bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
     float Area() const { return (right - left) * (bottom - top); }
+    bool Overlaps(const Rect& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    bool operator==(const Rect& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
     std::string Str() const {
         std::ostringstream out;
         out << "[" << std::lround(left) << ".." << std::lround(right) << " x " << std::lround(top) << ".."
@@ -442,6 +450,47 @@ TEST_F(ShippedTextTest, EveryLabelFitsItsBoxInEveryLanguage) {
     for (const ShippedWindow& window : data->windows) offenders += FitOffenders(window, *data, &measured);
     EXPECT_GT(measured, 40);
     EXPECT_TRUE(offenders.empty()) << "texts that do not fit their box:" << offenders;
+}
+
+// The controls a player works (buttons, check boxes, text fields, lists, sliders) with their
+// pictures' transparent rims left out; a label that is not their own must keep its ink off them.
+// One line per offender.
+std::string OverlapOffenders(const ShippedWindow& window, const ShippedText& data) {
+    constexpr float kRim = 4.0f;
+    std::vector<std::pair<Rect, int32_t>> controls;
+    ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
+        if (!dynamic_cast<VNT::VC_GUI_BUTTON5*>(widget) && !dynamic_cast<VNT::VC_GUI_CHECKBOX_INTERFACE*>(widget) &&
+            !dynamic_cast<VNT::VC_GUI_LINEBOX*>(widget) && !dynamic_cast<VNT::VC_GUI_LISTBOX*>(widget) &&
+            !dynamic_cast<VNT::VC_BASESLIDER*>(widget))
+            return;
+        const Rect box = BoxOf(window, widget);
+        if (box.Area() > 0)
+            controls.push_back(
+                {{box.left + kRim, box.top + kRim, box.right - kRim, box.bottom - kRim}, widget->GetId()});
+    });
+    std::string offenders;
+    ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
+        auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(widget);
+        if (!label || label->GetText().empty() || !label->GetTextMesh().IsLoaded()) return;
+        const Rect own = BoxOfLabel(window, label).first;
+        for (const auto& [language, table] : data.tables) {
+            const Rect ink = InkOf(window, label, ShownText(table->Get(label->GetText())));
+            for (const auto& [control, id] : controls) {
+                const Rect full{control.left - kRim, control.top - kRim, control.right + kRim, control.bottom + kRim};
+                if (full == own || !ink.Overlaps(control)) continue;
+                offenders += "\n  " + window.file + " (" + window.name + "), label " + std::to_string(label->GetId()) +
+                             ", " + language + ": ink " + ink.Str() + " runs onto control " + std::to_string(id) + " " +
+                             control.Str();
+            }
+        }
+    });
+    return offenders;
+}
+
+TEST_F(ShippedTextTest, NoLabelRunsOntoAControlNotItsOwn) {
+    std::string offenders;
+    for (const ShippedWindow& window : data->windows) offenders += OverlapOffenders(window, *data);
+    EXPECT_TRUE(offenders.empty()) << "labels over other controls:" << offenders;
 }
 
 // The check itself: on a made-up window, a question on a small button is listed in both
