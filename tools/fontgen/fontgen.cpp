@@ -33,22 +33,40 @@ std::vector<int> CodePoints() {
     return cps;
 }
 
-// Shelf packing into a square page; false when the glyphs do not fit.
-bool Pack(std::vector<Glyph>& glyphs, int size) {
+// Shelf packing, tallest glyphs first, into a page of the given width; returns the height used.
+int Pack(std::vector<Glyph>& glyphs, int width) {
+    std::vector<Glyph*> order;
+    for (Glyph& g : glyphs) order.push_back(&g);
+    std::stable_sort(order.begin(), order.end(), [](const Glyph* a, const Glyph* b) { return a->h > b->h; });
     int x = 1, y = 1, shelf = 0;
-    for (Glyph& g : glyphs) {
-        if (x + g.w + 1 > size) {
+    for (Glyph* g : order) {
+        if (x + g->w + 1 > width) {
             x = 1;
             y += shelf + 1;
             shelf = 0;
         }
-        if (y + g.h + 1 > size) return false;
-        g.x = x;
-        g.y = y;
-        x += g.w + 1;
-        if (g.h > shelf) shelf = g.h;
+        g->x = x;
+        g->y = y;
+        x += g->w + 1;
+        if (g->h > shelf) shelf = g->h;
     }
-    return true;
+    return y + shelf + 1;
+}
+
+// The page width (a power of two) and height (a multiple of 4) of the smallest page holding every glyph.
+void PackSmallest(std::vector<Glyph>& glyphs, int& width, int& height) {
+    int bestWidth = 0;
+    long bestArea = 0;
+    for (int w = 64; w <= 2048; w *= 2) {
+        const int h = (Pack(glyphs, w) + 3) / 4 * 4;
+        if (h > 2048) continue;
+        if (bestWidth == 0 || long(w) * h < bestArea) {
+            bestWidth = w;
+            bestArea = long(w) * h;
+        }
+    }
+    width = bestWidth;
+    height = (Pack(glyphs, width) + 3) / 4 * 4;
 }
 
 std::string Escape(const std::string& s) {
@@ -107,19 +125,19 @@ bool MakeFont(const std::string& outDir, const std::string& name, const std::str
         }
         glyphs.push_back(std::move(g));
     }
-    int page = 128;
-    while (!Pack(glyphs, page)) page *= 2;
+    int pageW = 0, pageH = 0;
+    PackSmallest(glyphs, pageW, pageH);
 
-    std::vector<unsigned char> rgba(size_t(page) * page * 4, 0);
+    std::vector<unsigned char> rgba(size_t(pageW) * pageH * 4, 0);
     for (const Glyph& g : glyphs)
         for (int row = 0; row < g.h; ++row)
             for (int col = 0; col < g.w; ++col) {
-                unsigned char* p = &rgba[(size_t(g.y + row) * page + g.x + col) * 4];
+                unsigned char* p = &rgba[(size_t(g.y + row) * pageW + g.x + col) * 4];
                 p[0] = p[1] = p[2] = 255;
                 p[3] = g.bitmap[size_t(row) * g.w + col];
             }
     const std::string png = name + ".png";
-    if (!stbi_write_png((outDir + "/" + png).c_str(), page, page, 4, rgba.data(), page * 4)) {
+    if (!stbi_write_png((outDir + "/" + png).c_str(), pageW, pageH, 4, rgba.data(), pageW * 4)) {
         std::fprintf(stderr, "fontgen: cannot write %s\n", png.c_str());
         return false;
     }
@@ -146,8 +164,8 @@ bool MakeFont(const std::string& outDir, const std::string& name, const std::str
     xml << "  <info face=\"" << Escape(face) << "\" size=\"" << pixelSize
         << "\" bold=\"0\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\""
            " padding=\"0,0,0,0\" spacing=\"1,1\"/>\n";
-    xml << "  <common lineHeight=\"" << lineHeight << "\" base=\"" << base << "\" scaleW=\"" << page << "\" scaleH=\""
-        << page << "\" pages=\"1\" packed=\"0\"/>\n";
+    xml << "  <common lineHeight=\"" << lineHeight << "\" base=\"" << base << "\" scaleW=\"" << pageW << "\" scaleH=\""
+        << pageH << "\" pages=\"1\" packed=\"0\"/>\n";
     xml << "  <pages>\n    <page id=\"0\" file=\"" << png << "\"/>\n  </pages>\n";
     xml << "  <chars count=\"" << glyphs.size() << "\">\n";
     for (const Glyph& g : glyphs)
