@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "app/GameGlobals.h"
@@ -317,6 +318,8 @@ struct StartCase {
     const char* edition;
     const char* language;
 };
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.edition << ' ' << c.language; }
 
 class EditionStartTest : public ::testing::TestWithParam<StartCase> {};
 
