@@ -568,6 +568,16 @@ void GameDriver::ClickWidget(VNT::VC_GUI_OBJECT* widget, const std::string& what
     Click(x, y);
 }
 
+void GameDriver::OpenBy(const std::string& window, int32_t control, const std::string& opened) {
+    ClickControl(window, control);
+    WaitForWindow(opened);
+}
+
+void GameDriver::CloseBy(const std::string& window, int32_t control) {
+    ClickControl(window, control);
+    WaitUntilGone(window);
+}
+
 // ---------------------------------------------------------------- pictures
 
 Screenshot GameDriver::Shot(const std::string& name) {

@@ -103,6 +103,10 @@ public:
     void ClickControl(const std::string& window, int32_t id);
     // Clicks a widget at its drawn position; fails when it is not on screen.
     void ClickWidget(VNT::VC_GUI_OBJECT* widget, const std::string& what);
+    // Clicks the control and waits for the window it opens to take input.
+    void OpenBy(const std::string& window, int32_t control, const std::string& opened);
+    // Clicks the window's own control and waits until the window is gone.
+    void CloseBy(const std::string& window, int32_t control);
 
     // ---- pictures ----
     // The picture the next drawn frame shows; saved as NN_<name>.png in the shot folder when one

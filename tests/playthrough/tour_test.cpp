@@ -51,12 +51,13 @@ int Money() {
     return player ? player->GetCounters().GetInt("player_money") : -1;
 }
 
-// The window closes by the click on its control, and the main menu is what remains.
-void CloseBackToTitle(GameDriver& d, const std::string& window, int32_t control) {
-    d.ClickControl(window, control);
-    d.WaitUntilGone(window);
-    d.WaitForWindow("title");
-    d.Expect(d.Visible("title_top"), "the greeting is back with the main menu after \"" + window + "\"");
+// The window closes by the click on its own control, and the window under it is back: the main
+// menu with its greeting unless another is named.
+void CloseBackTo(GameDriver& d, const std::string& window, int32_t control, const std::string& back = "title") {
+    d.CloseBy(window, control);
+    d.WaitForWindow(back);
+    if (back == "title")
+        d.Expect(d.Visible("title_top"), "the greeting is back with the main menu after \"" + window + "\"");
 }
 
 // The shop tile of that type; fails when there is none.
@@ -71,34 +72,26 @@ gPages_Shop_Item* ShopTile(GameDriver& d, const std::string& window, const std::
 // ---------------------------------------------------------------- the main menu's windows
 
 void OptionsAndItsChildren(GameDriver& d) {
-    d.ClickControl("title", 2);
-    d.WaitForWindow("options");
+    d.OpenBy("title", 2, "options");
     d.Expect(!d.Visible("title"), "the main menu hides under the options");
     d.Shot("options");
 
-    d.ClickControl("options", 5);
-    d.WaitForWindow("help");
+    d.OpenBy("options", 5, "help");
     d.Expect(!d.Visible("options"), "the options hide under their help");
     d.Shot("options_help");
-    d.ClickControl("help", SG_WINDOW_HELP::ID_CLOSE);
-    d.WaitUntilGone("help");
-    d.WaitForWindow("options");
+    CloseBackTo(d, "help", SG_WINDOW_HELP::ID_CLOSE, "options");
 
-    d.ClickControl("options", 6);
-    d.WaitForWindow("credits");
+    d.OpenBy("options", 6, "credits");
     d.Shot("options_credits");
-    d.ClickControl("credits", 1);
-    d.WaitUntilGone("credits");
-    d.WaitForWindow("options");
+    CloseBackTo(d, "credits", 1, "options");
     d.Shot("options_again");
 
     // Cancel.
-    CloseBackToTitle(d, "options", 4);
+    CloseBackTo(d, "options", 4);
 }
 
 void TrophyBook(GameDriver& d) {
-    d.ClickControl("title", 4);
-    d.WaitForWindow("trophy");
+    d.OpenBy("title", 4, "trophy");
     auto* book = dynamic_cast<gcWindow_Trophy*>(d.Window("trophy"));
     d.Expect(book && book->GetPages() && book->GetPages()->GetItems().size() == 28,
              "the trophy book holds the 28 shipped trophies");
@@ -109,12 +102,11 @@ void TrophyBook(GameDriver& d) {
                   100);
         d.Shot("trophy_page_2");
     }
-    CloseBackToTitle(d, "trophy", 3);
+    CloseBackTo(d, "trophy", 3);
 }
 
 void HelpFromTitle(GameDriver& d) {
-    d.ClickControl("title", 5);
-    d.WaitForWindow("help");
+    d.OpenBy("title", 5, "help");
     auto* help = dynamic_cast<SG_WINDOW_HELP*>(d.Window("help"));
     d.Expect(help && help->GetPages() && help->GetPages()->GetPageCount() == 2, "help has two pages");
     d.Shot("help");
@@ -122,15 +114,14 @@ void HelpFromTitle(GameDriver& d) {
     d.WaitFor([&] { return help->GetPages()->GetCurrentPage() == 1; }, "help's next button to show the second page",
               100);
     d.Shot("help_page_2");
-    CloseBackToTitle(d, "help", SG_WINDOW_HELP::ID_CLOSE);
+    CloseBackTo(d, "help", SG_WINDOW_HELP::ID_CLOSE);
     // The options opened help earlier; closing it from the main menu must not bring them back.
     d.Frames(30);
     d.Expect(!d.Visible("options"), "help opened from the main menu closes to the main menu, not the options");
 }
 
 void PlayerList(GameDriver& d) {
-    d.ClickControl("title", 6);
-    d.WaitForWindow("player_list");
+    d.OpenBy("title", 6, "player_list");
     auto* players = dynamic_cast<SG_WINDOW_PLAYERS*>(d.Window("player_list"));
     const gPlayer_Solitaire* current = gcGameGlobals::GetCurrentPlayer();
     d.Expect(players && players->GetList() && current, "the players screen has its list and a current player");
@@ -140,45 +131,39 @@ void PlayerList(GameDriver& d) {
     d.Expect(selected && *selected == current->GetName(), "the current player is selected in the list");
     d.Shot("player_list");
     // Choose: the selected player stays current and the screen closes.
-    CloseBackToTitle(d, "player_list", SG_WINDOW_PLAYERS::ID_SELECT);
+    CloseBackTo(d, "player_list", SG_WINDOW_PLAYERS::ID_SELECT);
     d.Expect(gcGameGlobals::GetCurrentPlayer() == current, "choosing the selected player keeps it current");
 }
 
 void Shop(GameDriver& d, bool free) {
-    d.ClickControl("title", 7);
-    d.WaitForWindow("shop");
+    d.OpenBy("title", 7, "shop");
     gPages_Shop_Item* undo = ShopTile(d, "shop", "player_undo_amount");
     d.Expect(undo->GetStoreItem() && undo->GetPriceText() == std::to_string(undo->GetStoreItem()->GetPrice()),
              "the undo tile shows its price in coins");
     d.Shot("shop");
     if (free) {
         // The offer wall over the shop.
-        d.ClickControl("shop", SG_WINDOW_SHOP::ID_OFFERWALL);
-        d.WaitForWindow("offerwall");
+        d.OpenBy("shop", SG_WINDOW_SHOP::ID_OFFERWALL, "offerwall");
         d.Shot("offerwall");
-        d.ClickControl("offerwall", 1);
-        d.WaitUntilGone("offerwall");
-        d.WaitForWindow("shop");
-        d.ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
-        d.WaitForWindow("shop_money");
+        CloseBackTo(d, "offerwall", 1, "shop");
+        d.OpenBy("shop", SG_WINDOW_SHOP::ID_GET_MONEY, "shop_money");
         d.Expect(!d.Visible("shop"), "the shop hides under the money offers");
         gPages_Shop_Item* coins = ShopTile(d, "shop_money", "money_1");
         d.Expect(coins->GetPriceText() == "0", "the simulated store's price text is \"0\"");
         d.Shot("shop_money");
         // Closing the money offers does not bring the shop back: the main menu is there.
-        CloseBackToTitle(d, "shop_money", SG_WINDOW_SHOP::ID_CLOSE);
+        CloseBackTo(d, "shop_money", SG_WINDOW_SHOP::ID_CLOSE);
         d.Expect(!d.Visible("shop"), "closing the money offers does not reopen the shop");
         return;
     }
-    CloseBackToTitle(d, "shop", SG_WINDOW_SHOP::ID_CLOSE);
+    CloseBackTo(d, "shop", SG_WINDOW_SHOP::ID_CLOSE);
 }
 
 // Play, the mode screen's tutorial skipped, easy: the packs. The second pack is locked; in the free
 // edition it is offered for sale and the purchase window closes without buying.
 void PacksAndALockedPack(GameDriver& d, bool free) {
     WholeGame(d).PlayFromTitle();
-    d.ClickControl("mode_select", 2);
-    d.WaitForWindow("packs");
+    d.OpenBy("mode_select", 2, "packs");
     auto* packs = dynamic_cast<gcWindow_Pack*>(d.Window("packs"));
     d.Expect(packs && packs->GetPages() && packs->GetPages()->GetItems().size() > 1,
              "the packs screen shows the packs");
@@ -188,23 +173,20 @@ void PacksAndALockedPack(GameDriver& d, bool free) {
     if (!free) {
         d.WaitForWindow("pack_lock");
         d.Shot("pack_lock");
-        d.ClickControl("pack_lock", VCWindow_Confirm::ID_YES);
-        d.WaitUntilGone("pack_lock");
+        d.CloseBy("pack_lock", VCWindow_Confirm::ID_YES);
     } else {
         d.WaitForWindow("pack_purchase_confirm");
         d.Shot("pack_purchase_confirm");
-        d.ClickControl("pack_purchase_confirm", VCWindow_Confirm::ID_YES);
-        d.WaitForWindow("pack_purchase");
+        d.OpenBy("pack_purchase_confirm", VCWindow_Confirm::ID_YES, "pack_purchase");
         d.Shot("pack_purchase");
-        d.ClickControl("pack_purchase", gcWindow_PackBuy::ID_CLOSE);
-        d.WaitUntilGone("pack_purchase");
+        d.CloseBy("pack_purchase", gcWindow_PackBuy::ID_CLOSE);
         const gcLevelPack* pack = gcGameGlobals::GetPackManager()->GetPack(1);
         d.Expect(pack && !gcGameGlobals::GetCurrentPlayer()->FindPackProgress(pack->GetName(), 0),
                  "closing the purchase window buys nothing");
     }
     d.WaitForWindow("packs");
     d.Shot("packs_again");
-    CloseBackToTitle(d, "packs", 1);
+    CloseBackTo(d, "packs", 1);
 }
 
 class TourTest : public ::testing::TestWithParam<const char*> {};
@@ -238,10 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Editions, TourTest, ::testing::Values("standard", "free
 // Title, shop, money offers, the first offer bought: the overlay covers the two seconds of game
 // time the store takes, then the coins, the saved profile and the success popup; the shop again.
 void BuyCoins(GameDriver& d, const fs::path& players) {
-    d.ClickControl("title", 7);
-    d.WaitForWindow("shop");
-    d.ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
-    d.WaitForWindow("shop_money");
+    d.OpenBy("title", 7, "shop");
+    d.OpenBy("shop", SG_WINDOW_SHOP::ID_GET_MONEY, "shop_money");
     gPages_Shop_Item* tile = ShopTile(d, "shop_money", "money_1");
     d.Expect(tile->GetStoreItem() != nullptr, "the money offer has its store item");
     const int value = tile->GetStoreItem()->GetValue();
@@ -284,8 +264,7 @@ void BuyCoins(GameDriver& d, const fs::path& players) {
     d.Expect(ReadFile(players) == gcGameGlobals::GetPlayerManager()->Serialize(),
              "players.xml holds the profile with the new coins");
 
-    d.ClickControl("purchase_success", VCWindow_Confirm::ID_YES);
-    d.WaitUntilGone("purchase_success");
+    d.CloseBy("purchase_success", VCWindow_Confirm::ID_YES);
     // The trophy the coins earned waits under the success popup.
     if (bonus > 0) d.Expect(d.Window("trophy_get") != nullptr, "the trophy the coins earned pops up");
     BoardPlayer(d).DismissTrophies();
@@ -293,7 +272,7 @@ void BuyCoins(GameDriver& d, const fs::path& players) {
     d.WaitForWindow("shop");
     d.Expect(!d.Visible("shop_money"), "the money offers are gone after the purchase");
     d.Shot("shop_after_purchase");
-    CloseBackToTitle(d, "shop", SG_WINDOW_SHOP::ID_CLOSE);
+    CloseBackTo(d, "shop", SG_WINDOW_SHOP::ID_CLOSE);
 }
 
 TEST(Tour, FreeEditionCompletesASimulatedPurchase) {
