@@ -146,7 +146,7 @@ TEST_F(HudPixelTest, ShippedHudShowsItsStateOnScreen) {
     EXPECT_GT(lit, 5);
     EXPECT_GT(dark, 5);
 
-    // Bonus bar, 200 wide around x 412: three removals of five fill 60 % of it. The gameplay pays
+    // Bonus bar, 200 wide around (412, 52): three removals of five fill 60 % of it. The gameplay pays
     // for them too: the money's gains float one after another until the queue is empty.
     FirePairs(3, false);
     Tick(0.1f, 30);
@@ -162,8 +162,8 @@ TEST_F(HudPixelTest, ShippedHudShowsItsStateOnScreen) {
     Tick(0.1f, 10);
     const Shot after = Draw();
 
-    EXPECT_GT(floating.Differing(first, 412 - 100 + 30, 734, 412 - 100 + 90, 742), 40) << "filled part";
-    EXPECT_EQ(floating.Differing(first, 412 + 100 - 16, 734, 412 + 100 - 6, 742), 0) << "empty part";
+    EXPECT_GT(floating.Differing(first, 412 - 100 + 30, 39, 412 - 100 + 90, 47), 40) << "filled part";
+    EXPECT_EQ(floating.Differing(first, 412 + 100 - 16, 39, 412 + 100 - 6, 47), 0) << "empty part";
     EXPECT_GT(floating.Differing(after, 90, 76, 150, 92), 30) << "the gain halfway up";
     EXPECT_EQ(floating.Differing(after, 90, 96, 150, 124), 0) << "nothing left at the start";
     EXPECT_EQ(after.Differing(before, 90, 80, 200, 130), 0) << "the gain's label hidden again";
