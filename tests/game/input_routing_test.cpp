@@ -50,7 +50,6 @@ protected:
     void SetUp() override {
         ShippedGameFixture::SetUp();
         ASSERT_EQ(device.Init(std::make_unique<VNT::VCFakeGpuDevice>(), 0.1f, 0.0f), 1);
-        repository.SetTextureFactory(device.GetTextureFactory());
         previousDevice = AppRenderDevice;
         AppRenderDevice = &device;
         Start();

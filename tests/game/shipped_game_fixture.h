@@ -62,6 +62,8 @@ protected:
 
     ScratchFolder userData;
     std::string dataFolder = std::string(SOLITAIRE_RESOURCES_DIR) + "/";  // the start folder's "Resources/"
+    // A derived fixture's render device goes before it: the repository stays on the default texture
+    // factory, which the device withdraws as it goes, never on the device's own.
     VCResourceRepository repository;
     VCResourceRepository* previousRepository = nullptr;
     VCInput input;

@@ -41,6 +41,7 @@ struct Pixel {
     int r = 0, g = 0, b = 0;
     int Saturation() const { return std::max({r, g, b}) - std::min({r, g, b}); }
     int Brightness() const { return (r + g + b) / 3; }
+    bool operator==(const Pixel&) const = default;
 };
 
 class DrawnScreensFixture : public ScreensFixture {

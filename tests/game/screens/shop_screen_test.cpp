@@ -3,15 +3,9 @@
 // running level, the closing callbacks, and the "free" edition's store purchase with its overlay,
 // success popup and the way back from "shop_money" to "shop". Pictures of every window are saved
 // below the build folder (art/screens).
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image_write.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -19,7 +13,6 @@
 
 #include "../free_edition.h"
 #include "../pumped_input.h"
-#include "../shipped_game_fixture.h"
 #include "app/Game.h"
 #include "app/GameEntry.h"
 #include "app/GameGlobals.h"
@@ -29,70 +22,44 @@
 #include "core/EventDispatcher.h"
 #include "core/FrameTimer.h"
 #include "core/Input.h"
+#include "drawn_screens_fixture.h"
 #include "gameplay/Gameplay.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Label.h"
 #include "gui/windows/WindowManager.h"
 #include "platform/EventSource.h"
-#include "platform/GlDevice.h"
 #include "render/RenderDevice.h"
 #include "screens/ShopWindow.h"
 #include "screens/WindowFactory.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Rgb {
-    int r, g, b;
-    int Spread() const { return std::max({r, g, b}) - std::min({r, g, b}); }
-    bool operator==(const Rgb&) const = default;
-};
-
-class ShopScreens : public gametest::ShippedGameFixture {
+class ShopScreens : public screenstest::DrawnScreensFixture {
 protected:
     void SetUp() override {
-        ShippedGameFixture::SetUp();
         trophiesEarned = true;  // the bought counters and coins would earn some, with their popups
-        RegisterGameWindowTypes();
-        auto gl = VNT::VCGlDevice::CreateHidden(1024, 768);
-        ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 context";
-        gl_ = gl.get();
-        ASSERT_EQ(device.Init(std::move(gl), 0.1f, 0.0f), 1);
-        device.SetClearColor(0xff000000u);
-        repository.SetTextureFactory(device.GetTextureFactory());
+        DrawnScreensFixture::SetUp();
         previousDevice = AppRenderDevice;
         AppRenderDevice = &device;
-        VCCallback::Replace(HookKeyDown, &GameHookKeyDown);
-        VCCallback::Replace(HookKeyUp, &GameHookKeyUp);
-        VCCallback::Replace(HookMouseMove, &GameHookMouseMove);
-        GameStage = 1;
     }
     void TearDown() override {
-        Stop();
-        GameStage = 0;
-        for (VCCallback** slot : {&HookKeyDown, &HookKeyUp, &HookMouseMove}) VCCallback::Destroy(*slot);
+        DrawnScreensFixture::TearDown();
         AppRenderDevice = previousDevice;
     }
 
-    void StartShipped() { Start(); }
+    void StartShipped() { ShippedGameFixture::Start(); }
     void StartFree() {
-        Start([this](VNT::gPlist& edition) { gametest::SelectFreeEdition(repository, edition); });
+        ShippedGameFixture::Start([this](VNT::gPlist& edition) { gametest::SelectFreeEdition(repository, edition); });
     }
 
-    VCWindowManager& Windows() { return *gcGameGlobals::GetWindowManager(); }
     gPlayer_Solitaire& Player() { return *gcGameGlobals::GetCurrentPlayer(); }
     int32_t Counter(const char* name) { return Player().GetCounters().GetInt(name); }
-    bool Visible(const char* name) {
-        VCWindow* window = Windows().FindVisible(name);
-        return window && !window->IsHiding();
-    }
     SG_WINDOW_SHOP* Shop(const char* name = "shop") {
         return dynamic_cast<SG_WINDOW_SHOP*>(Windows().FindLoaded(name));
     }
 
-    // Frames of the game, 0.05 s each.
+    // Frames of the whole game (the level and the store's timers too), 0.05 s each.
     void Frames(int count = 20) {
         for (int i = 0; i < count; ++i) {
             FrameDeltaSeconds = 0.05f;
@@ -100,8 +67,6 @@ protected:
         }
         FrameDeltaSeconds = 0.0f;
     }
-    // One frame's events through the message pump, with the game's hooks.
-    void Pump(std::initializer_list<SDL_Event> events) { gametest::PumpEvents(input, events); }
     // The pointer comes to the point, the left button goes down and up there, then frames for the
     // windows.
     void ClickAt(VS_POINTi at) {
@@ -150,29 +115,7 @@ protected:
         ASSERT_TRUE(Visible("shop"));
     }
 
-    // Draws the game and keeps the picture.
-    void Draw() {
-        ASSERT_EQ(device.BeginFrame(), 1);
-        game->Draw();
-        device.Flush();
-        gl_->Finish();
-        pixels = gl_->ReadPixels(0, 0, 1024, 768);
-        device.EndFrame();
-    }
-    Rgb PixelAt(VS_POINTi p) const {
-        const uint8_t* px = &pixels[(size_t(p.y) * 1024 + size_t(p.x)) * 4];
-        return Rgb{px[0], px[1], px[2]};
-    }
-    void SavePicture(const std::string& name) const {
-        const fs::path folder = fs::path(SOLITAIRE_BUILD_DIR) / "art" / "screens";
-        fs::create_directories(folder);
-        stbi_write_png((folder / (name + ".png")).string().c_str(), 1024, 768, 4, pixels.data(), 1024 * 4);
-    }
-
-    VCRenderDevice device;
-    VNT::VCGlDevice* gl_ = nullptr;
     VCRenderDevice* previousDevice = nullptr;
-    std::vector<uint8_t> pixels;
 };
 
 // ---------------------------------------------------------------- the shipped shop
@@ -188,11 +131,11 @@ TEST_F(ShopScreens, TileFollowsTheMoneyWhileOpen) {
     EXPECT_FALSE(BuyButton(shuffle)->IsEnabled());
     EXPECT_EQ(shuffle->GetPriceText(), "100");
     const VS_POINTi buy = ScreenOf(BuyButton(shuffle));
-    Draw();
-    SavePicture("shop_shipped_90_coins");
-    const Rgb disabled = PixelAt(buy);
+    DrawScreen();
+    SaveScreen("shop_shipped_90_coins.png");
+    const screenstest::Pixel disabled = At(buy.x, buy.y);
     // The panel around the tiles.
-    const Rgb panel = PixelAt(VS_POINTi{512, 580});
+    const screenstest::Pixel panel = At(512, 580);
     EXPECT_LT(panel.r, 80);
     EXPECT_GT(panel.b, panel.r);
     // A click on the disabled button buys nothing.
@@ -205,11 +148,11 @@ TEST_F(ShopScreens, TileFollowsTheMoneyWhileOpen) {
     ASSERT_NE(money, nullptr);
     EXPECT_NE(money->GetText().find("110"), std::string::npos) << money->GetText();
     Frames(4);
-    Draw();
-    SavePicture("shop_shipped_110_coins");
-    const Rgb enabled = PixelAt(buy);
+    DrawScreen();
+    SaveScreen("shop_shipped_110_coins.png");
+    const screenstest::Pixel enabled = At(buy.x, buy.y);
     EXPECT_NE(enabled, disabled);
-    EXPECT_LT(disabled.Spread(), enabled.Spread());  // the disabled frame is grey
+    EXPECT_LT(disabled.Saturation(), enabled.Saturation());  // the disabled frame is grey
 }
 
 TEST_F(ShopScreens, TileBuysThroughItsButtonAndEveryTileRefreshes) {
@@ -237,8 +180,8 @@ TEST_F(ShopScreens, TileBuysThroughItsButtonAndEveryTileRefreshes) {
     EXPECT_EQ(dynamic_cast<VNT::VC_GUI_WLABEL*>(slots->GetGui()->FindById(gPages_Shop_Item::ID_PRICE))->GetText(), "");
     ClickBuy("shop", "player_slots_amount");
     EXPECT_EQ(Counter("player_slots_amount"), 5);
-    Draw();
-    SavePicture("shop_shipped_sold_out");
+    DrawScreen();
+    SaveScreen("shop_shipped_sold_out.png");
 }
 
 TEST_F(ShopScreens, ShippedShopHasNoStoreButtonsAndClosesToTheMainMenu) {
@@ -294,16 +237,16 @@ TEST_F(ShopScreens, ShortOfCoinsPopupsAndThanks) {
     game->HandleCommand("buy_fail player_joker_amount");
     Frames();
     ASSERT_TRUE(Visible("money_not_enough"));
-    Draw();
-    SavePicture("money_not_enough");
+    DrawScreen();
+    SaveScreen("money_not_enough.png");
     ClickControl("money_not_enough", 3);
     EXPECT_FALSE(Visible("money_not_enough"));
     Player().SetCounter("player_money", 1000);
     game->HandleCommand("buy_thanks player_joker_amount");
     Frames();
     ASSERT_TRUE(Visible("purchase_success"));
-    Draw();
-    SavePicture("purchase_success");
+    DrawScreen();
+    SaveScreen("purchase_success.png");
     ClickControl("purchase_success", 3);
     EXPECT_FALSE(Visible("purchase_success"));
 }
@@ -316,8 +259,8 @@ TEST_F(ShopScreens, FreeEditionBuysCoinsAndComesBackToTheShop) {
     Player().SetCounter("player_money", 10);
     OpenShopFromTitle();
     for (int32_t id : {3, 4, 5}) EXPECT_NE(Shop()->GetGui()->FindById(id), nullptr) << id;
-    Draw();
-    SavePicture("shop_free");
+    DrawScreen();
+    SaveScreen("shop_free.png");
     ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
     EXPECT_FALSE(Visible("shop"));
     ASSERT_TRUE(Visible("shop_money"));
@@ -327,13 +270,13 @@ TEST_F(ShopScreens, FreeEditionBuysCoinsAndComesBackToTheShop) {
     EXPECT_TRUE(BuyButton(purse)->IsEnabled());
     EXPECT_EQ(purse->GetPriceText(), "0");
     const int32_t coins = purse->GetStoreItem()->GetValue();
-    Draw();
-    SavePicture("shop_money");
+    DrawScreen();
+    SaveScreen("shop_money.png");
     // The click's frames take 1.0 s of the purchase's 2.0 s.
     ClickBuy("shop_money", "money_1");
     ASSERT_TRUE(Visible("shop_freeze"));
-    Draw();
-    SavePicture("shop_freeze");
+    DrawScreen();
+    SaveScreen("shop_freeze.png");
     // Clicks meanwhile reach nothing below the overlay.
     const VS_POINTi buy = ScreenOf(BuyButton(purse));
     Pump({VCQueuedEventSource::Motion(buy.x - 2, buy.y), VCQueuedEventSource::Motion(buy.x, buy.y),
@@ -374,8 +317,8 @@ TEST_F(ShopScreens, FreeEditionPurchaseWithoutAnItemShowsTheFailure) {
     EXPECT_EQ(done.count, 0);
     EXPECT_EQ(Counter("player_money"), money);
     EXPECT_FALSE(Player().IsInappBought());
-    Draw();
-    SavePicture("purchase_fail");
+    DrawScreen();
+    SaveScreen("purchase_fail.png");
 }
 
 }  // namespace
