@@ -58,6 +58,7 @@ int VCPlatformWindow::Create(const std::string& title) {
         std::fprintf(stderr, "The window could not be created: %s\n", SDL_GetError());
         return -1;
     }
+    KeepGraphicsDriverLoaded();
     m_windowId = SDL_GetWindowID(m_window);
     ApplyWindowStyle();
     SetMode(width, height, fullscreen, desktopResolution);

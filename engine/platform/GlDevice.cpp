@@ -1,10 +1,9 @@
 #include "platform/GlDevice.h"
 
+#include "platform/Video.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cstring>
@@ -64,21 +63,6 @@ unsigned Compile(GLenum kind, const char* src) {
     return s;
 }
 
-// The GL driver's libraries stay loaded until the process ends. The driver keeps a few
-// allocations for the whole run and only its own data points at them: once it is unloaded at exit
-// they would read as leaks with stacks nobody can symbolize.
-void KeepDriverLoaded() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 }  // namespace
 
 std::unique_ptr<VCGlDevice> VCGlDevice::Create(SDL_Window* window) {
@@ -88,7 +72,6 @@ std::unique_ptr<VCGlDevice> VCGlDevice::Create(SDL_Window* window) {
     dev->context_ = SDL_GL_CreateContext(window);
     if (!dev->context_) return nullptr;
     SDL_GL_MakeCurrent(window, dev->context_);
-    KeepDriverLoaded();
     if (epoxy_gl_version() < 33 || !dev->Setup()) return nullptr;
     return dev;
 }
@@ -102,6 +85,7 @@ std::unique_ptr<VCGlDevice> VCGlDevice::CreateHidden(int width, int height) {
     SDL_Window* w = SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!w) return nullptr;
+    KeepGraphicsDriverLoaded();
     auto dev = Create(w);
     if (!dev) {
         SDL_DestroyWindow(w);

@@ -19,3 +19,9 @@ bool IsHeadless();
 // Asks for an OpenGL 3.3 core context, double-buffered, RGBA8, no depth; call before creating
 // a window with SDL_WINDOW_OPENGL.
 void SetOpenGlWindowAttributes();
+
+// Keeps every library loaded so far, the OpenGL driver among them once a window with
+// SDL_WINDOW_OPENGL exists, until the process ends. The driver holds a few allocations for the
+// whole run that only its own data points at: unloaded at exit, they would read as leaks whose
+// stacks nobody can symbolize.
+void KeepGraphicsDriverLoaded();

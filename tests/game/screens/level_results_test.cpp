@@ -76,8 +76,7 @@ protected:
     }
 };
 
-// Drawn, and with the sound device (null output): the sanitizer pass runs tests named like this
-// without leak checks, as the drivers keep a few allocations until they unload.
+// Drawn, and with the sound device (null output).
 class ResultScreensPixelTest : public ResultScreens {
 protected:
     void SetUp() override {

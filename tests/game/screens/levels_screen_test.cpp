@@ -488,8 +488,7 @@ TEST_F(LevelsScreen, ShippedRowsFollowTheRecordOfTheShownPack) {
 
 // ---------------------------------------------------------------- pictures
 
-// Named as a pixel test: the sanitizer pass runs it without leak checks (the GL driver keeps a few
-// allocations once it has drawn).
+// The tests that draw the screen.
 class LevelsScreenPixelTest : public LevelsScreen {};
 
 TEST_F(LevelsScreenPixelTest, ScreenshotsShowOpenAndClosedTiles) {

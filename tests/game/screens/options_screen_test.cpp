@@ -467,8 +467,7 @@ TEST_F(OptionsScreen, WithoutAPlayerTheControlsChangeNothingAndOkAndCancelStillC
     }
 }
 
-// Drawing leaves a few driver allocations until the driver unloads: the sanitizer pass runs tests
-// named like this one without leak checks.
+// The tests that draw the screen.
 using OptionsScreenPixelTest = OptionsScreen;
 
 TEST_F(OptionsScreenPixelTest, DrawnOptionsHelpAndCreditsInBothEditions) {

@@ -3,8 +3,7 @@
 // in-app keys, their store titles and the fallback text, the pack's name on one line, the uses of
 // the offer pictures through shows, closes and deactivation, and a pack bought from the packs
 // screen in the "free" edition; the offer wall's accept button by offers. Both windows are kept
-// as images in the build folder. Drawing leaves a few driver allocations until the driver unloads:
-// the sanitizer pass runs tests named as pixel tests without leak checks.
+// as images in the build folder.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 

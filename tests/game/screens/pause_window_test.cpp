@@ -196,8 +196,7 @@ TEST_F(PauseScreen, PausesAgainAfterEachWayOnFromTheFinishPanel) {
     }
 }
 
-// Drawing leaves a few driver allocations until the driver unloads: the sanitizer pass runs tests
-// named like this one without leak checks.
+// The tests that draw the screen.
 using PauseScreenPixelTest = PauseScreen;
 
 TEST_F(PauseScreenPixelTest, PictureOfThePauseAndAConfirmation) {

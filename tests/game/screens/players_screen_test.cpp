@@ -460,8 +460,7 @@ TEST_F(PlayersScreen, TheWarningFollowsTheTypedName) {
 
 // ---------------------------------------------------------------- pictures
 
-// Drawing leaves a few driver allocations until the driver unloads: the sanitizer pass runs tests
-// named like this one without leak checks.
+// The tests that draw the screen.
 using PlayersScreenPixelTest = PlayersScreen;
 
 TEST_F(PlayersScreenPixelTest, ListAndDeleteConfirmationAsDrawn) {

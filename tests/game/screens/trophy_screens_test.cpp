@@ -46,8 +46,6 @@ const char* const kProfile =
     "<key>player_undo_bought</key><integer>5</integer></dict></plist><packs><packs_easy/><packs_hard/></packs>"
     "</player></Players>";
 
-// Drawing leaves a few driver allocations until the driver unloads: the sanitizer pass runs tests
-// named like these without leak checks.
 class TrophyScreensPixelTest : public screenstest::DrawnScreensFixture {
 protected:
     Pixel MedalAt(int x, int y) const { return At(x + kMedalFace.x, y + kMedalFace.y); }
