@@ -152,21 +152,33 @@ std::vector<uint8_t> Image::ToRGBA8() const {
 }
 
 std::vector<uint8_t> Image::EncodePng() const {
-    // Rows filtered with Paeth (good for gradients), then one zlib stream.
+    // Each row takes the filter (none, sub or up) with the smallest residuals, then one zlib stream.
+    // These filters undo far faster than Paeth at load time and compress as well on this art.
     std::vector<uint8_t> px = ToRGBA8();
     const size_t stride = static_cast<size_t>(w_) * 4;
     std::vector<uint8_t> raw((stride + 1) * h_);
+    auto predict = [](int filter, const uint8_t* row, const uint8_t* up, size_t i) -> int {
+        if (filter == 1) return i >= 4 ? row[i - 4] : 0;
+        if (filter == 2) return up ? up[i] : 0;
+        return 0;
+    };
     for (int y = 0; y < h_; ++y) {
         uint8_t* out = &raw[y * (stride + 1)];
         const uint8_t* row = &px[y * stride];
         const uint8_t* up = y > 0 ? row - stride : nullptr;
-        out[0] = 4;
-        for (size_t i = 0; i < stride; ++i) {
-            int a = i >= 4 ? row[i - 4] : 0, b = up ? up[i] : 0, c = (up && i >= 4) ? up[i - 4] : 0;
-            int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-            int pred = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-            out[1 + i] = static_cast<uint8_t>(row[i] - pred);
+        int best = 0;
+        long bestCost = -1;
+        for (int filter = 0; filter <= 2; ++filter) {
+            long cost = 0;
+            for (size_t i = 0; i < stride; ++i)
+                cost += std::abs(static_cast<int8_t>(static_cast<uint8_t>(row[i] - predict(filter, row, up, i))));
+            if (bestCost < 0 || cost < bestCost) {
+                best = filter;
+                bestCost = cost;
+            }
         }
+        out[0] = static_cast<uint8_t>(best);
+        for (size_t i = 0; i < stride; ++i) out[1 + i] = static_cast<uint8_t>(row[i] - predict(best, row, up, i));
     }
     uLongf zlen = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> z(zlen);
