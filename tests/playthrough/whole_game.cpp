@@ -1,8 +1,10 @@
 #include "whole_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/Game.h"
 #include "app/GameGlobals.h"
@@ -16,6 +18,7 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/LineBox.h"
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/Pages.h"
 #include "gui/widgets/Slider.h"
@@ -67,6 +70,28 @@ std::string EasyProgress(const gPlayer_Solitaire& player) {
     return text;
 }
 
+// The pixels of a box's middle that stand out from the colour most of the box has: its text.
+int InkOn(const Screenshot& shot, VNT::VC_GUI_OBJECT& box) {
+    VS_TRANSFORM3 world;
+    box.GetTransform()->ComposeWorld(world);
+    const int halfW = int(box.GetWidth() * 0.45f), halfH = int(box.GetHeight() * 0.3f);
+    const int cx = int(world.position.x), cy = int(world.position.y);
+    auto luma = [&](int x, int y) {
+        const Rgb c = shot.At(x, y);
+        return (c.r * 3 + c.g * 6 + c.b) / 10;
+    };
+    std::vector<int> all;
+    for (int y = cy - halfH; y <= cy + halfH; ++y)
+        for (int x = cx - halfW; x <= cx + halfW; ++x) all.push_back(luma(x, y));
+    if (all.empty()) return 0;
+    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+    const int ground = all[all.size() / 2];
+
+    int ink = 0;
+    for (int value : all) ink += std::abs(value - ground) > 90 ? 1 : 0;
+    return ink;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- kept facts
@@ -112,7 +137,12 @@ void WholeGame::CreateAndChooseAPlayer() {
     m_d.ClickControl("player_list", 5);
     m_d.WaitForWindow("player_enter_name");
     m_d.TypeText(kPlayerName);
-    m_d.Shot("player_enter_name");
+    const Screenshot typed = m_d.Shot("player_enter_name");
+    VCWindow* entry = m_d.Window("player_enter_name");
+    auto* box = entry ? dynamic_cast<VNT::VC_GUI_LINEBOX*>(entry->GetGui()->FindById(2)) : nullptr;
+    m_d.Expect(box && Utf16ToUtf8(box->GetText()) == kPlayerName, "the name entry shows the typed name");
+    m_d.Expect(InkOn(typed, *box) >= 40,
+               "the typed name stands out from its box (" + std::to_string(InkOn(typed, *box)) + " pixels of ink)");
     m_d.ClickControl("player_enter_name", 3);
     m_d.WaitUntilGone("player_enter_name");
 
