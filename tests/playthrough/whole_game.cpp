@@ -18,6 +18,7 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Label.h"
 #include "gui/widgets/LineBox.h"
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/Pages.h"
@@ -504,6 +505,12 @@ void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfi
 
     m_d.ClickControl("title", 7);
     m_d.WaitForWindow("shop");
+    VCWindow* shop = m_d.Window("shop");
+    auto* coins =
+        shop ? dynamic_cast<VNT::VC_GUI_WLABEL*>(shop->GetGui()->FindById(SG_WINDOW_SHOP::ID_MONEY)) : nullptr;
+    const std::string shown = coins ? Utf16ToUtf8(coins->GetTextW()) : std::string();
+    m_d.Expect(shown.find(kept.Get("player_money")) != std::string::npos,
+               "the shop shows the coins left (\"" + shown + "\", left " + kept.Get("player_money") + ")");
     m_d.Shot("shop_again");
     m_d.ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
     QuitFromTitle();
