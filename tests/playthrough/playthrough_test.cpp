@@ -12,6 +12,7 @@
 #include "board_player.h"
 #include "game_driver.h"
 #include "playthrough_fixture.h"
+#include "whole_game.h"
 
 namespace {
 
@@ -19,15 +20,6 @@ using playthrough::GameDriver;
 using playthrough::RunGame;
 using playthrough::Scratch;
 using playthrough::fs::path;
-
-void QuitFromTitle(GameDriver& d) {
-    d.WaitForWindow("title");
-    d.ClickControl("title", 3);
-    d.WaitForWindow("title_exit");
-    d.Shot("exit_confirm");
-    d.ClickControl("title_exit", 3);
-    d.WaitForGameEnd(120);
-}
 
 TEST(Playthrough, TitleOpensAndTheExitConfirmationEndsTheGame) {
     Scratch scratch;
@@ -39,7 +31,7 @@ TEST(Playthrough, TitleOpensAndTheExitConfirmationEndsTheGame) {
                       d.WaitForLoading();
                       d.WaitForWindow("title");
                       d.Shot("title");
-                      QuitFromTitle(d);
+                      playthrough::WholeGame(d).QuitFromTitle();
                   },
                   shots),
               0);

@@ -131,10 +131,15 @@ void WholeGame::FirstStartReachesTitle() {
     m_d.Shot("title");
 }
 
+VCWindow* WholeGame::OpenFromTitle(int32_t button, const std::string& window, const std::string& shot) {
+    m_d.ClickControl("title", button);
+    m_d.WaitForWindow(window);
+    m_d.Shot(shot);
+    return m_d.Window(window);
+}
+
 void WholeGame::CreateAndChooseAPlayer() {
-    m_d.ClickControl("title", 6);
-    m_d.WaitForWindow("player_list");
-    m_d.Shot("players");
+    OpenFromTitle(6, "player_list", "players");
     m_d.ClickControl("player_list", 5);
     m_d.WaitForWindow("player_enter_name");
     m_d.TypeText(kPlayerName);
@@ -296,19 +301,23 @@ void WholeGame::LoseTheLevelByTheStock() {
     m_d.Shot("level_again");
 }
 
+void WholeGame::PauseAndConfirm(int32_t button, const std::string& confirm) {
+    ClickHud(4, "pause");
+    m_d.WaitForWindow("gameplay_pause");
+    m_d.Shot("pause");
+    m_d.ClickControl("gameplay_pause", button);
+    m_d.WaitForWindow(confirm);
+    m_d.Shot(confirm);
+    m_d.ClickControl(confirm, 3);
+    m_d.WaitUntilGone(confirm);
+}
+
 void WholeGame::PauseAndRestart() {
     // A move first, so that the restart has something to put back.
     m_board.ClickStock();
     WaitForLevel();
     const size_t stock = Gameplay()->GetBoard().GetAddDeck().Stock().Size();
-    ClickHud(4, "pause");
-    m_d.WaitForWindow("gameplay_pause");
-    m_d.Shot("pause");
-    m_d.ClickControl("gameplay_pause", 2);
-    m_d.WaitForWindow("gameplay_restart_confirm");
-    m_d.Shot("restart_confirm");
-    m_d.ClickControl("gameplay_restart_confirm", 3);
-    m_d.WaitUntilGone("gameplay_restart_confirm");
+    PauseAndConfirm(2, "gameplay_restart_confirm");
     m_d.WaitUntilGone("gameplay_pause");
     WaitForLevel();
     m_d.Expect(Gameplay()->GetBoard().GetAddDeck().Stock().Size() > stock, "the restart deals the stock again");
@@ -316,12 +325,7 @@ void WholeGame::PauseAndRestart() {
 }
 
 void WholeGame::PauseToMainMenu() {
-    ClickHud(4, "pause");
-    m_d.WaitForWindow("gameplay_pause");
-    m_d.ClickControl("gameplay_pause", 5);
-    m_d.WaitForWindow("gameplay_menu_confirm");
-    m_d.Shot("menu_confirm");
-    m_d.ClickControl("gameplay_menu_confirm", 3);
+    PauseAndConfirm(5, "gameplay_menu_confirm");
     m_d.WaitForWindow("title", 900);
     m_d.Shot("title_after_level");
 }
@@ -352,10 +356,7 @@ void WholeGame::UseHudItems() {
 // ---------------------------------------------------------------- options, shop and quit
 
 void WholeGame::ChangeOptions() {
-    m_d.ClickControl("title", 2);
-    m_d.WaitForWindow("options");
-    m_d.Shot("options");
-    auto* options = dynamic_cast<SG_WINDOW_OPTIONS*>(m_d.Window("options"));
+    auto* options = dynamic_cast<SG_WINDOW_OPTIONS*>(OpenFromTitle(2, "options", "options"));
     if (!options || !options->GetBacksPages()) m_d.Fail("the options show no card backs");
     auto* sound = dynamic_cast<VNT::VC_GUI_SIMPLE_SLIDER*>(options->GetGui()->FindById(9));
     if (!sound || !sound->IsReady()) m_d.Fail("the options show no sound slider");
@@ -386,10 +387,7 @@ void WholeGame::ChangeOptions() {
 }
 
 void WholeGame::BuyInShop() {
-    m_d.ClickControl("title", 7);
-    m_d.WaitForWindow("shop");
-    m_d.Shot("shop");
-    auto* shop = dynamic_cast<SG_WINDOW_SHOP*>(m_d.Window("shop"));
+    auto* shop = dynamic_cast<SG_WINDOW_SHOP*>(OpenFromTitle(7, "shop", "shop"));
     if (!shop || !shop->GetPages()) m_d.Fail("the shop shows no items");
     gPages_Shop_Item* undo = nullptr;
     for (VCPagesItem* item : shop->GetPages()->GetItems())
@@ -480,9 +478,7 @@ void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfi
     m_d.Expect(top && Utf16ToUtf8(top->GetPlayerName()) == kept.Get("player"), "the greeting names the same player");
     m_d.Shot("title_again");
 
-    m_d.ClickControl("title", 2);
-    m_d.WaitForWindow("options");
-    auto* options = dynamic_cast<SG_WINDOW_OPTIONS*>(m_d.Window("options"));
+    auto* options = dynamic_cast<SG_WINDOW_OPTIONS*>(OpenFromTitle(2, "options", "options_again"));
     auto* sound = options ? dynamic_cast<VNT::VC_GUI_SIMPLE_SLIDER*>(options->GetGui()->FindById(9)) : nullptr;
     // The runner stands on whole pixels.
     m_d.Expect(sound && std::abs(std::lround(sound->value * 1000.0f) - kept.GetInt("sound_volume")) <= 10,
@@ -490,7 +486,6 @@ void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfi
                    " thousandths, left at " + kept.Get("sound_volume") + ")");
     m_d.Expect(options->GetBacksPages() && options->GetBacksPages()->SelectedIndex() == kept.GetInt("player_back_id"),
                "the chosen card back is checked");
-    m_d.Shot("options_again");
     m_d.ClickControl("options", 4);
     m_d.WaitForWindow("title");
 
@@ -503,15 +498,12 @@ void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfi
                "the level tiles open are " + open + ", the first start left " + kept.Get("pack_01_tiles"));
     LevelsBackToTitle();
 
-    m_d.ClickControl("title", 7);
-    m_d.WaitForWindow("shop");
-    VCWindow* shop = m_d.Window("shop");
+    VCWindow* shop = OpenFromTitle(7, "shop", "shop_again");
     auto* coins =
         shop ? dynamic_cast<VNT::VC_GUI_WLABEL*>(shop->GetGui()->FindById(SG_WINDOW_SHOP::ID_MONEY)) : nullptr;
     const std::string shown = coins ? Utf16ToUtf8(coins->GetTextW()) : std::string();
     m_d.Expect(shown.find(kept.Get("player_money")) != std::string::npos,
                "the shop shows the coins left (\"" + shown + "\", left " + kept.Get("player_money") + ")");
-    m_d.Shot("shop_again");
     m_d.ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
     QuitFromTitle();
 }

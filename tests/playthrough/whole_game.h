@@ -3,6 +3,7 @@
 // first start, the player's own profile, levels won and lost, the HUD's items, the options and
 // the shop, the quit; and the second start that must show what the first one left.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "game_driver.h"
 
 class SG_WINDOW_LEVEL;
+class VCWindow;
 
 namespace playthrough {
 
@@ -78,6 +80,10 @@ public:
     BoardPlayer& Board() { return m_board; }
 
 private:
+    // Clicks the title's button and waits for the window it opens, shot under that name.
+    VCWindow* OpenFromTitle(int32_t button, const std::string& window, const std::string& shot);
+    // The HUD's pause, the pause window's button and yes on the confirmation it asks.
+    void PauseAndConfirm(int32_t button, const std::string& confirm);
     void WaitForLevel();
     void ClickHud(int32_t id, const std::string& what);
     void WaitForFinishPanel(const std::string& shot);
