@@ -47,7 +47,7 @@ const VS_POINTi kFullscreenBox{174, 248}, kCursorBox{564, 248};
 constexpr int kFacesY = 438, kBacksY = 620;
 constexpr int kFaceX[] = {412, 612};
 constexpr int BackX(int index) { return 162 + 100 * index; }
-const VS_POINTi kOk{644, 700}, kCancel{824, 700}, kHelp{200, 700}, kCredits{380, 700};
+const VS_POINTi kOk{644, 686}, kCancel{824, 686}, kHelp{200, 686}, kCredits{380, 686};
 const VS_POINTi kHelpClose{900, 106}, kHelpPrev{124, 400}, kHelpNext{900, 400}, kCreditsOk{512, 570};
 // An empty spot of the options panel.
 const VS_POINTi kPanel{900, 300};
