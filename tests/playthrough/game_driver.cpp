@@ -36,6 +36,7 @@
 #include "platform/EventSource.h"
 #include "platform/GlDevice.h"
 #include "render/RenderDevice.h"
+#include "support/widget_centre.h"
 
 namespace playthrough {
 
@@ -530,28 +531,10 @@ void GameDriver::Drag(int fromX, int fromY, int toX, int toY, int steps) {
 }
 
 bool GameDriver::WidgetCentre(VNT::VC_GUI_OBJECT* widget, int& x, int& y) const {
-    if (!widget || !widget->GetTransform() || !AppWindow) return false;
-    const float w = widget->GetWidth(), h = widget->GetHeight();
-    if (w <= 0.0f || h <= 0.0f) return false;
-    // The design picture fills the window (the game's window has the design size); the hit test
-    // is the pointer's own: the point mapped into the widget's frame lies inside its size.
+    if (!AppWindow) return false;
+    // The design picture fills the window (the game's window has the design size).
     const VS_POINTi size = AppWindow->GetDrawableSize();
-    long sumX = 0, sumY = 0, hits = 0;
-    for (int py = 1; py < size.y; py += 3) {
-        for (int px = 1; px < size.x; px += 3) {
-            float lx = float(px), ly = float(py);
-            widget->GetTransform()->WorldToLocal(lx, ly);
-            if (lx > 0.0f && lx < w && ly > 0.0f && ly < h) {
-                sumX += px;
-                sumY += py;
-                ++hits;
-            }
-        }
-    }
-    if (hits == 0) return false;
-    x = int(sumX / hits);
-    y = int(sumY / hits);
-    return true;
+    return testsupport::WidgetCentre(widget, size.x, size.y, x, y);
 }
 
 void GameDriver::ClickControl(const std::string& window, int32_t id) {

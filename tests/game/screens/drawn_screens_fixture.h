@@ -34,6 +34,7 @@
 #include "platform/GlDevice.h"
 #include "render/RenderDevice.h"
 #include "screens_fixture.h"
+#include "support/widget_centre.h"
 
 namespace screenstest {
 
@@ -90,22 +91,9 @@ protected:
 
     // The centre of the widget's box on the design screen, as the pointer's hit test maps it.
     static bool WidgetCentre(const VNT::VC_GUI_OBJECT* widget, VS_POINTi& at) {
-        if (!widget || !widget->GetTransform()) return false;
-        const float w = widget->GetWidth(), h = widget->GetHeight();
-        if (w <= 0.0f || h <= 0.0f) return false;
-        long sumX = 0, sumY = 0, hits = 0;
-        for (int py = 1; py < 768; py += 3)
-            for (int px = 1; px < 1024; px += 3) {
-                float lx = float(px), ly = float(py);
-                widget->GetTransform()->WorldToLocal(lx, ly);
-                if (lx > 0.0f && lx < w && ly > 0.0f && ly < h) {
-                    sumX += px;
-                    sumY += py;
-                    ++hits;
-                }
-            }
-        if (hits == 0) return false;
-        at = VS_POINTi{int32_t(sumX / hits), int32_t(sumY / hits)};
+        int x = 0, y = 0;
+        if (!testsupport::WidgetCentre(widget, 1024, 768, x, y)) return false;
+        at = VS_POINTi{int32_t(x), int32_t(y)};
         return true;
     }
     // Where a visible window's control is on the screen; the test fails when it is nowhere.
