@@ -333,11 +333,14 @@ void VCResourceRepository::SetLoadError(const VCResourceEntry& entry, const std:
     SetRepositoryErrorText(text);
 }
 
-int VCResourceRepository::LoadBytes(VCResourceEntry& entry) {
-    std::string reason;
+int VCResourceRepository::LoadBytes(VCResourceEntry& entry, std::string* reason) {
+    std::string why;
     const std::string password = ArchivePassword();
-    const int rc = VCPaths::LoadEntryData(entry, GetDataFolder(), password, &reason);
-    if (rc != LOAD_OK) SetLoadError(entry, reason);
+    const int rc = VCPaths::LoadEntryData(entry, GetDataFolder(), password, &why);
+    if (rc != LOAD_OK) {
+        SetLoadError(entry, why);
+        if (reason) *reason = why.empty() ? "it cannot be read" : why;
+    }
     return rc;
 }
 
@@ -417,12 +420,19 @@ VCSound* VCResourceRepository::GetSound(std::string_view name, int bufferCount, 
     return static_cast<VCSound*>(entry->data);
 }
 
-pugi::xml_document* VCResourceRepository::GetXml(std::string_view name) {
+pugi::xml_document* VCResourceRepository::GetXml(std::string_view name, std::string* error) {
     std::lock_guard lock(m_mutex);
     VCResourceEntry* entry = GetEntry(name);
-    if (!entry || !ClaimKind(*entry, RESOURCE_KIND_XML)) return nullptr;
+    if (!entry) {
+        if (error) *error = "there is no such file";
+        return nullptr;
+    }
+    if (!ClaimKind(*entry, RESOURCE_KIND_XML)) {
+        if (error) *error = "it is held as another kind of resource";
+        return nullptr;
+    }
     if (!entry->loaded) {
-        if (LoadBytes(*entry) != LOAD_OK) return nullptr;
+        if (LoadBytes(*entry, error) != LOAD_OK) return nullptr;
         auto* doc = new pugi::xml_document;
         const pugi::xml_parse_result result =
             doc->load_buffer(entry->bytes.data(), static_cast<std::size_t>(entry->size));
@@ -430,7 +440,10 @@ pugi::xml_document* VCResourceRepository::GetXml(std::string_view name) {
         entry->size = 0;
         if (!result) {
             delete doc;
-            SetRepositoryErrorText("Cant parse res " + std::string(name) + ": " + result.description());
+            const std::string reason =
+                std::string(result.description()) + " at byte offset " + std::to_string(result.offset);
+            SetRepositoryErrorText("Cant parse res " + std::string(name) + ": " + reason);
+            if (error) *error = "malformed XML: " + reason;
             return nullptr;
         }
         entry->data = doc;

@@ -162,7 +162,9 @@ public:
     // The texture, or the default texture (no use added) when there is none.
     VS_TEXTUREINFO* GetTexture(std::string_view name);
     VCSound* GetSound(std::string_view name, int bufferCount, bool streamed);
-    pugi::xml_document* GetXml(std::string_view name);
+    // Null when missing, unreadable or malformed; then the reason goes to error when given (for
+    // malformed XML the parser's description and byte offset).
+    pugi::xml_document* GetXml(std::string_view name, std::string* error = nullptr);
 
     void Release(std::string_view name);
     bool ReleaseTexture(VS_TEXTUREINFO* texture);
@@ -181,7 +183,7 @@ private:
     VITextureFactory* TextureFactory() const;
     VISoundFactory* SoundFactory() const;
     // Loads raw bytes into the entry (kind 1); 1 on success, else a result code of the loader.
-    int LoadBytes(VCResourceEntry& entry);
+    int LoadBytes(VCResourceEntry& entry, std::string* reason = nullptr);
     std::string ArchivePassword() const;
     void SetLoadError(const VCResourceEntry& entry, const std::string& reason);
     // Makes room for a getter of kind: true when the entry is empty or could be unloaded.

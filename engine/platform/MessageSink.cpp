@@ -25,13 +25,14 @@ int ShowMessage(const std::string& caption, const std::string& text, SDL_Window*
             return 1;
         }
     }
+    // The log keeps every message, also those a box shows.
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
     if (!IsHeadless()) {
         uint32_t flags = caption == "Error"     ? SDL_MESSAGEBOX_ERROR
                          : caption == "Warning" ? SDL_MESSAGEBOX_WARNING
                                                 : SDL_MESSAGEBOX_INFORMATION;
-        if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), parent) == 0) return 1;
+        SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), parent);
     }
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    std::fflush(stderr);
     return 1;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The one place messages for the player go: a message box when a window system is visible,
-// standard error when headless or under test. Never blocks without a person to answer.
+// The one place messages for the player go: standard error (the log) always, and a message box
+// too when a window system is visible. Never blocks without a person to answer.
 
 #include <functional>
 #include <string>

@@ -703,12 +703,17 @@ bool gcGame::StartLevelFromPath(const std::string& path) {
     std::string resourceName = path;
     std::replace(resourceName.begin(), resourceName.end(), '/', ' ');
     if (!m_gameplay->LoadLevel(resourceName)) {
-        ShowGameMessage("Error", "The level \"" + path + "\" cannot be loaded.");
+        ReportLevelNotLoaded(path);
         return false;
     }
     ShowLevelScreen();
     m_gameplay->SetBackground("");
     return true;
+}
+
+void gcGame::ReportLevelNotLoaded(const std::string& path) const {
+    const std::string reason = m_gameplay ? m_gameplay->GetLoadError() : std::string();
+    ShowGameMessage("Error", "The level \"" + path + "\" cannot be loaded" + (reason.empty() ? "" : ": " + reason) + ".");
 }
 
 void gcGame::ShowLevelScreen() {

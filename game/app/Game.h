@@ -72,6 +72,9 @@ public:
     // ---- levels and screens ----
     bool StartLevel(int32_t levelIndex, const std::string& packName);
     bool StartLevelFromPath(const std::string& path);
+    // Tells the player (and the log) that the level file at that path (package folder, a slash,
+    // file) cannot be loaded, with the reason of the last refused load.
+    void ReportLevelNotLoaded(const std::string& path) const;
     void ShowTitle(bool first);
     // Opens the next level and pack after a finished level of the current pack; false (nothing
     // changed) without a current pack, level, player or record.

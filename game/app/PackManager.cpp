@@ -1,10 +1,13 @@
 #include "app/PackManager.h"
 
 #include <cstdio>
+#include <deque>
+#include <map>
 
 #include "app/GameGlobals.h"
 #include "app/PackProgress.h"
 #include "app/PlayerSolitaire.h"
+#include "app/SaveWriter.h"
 #include "core/Application.h"
 #include "core/FileSystem.h"
 #include "core/ResourceRepository.h"
@@ -76,10 +79,15 @@ std::string gcLevelPack::GetLevelResourceName(int32_t i) const {
     return entry ? folder + " " + entry->file : std::string();
 }
 
+std::string gcLevelPack::GetLevelPath(int32_t i) const {
+    const gcLevelEntry* entry = GetLevelEntry(i);
+    return entry ? folder + "/" + entry->file : std::string();
+}
+
 int32_t gcLevelPack::GetMaxScore() const {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const gcLevelEntry& entry : levels) sum += entry.special;
-    return sum;
+    return ClampToInt32(sum);
 }
 
 int32_t gcLevelPack::GetScoreToWin() const { return gcGameGlobals::HasInApp() ? score_2_win_mobile : score_2_win; }
@@ -101,12 +109,34 @@ std::string gcPackManager::FolderName(int32_t number) {
     return text;
 }
 
+void gcPackManager::ReportGap(const std::string& dataFolder, int32_t missing) {
+    // What discovery would have gone on to find: exact folder names numbered above the gap.
+    std::deque<std::string> names;
+    ListFolder(dataFolder, names, LIST_FILES, "*");
+    ListFolder(dataFolder, names, LIST_FOLDERS, "*");
+    std::map<int32_t, std::string> later;
+    for (const std::string& name : names) {
+        if (name.size() <= 4 || name.compare(0, 4, "Pack") != 0) continue;
+        if (name.find_first_not_of("0123456789", 4) != std::string::npos || name.size() > 12) continue;
+        const int32_t number = StringToInt(name.substr(4));
+        if (number > missing && FolderName(number) == name) later.emplace(number, name);
+    }
+    if (later.empty()) return;
+    std::string list;
+    for (const auto& [number, name] : later) list += (list.empty() ? "" : ", ") + name;
+    ShowGameMessage("Warning", "The level pack \"" + FolderName(missing) + "\" is missing, so the packs after it (" +
+                                   list + ") are not loaded: packs are numbered without gaps.");
+}
+
 void gcPackManager::LoadPacks() {
     if (!AppRepository) return;
     const std::string dataFolder = AppRepository->GetDataFolder();
     for (int32_t n = 1;; ++n) {
         const std::string folder = FolderName(n);
-        if (GetFileKind(dataFolder + folder) == FILE_KIND_MISSING) break;
+        if (GetFileKind(dataFolder + folder) == FILE_KIND_MISSING) {
+            ReportGap(dataFolder, n);
+            break;
+        }
         AppRepository->Mount(folder.c_str());
         const std::string descriptionName = folder + kDescriptionName;
         pugi::xml_document* description = AppRepository->GetXml(descriptionName);
@@ -180,8 +210,10 @@ int32_t gcPackManager::GetPointsToWin(const std::string& name, int32_t list) con
     const gcLevelPack* pack = FindPack(name);
     const gcPackProgress* record = GetPackProgress(name, list);
     if (!pack || !record) return 0;
-    const int32_t total = record->TotalScore();
-    return total <= pack->GetScoreToWin() ? pack->GetScoreToWin() - total : 0;
+    // A total read from a profile may be as low as an int goes.
+    const int64_t total = record->TotalScore();
+    const int64_t target = pack->GetScoreToWin();
+    return total <= target ? ClampToInt32(target - total) : 0;
 }
 
 bool gcPackManager::AllPacksWon(int32_t list) const {

@@ -54,6 +54,8 @@ public:
     const gcLevelEntry* GetLevelEntry(int32_t i) const;
     // The level's resource name: the folder, one blank, the file.
     std::string GetLevelResourceName(int32_t i) const;
+    // The level's file below the data folder as a player finds it: folder, a slash, file.
+    std::string GetLevelPath(int32_t i) const;
     VCGuiRoot* GetGui() const { return gui.get(); }
     gPages_Level* GetLevelPages() const { return pages.get(); }
     // Sum of the special cards of every level.
@@ -88,8 +90,10 @@ public:
     gcPackManager(const gcPackManager&) = delete;
     gcPackManager& operator=(const gcPackManager&) = delete;
 
-    // Mounts and reads Pack01, Pack02, ... until one is missing. A missing or malformed
-    // description or level ends the process.
+    // Mounts and reads Pack01, Pack02, ... until one is missing; when packs numbered above the
+    // gap exist, the player is told once which one is missing and which are left out (a pack's
+    // index is its number, and the next pack opens by index). A missing or malformed description
+    // or level ends the process.
     void LoadPacks();
     // "Pack%02i" of the one-based number.
     static std::string FolderName(int32_t number);
@@ -119,6 +123,9 @@ public:
     bool AllPacksWon(int32_t list) const;
 
 private:
+    // The warning for a gap at the missing number, when packs above it exist.
+    static void ReportGap(const std::string& dataFolder, int32_t missing);
+
     std::vector<gcLevelPack*> m_packs;
     std::vector<std::string> m_extraPackages;
     std::string m_currentPackName;

@@ -34,8 +34,8 @@ int32_t gLevelInfo::GetProgress(int32_t i) const {
     return i >= 0 && i < static_cast<int32_t>(progress.size()) ? progress[static_cast<size_t>(i)] : 0;
 }
 
-int32_t gLevelInfo::Sum() const {
-    int32_t sum = 0;
+int64_t gLevelInfo::WideSum() const {
+    int64_t sum = 0;
     for (int32_t value : progress) sum += value;
     return sum;
 }
@@ -71,10 +71,10 @@ int32_t gcPackProgress::ScoreUpTo(int32_t n, bool bowling) const {
     const size_t count = levels.size();
     // -1 and anything past the end (compared as unsigned) mean the last record.
     const size_t last = static_cast<uint32_t>(n) > count - 1 ? count - 1 : static_cast<size_t>(n);
-    int32_t total = 0;
+    int64_t total = 0;
     for (size_t i = 0; i <= last; ++i) {
         const gLevelInfo& frame = levels[i];
-        const int32_t sum = frame.Sum();
+        const int64_t sum = frame.WideSum();
         if (!bowling) {
             total += sum;
             continue;
@@ -87,12 +87,12 @@ int32_t gcPackProgress::ScoreUpTo(int32_t n, bool bowling) const {
             total += next.GetProgress(0);
         } else if (frame.progress.size() == 1) {
             if (next.progress.size() >= 2) {
-                total += next.GetProgress(0) + next.GetProgress(1);
+                total += int64_t(next.GetProgress(0)) + next.GetProgress(1);
             } else {
-                total += next.Sum();
+                total += next.WideSum();
                 if (i + 2 < count) total += levels[i + 2].GetProgress(0);
             }
         }
     }
-    return total;
+    return ClampToInt32(total);
 }

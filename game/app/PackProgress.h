@@ -8,6 +8,11 @@
 
 #include <pugixml.hpp>
 
+// A sum taken in a wider type, held to the range a stored int can take.
+inline int32_t ClampToInt32(int64_t value) {
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
+}
+
 // One level of one pack: whether it is open and the values of its best result.
 class gLevelInfo {
 public:
@@ -19,7 +24,9 @@ public:
     void SaveXml(pugi::xml_node element) const;
     // 0 out of range.
     int32_t GetProgress(int32_t i) const;
-    int32_t Sum() const;
+    // The values' sum, held to the int range (profile values may be anything an int holds).
+    int32_t Sum() const { return ClampToInt32(WideSum()); }
+    int64_t WideSum() const;
 
     bool is_open = false;
     std::vector<int32_t> progress;
@@ -37,7 +44,7 @@ public:
     void Reset();
     // The pack's score over the levels 0..n (-1 or past the end: all), plain or as ten-pin
     // frames (a strike or spare takes its bonus from the following records, open or not, even
-    // past n); the edition's "bowling" flag chooses.
+    // past n); the edition's "bowling" flag chooses. Summed wide and held to the int range.
     int32_t ScoreUpTo(int32_t n) const;
     int32_t ScoreUpTo(int32_t n, bool bowling) const;
     int32_t TotalScore() const { return ScoreUpTo(-1); }

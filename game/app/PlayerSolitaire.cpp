@@ -69,12 +69,13 @@ void gPlayer_Solitaire::SaveXml(pugi::xml_node element, bool withRecords) const 
 
 void gPlayer_Solitaire::AddCounter(const char* name, int32_t n) {
     if (std::string_view(name) == "player_money") AddCounter("player_money_counter", n);
-    m_counters.SetInt(name, m_counters.GetInt(name) + n);
+    // Held at the counter's limits: a profile may already hold the largest value.
+    m_counters.SetInt(name, ClampToInt32(int64_t(m_counters.GetInt(name)) + n));
 }
 
 void gPlayer_Solitaire::SubtractCounter(const char* name, int32_t n) {
-    const int32_t value = m_counters.GetInt(name);
-    m_counters.SetInt(name, value < n ? 0 : value - n);
+    const int64_t value = m_counters.GetInt(name);
+    m_counters.SetInt(name, value < n ? 0 : ClampToInt32(value - n));
 }
 
 void gPlayer_Solitaire::SetCounter(const char* name, int32_t n) { m_counters.SetInt(name, n); }
@@ -159,9 +160,9 @@ int32_t gPlayer_Solitaire::CountMaxScorePacks(int32_t list) const {
 }
 
 int32_t gPlayer_Solitaire::SumScores(int32_t list) const {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const gcPackProgress& record : GetPackList(list)) sum += record.TotalScore();
-    return sum;
+    return ClampToInt32(sum);
 }
 
 // ---------------------------------------------------------------- records as text

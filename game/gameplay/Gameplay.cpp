@@ -178,14 +178,23 @@ void gcGameplay::OnLevelValueChanged(void* self, const char* key, const VNT::gPl
 
 bool gcGameplay::LoadLevel(const std::string& resourceName) {
     VCResourceRepository* repository = AppRepository;
-    pugi::xml_document* document = repository ? repository->GetXml(resourceName) : nullptr;
-    if (!document) return false;
+    m_loadError.clear();
+    pugi::xml_document* document = repository ? repository->GetXml(resourceName, &m_loadError) : nullptr;
+    if (!document) {
+        if (m_loadError.empty()) m_loadError = "there is no such file";
+        return false;
+    }
     // A level file the model refuses leaves everything as it was.
     gcLevelData level;
     std::string error;
     const bool read = gcLevelFile::ReadDocument(*document, resourceName, level, error);
     repository->Release(resourceName);
-    if (!read) return false;
+    if (!read) {
+        // The reader names the file first; the caller names it in its own form.
+        const std::string prefix = resourceName + ": ";
+        m_loadError = error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
+        return false;
+    }
 
     m_levelLoaded = false;
     m_context.levelLoaded = false;
@@ -200,6 +209,7 @@ bool gcGameplay::LoadLevel(const std::string& resourceName) {
     m_board->RestoreResources();
     m_levelLoaded = m_board->StartLevel(level);
     m_context.levelLoaded = m_levelLoaded;
+    if (!m_levelLoaded) m_loadError = m_board->GetLoadError().empty() ? "the board refused it" : m_board->GetLoadError();
     ShowHudWindows(m_hud);
     return m_levelLoaded;
 }
@@ -424,7 +434,16 @@ void gcGameplay::FireNextLevel() { m_context.Dispatcher().Post(EV_NEXT_LEVEL, tr
 
 void gcGameplay::OnNextLevelEvent() {
     gcPackManager* packs = Packs();
-    if (gcGame* game = Game()) game->StartLevel(packs ? packs->GetCurrentLevelIndex() + 1 : 0, "");
+    gcGame* game = Game();
+    if (!game) return;
+    const int32_t next = packs ? packs->GetCurrentLevelIndex() + 1 : 0;
+    if (game->StartLevel(next, "")) return;
+    // Reported as a level tile reports it; the finished level's table and HUD give way to the
+    // levels screen.
+    const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
+    game->ReportLevelNotLoaded(pack ? pack->GetLevelPath(next) : std::to_string(next + 1));
+    m_hud->HideAll(false);
+    CloseToLevels();
 }
 
 void gcGameplay::UseJokerOnCurrent() {

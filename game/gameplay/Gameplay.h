@@ -41,6 +41,9 @@ public:
 
     // ---- level lifecycle ----
     bool LoadLevel(const std::string& resourceName);
+    // Why the last LoadLevel refused its level (the reader's or the file's reason, without the
+    // file's name); empty after a load that worked.
+    const std::string& GetLoadError() const { return m_loadError; }
     void InitLevelValues();
     void CloseLevel();
     void ReloadLayout();
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<VNT::G_SPRITE> m_background;
     gcScoreHistory m_scoreHistory;
     bool m_levelLoaded = false;
+    std::string m_loadError;
     int32_t m_pauseCount = 0;
 
     gcShakeSettings m_shake;

@@ -161,8 +161,8 @@ bool gcLevelFile::ReadMemory(const void* data, size_t size, std::string_view sou
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load_buffer(data, size);
     if (!result) {
-        error =
-            std::string(source.empty() ? "level" : source) + ": not a readable XML file (" + result.description() + ")";
+        error = std::string(source.empty() ? "level" : source) + ": malformed XML: " + result.description() +
+                " at byte offset " + std::to_string(result.offset);
         return false;
     }
     return ReadDocument(document, source, out, error);

@@ -116,8 +116,7 @@ void gPages_Level::StartClicked() {
     if (game->StartLevel(index, "")) return;
     const gcPackManager* packs = gcGameGlobals::GetPackManager();
     const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
-    const std::string level = pack ? pack->GetLevelResourceName(index) : std::to_string(index + 1);
-    ShowGameMessage("Error", "The level \"" + level + "\" cannot be loaded.");
+    game->ReportLevelNotLoaded(pack ? pack->GetLevelPath(index) : std::to_string(index + 1));
     // The levels screen comes back and takes the black screen away.
     if (m_shownBy)
         m_shownBy->ShowAgain();

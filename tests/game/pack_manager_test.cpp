@@ -6,6 +6,7 @@
 #include "game/gameplay/level_driver.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Pages.h"
+#include "platform/MessageSink.h"
 #include "screens/LevelPages.h"
 
 namespace {
@@ -60,16 +61,25 @@ protected:
                                                 {"a.xml", Level(1), true, password},
                                                 {"b.xml", Level(0), false, password}}));
         gametest::WriteText(root / "Pack04/Description.xml", Description("pack_04"));
+        gametest::WriteText(root / "Pack7/Description.xml", Description("pack_7"));  // not a pack's name
+        SetMessageCapture([this](const std::string& caption, const std::string& text) {
+            messages.push_back(caption + ": " + text);
+        });
         Packs().LoadPacks();
+        SetMessageCapture(nullptr);
         player->FindOrAddPackProgress("pack_01", 0);
         player->FindOrAddPackProgress("pack_01", 1);
     }
     gcPackManager& Packs() { return *gcGameGlobals::GetPackManager(); }
     std::vector<gcPackProgress>& Easy() { return player->GetPackList(0); }
+    std::vector<std::string> messages;  // shown while the packs were discovered
 };
 
 TEST_F(PackTest, DiscoversNumberedPacksUntilOneIsMissing) {
     ASSERT_EQ(Packs().GetPackCount(), 2);
+    // The gap is named once, with what it leaves out.
+    EXPECT_EQ(messages, std::vector<std::string>{"Warning: The level pack \"Pack03\" is missing, so the packs after it "
+                                                 "(Pack04) are not loaded: packs are numbered without gaps."});
     const gcLevelPack* first = Packs().GetPack(0);
     const gcLevelPack* second = Packs().GetPack(1);
     EXPECT_EQ(first->GetIndex(), 0);
@@ -202,7 +212,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // a closed frame or one of 0 adds nothing but still gives the bonus before it
                       Frames{{{10}, {3, 4}}, {true, false}, -1, 17}, Frames{{{7, 3}, {0, 0}, {5}}, {}, -1, 15},
                       Frames{{{10}, {}, {6}}, {}, -1, 22}, Frames{{{10}, {3, 4}}, {}, 7, 24},
-                      Frames{{{4, 3, 3}, {5}}, {}, -1, 15}));
+                      Frames{{{4, 3, 3}, {5}}, {}, -1, 15},
+                      // profile values at the int limits: summed wide, held at the limits
+                      Frames{{{INT32_MAX, INT32_MAX}}, {}, -1, INT32_MAX},
+                      Frames{{{10}, {INT32_MAX, INT32_MAX}}, {}, -1, INT32_MAX},
+                      Frames{{{10}, {INT32_MAX}, {INT32_MAX}}, {}, 0, INT32_MAX},
+                      Frames{{{INT32_MIN}, {INT32_MIN}}, {}, -1, INT32_MIN},
+                      Frames{{{INT32_MAX, -INT32_MAX + 10}, {4}}, {}, -1, 18}));
+
+TEST(PackScoreTest, ProfileValuesAtTheIntLimitsHoldThere) {
+    const gcPackProgress high = Record("p", {{INT32_MAX}, {INT32_MAX}, {3}});
+    EXPECT_EQ(high.ScoreUpTo(-1, false), INT32_MAX);
+    EXPECT_EQ(high.levels[0].Sum(), INT32_MAX);
+    const gcPackProgress low = Record("p", {{INT32_MIN, INT32_MIN}, {-3}});
+    EXPECT_EQ(low.ScoreUpTo(-1, false), INT32_MIN);
+    EXPECT_EQ(low.levels[0].Sum(), INT32_MIN);
+}
 
 TEST_F(PackTest, ProgressQueries) {
     EXPECT_EQ(Packs().GetPointsToWin("pack_01", 0), 4);  // the template's open record, no values
@@ -233,6 +258,35 @@ TEST_F(PackTest, ProgressQueries) {
     EXPECT_FALSE(Packs().AllPacksWon(0));
     EXPECT_EQ(Packs().GetCurrentLevelInfo(), nullptr);
     EXPECT_EQ(Packs().GetPointsToWin("pack_01", 0), 0);
+}
+
+// A profile with the largest int in its records (read from its XML, as at start).
+TEST_F(PackTest, ProfileTotalsAtTheIntLimitsHoldThere) {
+    const std::string max = std::to_string(INT32_MAX), min = std::to_string(INT32_MIN);
+    auto pack = [](const std::string& name, const std::string& a, const std::string& b) {
+        return "<pack name=\"" + name + "\" last_level=\"-1\"><level is_open=\"true\"><progress val=\"" + a +
+               "\"/><progress val=\"" + b + "\"/></level><level is_open=\"true\"><progress val=\"" + a +
+               "\"/></level></pack>";
+    };
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(("<player name=\"max\"><packs><packs_easy>" + pack("pack_01", max, max) +
+                                      pack("pack_02", max, max) + "</packs_easy><packs_hard>" +
+                                      pack("pack_01", min, min) + "</packs_hard></packs></player>")
+                                         .c_str()));
+    gPlayer_Solitaire loaded;
+    loaded.LoadXml(document.child("player"));
+    player->GetPackList(0) = loaded.GetPackList(0);
+    player->GetPackList(1) = loaded.GetPackList(1);
+
+    EXPECT_EQ(Easy()[0].TotalScore(), INT32_MAX);
+    EXPECT_TRUE(Packs().AllPacksWon(0));
+    EXPECT_EQ(Packs().GetPointsToWin("pack_01", 0), 0);
+    EXPECT_EQ(player->SumScoresEasy(), INT32_MAX);
+    EXPECT_EQ(player->CountPacksScoringAtLeast(INT32_MAX, 0), 2);
+    EXPECT_EQ(player->GetPackList(1)[0].TotalScore(), INT32_MIN);
+    EXPECT_EQ(Packs().GetPointsToWin("pack_01", 1), INT32_MAX);  // 4 - INT32_MIN, held at the limit
+    EXPECT_EQ(player->SumScoresHard(), INT32_MIN);
+    EXPECT_FALSE(Packs().AllPacksWon(1));
 }
 
 // ---- what a result opens ----

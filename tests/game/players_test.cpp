@@ -65,7 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
                     [](gPlayer_Solitaire& p) { p.AddCounter("player_joker_amount", 2); },
                     20,
                     100,
-                    {"player_joker_amount"}}));
+                    {"player_joker_amount"}},
+        // A profile may hold the largest int: a gain holds both counters there.
+        CounterCase{"money at the int limit plus a score stays at the limit",
+                    [](gPlayer_Solitaire& p) {
+                        p.SetCounter("player_money", INT32_MAX);
+                        p.SetCounter("player_money_counter", INT32_MAX - 3);
+                        p.AddCounter("player_money", 10);
+                    },
+                    INT32_MAX,
+                    INT32_MAX,
+                    {"player_money", "player_money_counter", "player_money_counter", "player_money"}},
+        CounterCase{"a loss from the lowest int stays at the limit",
+                    [](gPlayer_Solitaire& p) {
+                        p.SetCounter("player_money", INT32_MIN);
+                        p.AddCounter("player_money", -5);
+                    },
+                    INT32_MIN,
+                    95,
+                    {"player_money", "player_money_counter", "player_money"}},
+        CounterCase{"subtracting a negative amount from the largest int stays at the limit",
+                    [](gPlayer_Solitaire& p) {
+                        p.SetCounter("player_money", INT32_MAX);
+                        p.SubtractCounter("player_money", -5);
+                    },
+                    INT32_MAX,
+                    100,
+                    {"player_money", "player_money"}}));
 
 TEST(Counters, DefaultsAndCopy) {
     gPlayer_Solitaire player;

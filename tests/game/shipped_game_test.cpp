@@ -211,7 +211,7 @@ TEST_F(ShippedGame, LevelByPathLoadsOrReportsThePath) {
     gametest::MessageLog log;
     EXPECT_FALSE(game->StartLevelFromPath("Pack01/level_99.xml"));
     ASSERT_EQ(log.Count(), 1u);
-    EXPECT_NE(log.Messages()[0].second.find("Pack01/level_99.xml"), std::string::npos);
+    EXPECT_EQ(log.Messages()[0].second, "The level \"Pack01/level_99.xml\" cannot be loaded: there is no such file.");
     EXPECT_TRUE(game->StartLevelFromPath("Pack01/level_01.xml"));
     EXPECT_TRUE(game->GetGameplay()->IsLevelLoaded());
 }

@@ -72,7 +72,7 @@ TEST(LevelFileTest, BadLevelsAreRefusedNamingFileAndCard) {
         {"value_low.xml", "card 1"},
         {"deck_value.xml", "60"},
         {"too_many.xml", "1000"},
-        {"malformed.xml", "XML"},
+        {"malformed.xml", "malformed XML: "},
     };
     Table t(false);
     ASSERT_TRUE(t.Start("level_small.xml"));

@@ -375,4 +375,22 @@ TEST(MendTest, SmallerMends) {
     EXPECT_FALSE(p.AddDeck().IsReturningSlots());
 }
 
+// Counters a profile brought at the int limits stay there through a gain or a loss.
+TEST(MendTest, CountersHoldAtTheIntLimits) {
+    VNT::gPlist counters;
+    gcGameContext context;
+    context.counters = &counters;
+    counters.SetInt("player_joker_counter", INT32_MAX);
+    context.AddCounter("player_joker_counter", 1);
+    EXPECT_EQ(counters.GetInt("player_joker_counter"), INT32_MAX);
+    counters.SetInt("player_joker_amount", INT32_MIN);
+    context.AddCounter("player_joker_amount", -1);
+    EXPECT_EQ(counters.GetInt("player_joker_amount"), INT32_MIN);
+    counters.SetInt("player_undo_amount", INT32_MAX);
+    context.SubtractCounter("player_undo_amount", -1);
+    EXPECT_EQ(counters.GetInt("player_undo_amount"), INT32_MAX);
+    context.SubtractCounter("player_undo_amount", 1);
+    EXPECT_EQ(counters.GetInt("player_undo_amount"), INT32_MAX - 1);
+}
+
 }  // namespace

@@ -6,9 +6,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/GameEntry.h"
+#include "app/Game.h"
 #include "app/GameGlobals.h"
+#include "app/PackManager.h"
+#include "gameplay/Gameplay.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Pages.h"
+#include "gui/windows/WindowManager.h"
+#include "platform/MessageSink.h"
+#include "screens/LevelPages.h"
+#include "screens/LevelWindow.h"
 #include "board_player.h"
 #include "game_driver.h"
 #include "playthrough_fixture.h"
@@ -52,6 +66,68 @@ TEST(Playthrough, LevelByPathIsWonByClickingTheSolversLine) {
                       },
                       path(SOLITAIRE_BUILD_DIR) / "art/playthrough/level_by_path", {{"level", "Pack01/level_02.xml"}}),
               0);
+}
+
+// The finish panel's next button into a level the reader refuses: the player is told which file
+// and why, and the levels screen comes back in place of an empty table; it still starts levels.
+TEST(Playthrough, NextIntoALevelThatCannotLoadIsReportedAndTheLevelsComeBack) {
+    Scratch scratch;
+    const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
+    // Pack01 copied, its second level given two cards lying over each other.
+    const path pack = start / "Resources/Pack01";
+    playthrough::fs::remove(pack);
+    playthrough::fs::copy(path(SOLITAIRE_BUILD_DIR) / "Resources/Pack01", pack);
+    std::stringstream level;
+    level << std::ifstream(pack / "level_02.xml").rdbuf();
+    std::string text = level.str();
+    text.replace(text.rfind("</level>"), 8,
+                 "<card id=\"900\" zLayer=\"9\"><over>901</over></card>"
+                 "<card id=\"901\" zLayer=\"9\"><over>900</over></card></level>");
+    std::ofstream(pack / "level_02.xml") << text;
+
+    EXPECT_EQ(
+        RunGame(
+            start, scratch.root,
+            [](GameDriver& d) {
+                std::mutex lock;
+                std::vector<std::string> messages;
+                SetMessageCapture([&](const std::string& caption, const std::string& text) {
+                    std::lock_guard<std::mutex> hold(lock);
+                    messages.push_back(caption + ": " + text);
+                });
+                auto said = [&] {
+                    std::lock_guard<std::mutex> hold(lock);
+                    return messages;
+                };
+                playthrough::WholeGame game(d);
+                game.FirstStartReachesTitle();
+                game.PlayFromTitle();
+                game.OpenFirstLevel();
+                game.WinTheLevel();
+                d.Expect(said().empty(), "nothing is reported before the next level is asked for");
+                d.ClickControl("gameplay_finish", 1);
+                d.WaitForWindow("levels", 900);
+                gcGameplay* gameplay = gcGameGlobals::GetGame()->GetGameplay();
+                d.WaitFor([&] { return gameplay->GetHudManager()->VisibleStack().empty(); }, "the HUD to go");
+                d.Shot("levels_after_refused_next");
+                d.Expect(said() == std::vector<std::string>{"Error: The level \"Pack01/level_02.xml\" cannot be "
+                                                            "loaded: card 900: lies in a cycle of \"over\"."},
+                         "the refused level is reported once, with its file and the reader's reason");
+                d.Expect(!gameplay->IsLevelLoaded(), "no level runs behind the levels screen");
+                auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(d.Window("levels"));
+                d.Expect(levels && playthrough::WholeGame::OpenLevelTiles(levels) == "1100000000",
+                         "the won level opened the next one");
+                // The screen still plays: the first tile starts its level.
+                VCPagesItem* first = levels->GetLevelPages()->GetItems().front();
+                d.ClickWidget(first->GetGui() ? first->GetGui()->FindById(1) : nullptr, "the first level's tile");
+                game.Board().WaitUntilSettled();
+                d.Expect(gcGameGlobals::GetPackManager()->GetCurrentLevelIndex() == 0, "the first level runs again");
+                d.Shot("level_1_again");
+                SetMessageCapture(nullptr);
+                d.Expect(said().size() == 1, "nothing more is reported");
+            },
+            path(SOLITAIRE_BUILD_DIR) / "art/playthrough/refused_next"),
+        0);
 }
 
 }  // namespace

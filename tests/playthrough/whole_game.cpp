@@ -277,13 +277,17 @@ void WholeGame::WaitForFinishPanel(const std::string& shot) {
     m_d.Shot(shot + "_finish");
 }
 
-void WholeGame::WinTheLevelAndGoOn() {
-    gcPackManager* manager = gcGameGlobals::GetPackManager();
-    const int level = manager ? manager->GetCurrentLevelIndex() : -1;
+void WholeGame::WinTheLevel() {
     const int money = Counter("player_money");
     m_board.PlayToWin(gcGameGlobals::GetChainMode() != 0);
     WaitForFinishPanel("won");
     m_d.Expect(Counter("player_money") > money, "the won level paid coins");
+}
+
+void WholeGame::WinTheLevelAndGoOn() {
+    gcPackManager* manager = gcGameGlobals::GetPackManager();
+    const int level = manager ? manager->GetCurrentLevelIndex() : -1;
+    WinTheLevel();
     m_d.ClickControl("gameplay_finish", 1);
     m_d.WaitUntilGone("gameplay_finish");
     m_board.WaitUntil([&] { return manager->GetCurrentLevelIndex() == level + 1 && m_board.Settled(); },

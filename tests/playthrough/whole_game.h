@@ -51,8 +51,9 @@ public:
     void OpenFirstLevel();
     // Lets the tutorial's current step ask to skip and answers yes.
     void SkipTutorial();
-    // The level on the board played to its end along a winning line; the score popup and the
-    // finish panel, whose next button opens the next level.
+    // The level on the board played to its end along a winning line, up to the finish panel.
+    void WinTheLevel();
+    // The level won; the finish panel's next button opens the next level.
     void WinTheLevelAndGoOn();
     // Takes the stock until the level ends; the finish panel plays the level again.
     void LoseTheLevelByTheStock();

@@ -89,8 +89,13 @@ TEST_F(ChainLevelTest, BadLevelFilesChangeNothing) {
     ASSERT_TRUE(Load("play_chain.xml"));
     ClickId(1);
     const gcCard* current = Deck().GetCurrentCard();
+    // Each refusal keeps its reason: the file's, the parser's with its offset, the reader's.
     EXPECT_FALSE(Load("play_missing.xml"));
+    EXPECT_EQ(gameplay->GetLoadError(), "there is no such file");
     EXPECT_FALSE(Load("play_malformed.xml"));
+    EXPECT_EQ(gameplay->GetLoadError(), "malformed XML: Error parsing start element tag at byte offset 74");
+    EXPECT_FALSE(Load("play_cycle.xml"));
+    EXPECT_EQ(gameplay->GetLoadError(), "card 1: lies in a cycle of \"over\"");
     EXPECT_TRUE(gameplay->IsLevelLoaded());
     EXPECT_EQ(Value("score_earned"), 20);
     EXPECT_EQ(Deck().GetCurrentCard(), current);
@@ -102,6 +107,7 @@ TEST_F(ChainLevelTest, BadLevelFilesChangeNothing) {
     // A document without a "level" element starts an empty level.
     EXPECT_TRUE(Load("play_no_level.xml"));
     EXPECT_TRUE(Board().LevelCards().empty());
+    EXPECT_EQ(gameplay->GetLoadError(), "");
 }
 
 TEST_F(ChainLevelTest, LevelOpenShowsTheNamedWindow) {

@@ -293,7 +293,7 @@ TEST_F(LevelsScreen, ALevelThatCannotLoadIsReportedAndTheScreenComesBack) {
     SetMessageCapture(nullptr);
     EXPECT_FALSE(LevelStarted());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("Pack01 "), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0], "The level \"Pack01/\" cannot be loaded: there is no such file.");
     EXPECT_TRUE(Visible("levels"));
     EXPECT_FALSE(Visible("window_black_screen"));
     // The screen still works: another tile starts its level.
