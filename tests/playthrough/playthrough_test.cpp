@@ -74,10 +74,15 @@ TEST(Playthrough, LevelByPathIsWonByClickingTheSolversLine) {
 TEST(Playthrough, NextIntoALevelThatCannotLoadIsReportedAndTheLevelsComeBack) {
     Scratch scratch;
     const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
-    // Pack01 copied, its second level given two cards lying over each other.
+    // Pack01 copied: a first level won by one pair, and a second level with two cards lying over
+    // each other.
     const path pack = start / "Resources/Pack01";
     playthrough::fs::remove(pack);
     playthrough::fs::copy(path(SOLITAIRE_BUILD_DIR) / "Resources/Pack01", pack);
+    std::ofstream(pack / "level_01.xml")
+        << "<level levelNumber=\"1\" numberOfCardsInStockPile=\"4\" numberOfReservePiles=\"2\">"
+           "<card id=\"1\" zLayer=\"1\" x=\"-60\" y=\"0\" assignedValue=\"0\" isSpecial=\"true\"/>"
+           "<card id=\"2\" zLayer=\"1\" x=\"60\" y=\"0\" assignedValue=\"13\" isSpecial=\"true\"/></level>";
     std::stringstream level;
     level << std::ifstream(pack / "level_02.xml").rdbuf();
     std::string text = level.str();
