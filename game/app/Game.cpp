@@ -713,7 +713,8 @@ bool gcGame::StartLevelFromPath(const std::string& path) {
 
 void gcGame::ReportLevelNotLoaded(const std::string& path) const {
     const std::string reason = m_gameplay ? m_gameplay->GetLoadError() : std::string();
-    ShowGameMessage("Error", "The level \"" + path + "\" cannot be loaded" + (reason.empty() ? "" : ": " + reason) + ".");
+    ShowGameMessage("Error",
+                    "The level \"" + path + "\" cannot be loaded" + (reason.empty() ? "" : ": " + reason) + ".");
 }
 
 void gcGame::ShowLevelScreen() {

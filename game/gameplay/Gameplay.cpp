@@ -209,7 +209,8 @@ bool gcGameplay::LoadLevel(const std::string& resourceName) {
     m_board->RestoreResources();
     m_levelLoaded = m_board->StartLevel(level);
     m_context.levelLoaded = m_levelLoaded;
-    if (!m_levelLoaded) m_loadError = m_board->GetLoadError().empty() ? "the board refused it" : m_board->GetLoadError();
+    if (!m_levelLoaded)
+        m_loadError = m_board->GetLoadError().empty() ? "the board refused it" : m_board->GetLoadError();
     ShowHudWindows(m_hud);
     return m_levelLoaded;
 }

@@ -62,9 +62,8 @@ protected:
                                                 {"b.xml", Level(0), false, password}}));
         gametest::WriteText(root / "Pack04/Description.xml", Description("pack_04"));
         gametest::WriteText(root / "Pack7/Description.xml", Description("pack_7"));  // not a pack's name
-        SetMessageCapture([this](const std::string& caption, const std::string& text) {
-            messages.push_back(caption + ": " + text);
-        });
+        SetMessageCapture(
+            [this](const std::string& caption, const std::string& text) { messages.push_back(caption + ": " + text); });
         Packs().LoadPacks();
         SetMessageCapture(nullptr);
         player->FindOrAddPackProgress("pack_01", 0);

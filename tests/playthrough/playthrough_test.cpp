@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "app/GameEntry.h"
 #include "app/Game.h"
+#include "app/GameEntry.h"
 #include "app/GameGlobals.h"
 #include "app/PackManager.h"
+#include "board_player.h"
+#include "game_driver.h"
 #include "gameplay/Gameplay.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Pages.h"
 #include "gui/windows/WindowManager.h"
 #include "platform/MessageSink.h"
+#include "playthrough_fixture.h"
 #include "screens/LevelPages.h"
 #include "screens/LevelWindow.h"
-#include "board_player.h"
-#include "game_driver.h"
-#include "playthrough_fixture.h"
 #include "whole_game.h"
 
 namespace {
@@ -91,46 +91,45 @@ TEST(Playthrough, NextIntoALevelThatCannotLoadIsReportedAndTheLevelsComeBack) {
                  "<card id=\"901\" zLayer=\"9\"><over>900</over></card></level>");
     std::ofstream(pack / "level_02.xml") << text;
 
-    EXPECT_EQ(
-        RunGame(
-            start, scratch.root,
-            [](GameDriver& d) {
-                // Shared with the capture, which outlives the script when a check fails.
-                struct Said {
-                    std::mutex lock;
-                    std::vector<std::string> messages;
-                };
-                auto heard = std::make_shared<Said>();
-                SetMessageCapture([heard](const std::string& caption, const std::string& text) {
-                    std::lock_guard<std::mutex> hold(heard->lock);
-                    heard->messages.push_back(caption + ": " + text);
-                });
-                auto said = [heard] {
-                    std::lock_guard<std::mutex> hold(heard->lock);
-                    return heard->messages;
-                };
-                playthrough::WholeGame game(d);
-                game.FirstStartReachesTitle();
-                game.PlayFromTitle();
-                game.OpenFirstLevel();
-                game.WinTheLevel();
-                d.Expect(said().empty(), "nothing is reported before the next level is asked for");
-                d.ClickControl("gameplay_finish", 1);
-                d.WaitForWindow("levels", 900);
-                gcGameplay* gameplay = gcGameGlobals::GetGame()->GetGameplay();
-                d.WaitFor([&] { return gameplay->GetHudManager()->VisibleStack().empty(); }, "the HUD to go");
-                d.Shot("levels_after_refused_next");
-                d.Expect(said() == std::vector<std::string>{"Error: The level \"Pack01/level_02.xml\" cannot be "
-                                                            "loaded: card 900: lies in a cycle of \"over\"."},
-                         "the refused level is reported once, with its file and the reader's reason");
-                d.Expect(!gameplay->IsLevelLoaded(), "no level runs behind the levels screen");
-                auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(d.Window("levels"));
-                d.Expect(levels && playthrough::WholeGame::OpenLevelTiles(levels) == "1100000000",
-                         "the won level opened the next one");
-                SetMessageCapture(nullptr);
-            },
-            path(SOLITAIRE_BUILD_DIR) / "art/playthrough/refused_next"),
-        0);
+    EXPECT_EQ(RunGame(
+                  start, scratch.root,
+                  [](GameDriver& d) {
+                      // Shared with the capture, which outlives the script when a check fails.
+                      struct Said {
+                          std::mutex lock;
+                          std::vector<std::string> messages;
+                      };
+                      auto heard = std::make_shared<Said>();
+                      SetMessageCapture([heard](const std::string& caption, const std::string& text) {
+                          std::lock_guard<std::mutex> hold(heard->lock);
+                          heard->messages.push_back(caption + ": " + text);
+                      });
+                      auto said = [heard] {
+                          std::lock_guard<std::mutex> hold(heard->lock);
+                          return heard->messages;
+                      };
+                      playthrough::WholeGame game(d);
+                      game.FirstStartReachesTitle();
+                      game.PlayFromTitle();
+                      game.OpenFirstLevel();
+                      game.WinTheLevel();
+                      d.Expect(said().empty(), "nothing is reported before the next level is asked for");
+                      d.ClickControl("gameplay_finish", 1);
+                      d.WaitForWindow("levels", 900);
+                      gcGameplay* gameplay = gcGameGlobals::GetGame()->GetGameplay();
+                      d.WaitFor([&] { return gameplay->GetHudManager()->VisibleStack().empty(); }, "the HUD to go");
+                      d.Shot("levels_after_refused_next");
+                      d.Expect(said() == std::vector<std::string>{"Error: The level \"Pack01/level_02.xml\" cannot be "
+                                                                  "loaded: card 900: lies in a cycle of \"over\"."},
+                               "the refused level is reported once, with its file and the reader's reason");
+                      d.Expect(!gameplay->IsLevelLoaded(), "no level runs behind the levels screen");
+                      auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(d.Window("levels"));
+                      d.Expect(levels && playthrough::WholeGame::OpenLevelTiles(levels) == "1100000000",
+                               "the won level opened the next one");
+                      SetMessageCapture(nullptr);
+                  },
+                  path(SOLITAIRE_BUILD_DIR) / "art/playthrough/refused_next"),
+              0);
 }
 
 }  // namespace
