@@ -11,6 +11,8 @@ class gcSaveWriter;
 class gcPlayerManager {
 public:
     static constexpr const char* kFileName = "players.xml";
+    // The longest name a name entry takes, in characters.
+    static constexpr uint32_t kMaxNameLength = 20;
 
     gcPlayerManager() = default;
     ~gcPlayerManager();

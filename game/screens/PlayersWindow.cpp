@@ -103,7 +103,7 @@ void SG_WINDOW_PLAYERS::NewPlayer() {
     if (!entry) return;
     entry->SetOnDone(this, &OnNewPlayerName);
     entry->SetValidator(this, &ValidateNewName);
-    entry->SetMaxLength(kMaxNameLength);
+    entry->SetMaxLength(gcPlayerManager::kMaxNameLength);
 }
 
 bool SG_WINDOW_PLAYERS::ValidateNewName(void* user, const std::u16string& name) {
@@ -145,7 +145,7 @@ void SG_WINDOW_PLAYERS::OnDeleteAnswer(void* user, int32_t answer) {
     if (answer != 1 || !selected || !players) return;
     const std::u16string name = *selected;
     const gPlayer_Solitaire* current = gcGameGlobals::GetCurrentPlayer();
-    if (current && current->GetName() == name) DropCurrentPlayer();
+    if (current && current->GetName() == name) self->DropCurrentPlayer();
     if (!players->RemovePlayer(name)) return;
     self->FillList();
     self->SelectCurrentPlayer();
@@ -154,12 +154,13 @@ void SG_WINDOW_PLAYERS::OnDeleteAnswer(void* user, int32_t answer) {
 }
 
 void SG_WINDOW_PLAYERS::DropCurrentPlayer() {
-    // No option events and no greeting refresh: a player is chosen with button 8.
+    // No option events: a player is chosen with button 8. The greeting stops naming the deleted one.
     if (gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer()) {
         player->ReleaseFacesTexture();
         player->SetCounterListener(nullptr, nullptr);
     }
     gcGameGlobals::SetCurrentPlayer(nullptr);
+    if (m_manager) m_manager->Refresh("title_top");
     if (gcGame* game = gcGameGlobals::GetGame())
         if (gcGameplay* gameplay = game->GetGameplay()) gameplay->UpdateCardSkin();
 }

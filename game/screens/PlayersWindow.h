@@ -19,7 +19,6 @@ public:
     enum : int32_t { ID_LIST = 4, ID_NEW = 5, ID_DELETE = 6, ID_BUTTON7 = 7, ID_SELECT = 8 };
     // The name entry's taken-name warning.
     static constexpr int32_t kNameWarning = 58;
-    static constexpr uint32_t kMaxNameLength = 20;
 
     void OnGuiLoaded(const pugi::xml_node& gui) override;
     void OnShowStarted() override;
@@ -38,7 +37,7 @@ private:
     void DeletePlayer();
     void SelectPlayer();
     // Nothing is current any more; the deleted profile's card texture goes back.
-    static void DropCurrentPlayer();
+    void DropCurrentPlayer();
 
     static bool ValidateNewName(void* user, const std::u16string& name);
     static void OnNewPlayerName(void* user, bool ok, const std::u16string& name);

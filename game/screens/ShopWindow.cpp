@@ -1,5 +1,6 @@
 #include "screens/ShopWindow.h"
 
+#include "app/AdManager.h"
 #include "app/Game.h"
 #include "app/GameGlobals.h"
 #include "app/IgpManager.h"
@@ -229,7 +230,7 @@ void SG_WINDOW_SHOP::OnHidden() {
     }
     SendToLevel("level_resume");
     if (m_manager) m_manager->Deactivate(m_name);
-    // The advertising manager hears that its network 9 was dismissed once it exists.
+    VCAdManager::Instance().Dismiss(AD_NETWORK_SPONSORPAY);
 }
 
 void SG_WINDOW_SHOP::Refresh() { RefreshTiles(); }

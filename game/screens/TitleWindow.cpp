@@ -115,6 +115,7 @@ void SG_WINDOW_TITLE::OpenNameEntry(void (*onResult)(void*, bool, const std::u16
     if (VNT::VC_GUI_OBJECT* warning = entry->GetGui()->FindById(kTakenNameWarning)) warning->SetVisible(false);
     entry->SetOnDone(this, onResult);
     entry->SetValidator(this, &ValidateNewName);
+    entry->SetMaxLength(gcPlayerManager::kMaxNameLength);
 }
 
 void SG_WINDOW_TITLE::ShowExitConfirm(VCWindowManager* manager) {

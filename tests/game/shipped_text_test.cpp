@@ -31,6 +31,7 @@
 #include "gui/widgets/Slider.h"
 #include "gui/windows/Window.h"
 #include "platform/FakeGpuDevice.h"
+#include "platform/Image.h"
 #include "render/Animation.h"
 #include "render/RenderDevice.h"
 #include "render/TextMesh.h"
@@ -194,18 +195,35 @@ struct ShippedText {
     }
 
     // Pages written inside a window description (help's): each item's widgets at the pages' place.
+    // Pages in their own file (the trophy book's) are read from it.
     void LoadInlinePages(const std::string& file, const pugi::xml_node& root, float x, float y) {
-        for (pugi::xml_node pages : root.children("gPages")) {
-            if (pages.attribute("file")) continue;
-            const float px = x + pages.attribute("pos_x").as_float(), py = y + pages.attribute("pos_y").as_float();
-            int item = 0;
-            for (pugi::xml_node c : pages.children()) {
-                ++item;
-                if (c.child("GUI"))
-                    windows.push_back(BuildWindow(
-                        file, std::string(root.attribute("_name").value()) + " page item " + std::to_string(item),
-                        c.child("GUI"), px, py));
+        for (pugi::xml_node pages : root.children()) {
+            const std::string element = pages.name();
+            if (element.rfind("gPages", 0) != 0) continue;
+            // Pages placed by their window's code stand in the middle of the screen.
+            const bool placed = pages.attribute("pos_x") && pages.attribute("pos_y");
+            const float px = placed ? x + pages.attribute("pos_x").as_float() : kScreenWidth / 2;
+            const float py = placed ? y + pages.attribute("pos_y").as_float() : kScreenHeight / 2;
+            const std::string name = std::string(root.attribute("_name").value()) + " page item ";
+            if (pugi::xml_attribute pagesFile = pages.attribute("file")) {
+                pugi::xml_document* document = repository.GetXml(pagesFile.value());
+                if (!document) {
+                    missingWindows.push_back(pagesFile.value());
+                    continue;
+                }
+                LoadPageItems(pagesFile.value(), name, document->document_element(), px, py);
+                repository.Release(pagesFile.value());
+            } else {
+                LoadPageItems(file, name, pages, px, py);
             }
+        }
+    }
+    void LoadPageItems(const std::string& file, const std::string& name, const pugi::xml_node& pages, float x,
+                       float y) {
+        int item = 0;
+        for (pugi::xml_node c : pages.children()) {
+            ++item;
+            if (c.child("GUI")) windows.push_back(BuildWindow(file, name + std::to_string(item), c.child("GUI"), x, y));
         }
     }
 
@@ -257,6 +275,37 @@ struct ShippedText {
         return window;
     }
 
+    // The part of a picture's frame (texel rectangle) that is drawn at least half opaque, as
+    // fractions of the frame; the whole frame when the picture cannot be read.
+    Rect VisibleFraction(const std::string& texture, float u0, float v0, float u1, float v1) {
+        std::ostringstream key;
+        key << texture << " " << u0 << " " << v0 << " " << u1 << " " << v1;
+        auto found = visibleFractions.find(key.str());
+        if (found != visibleFractions.end()) return found->second;
+        Rect& fraction = visibleFractions[key.str()];
+        fraction = {0, 0, 1, 1};
+        std::string path = texture;
+        if (const size_t blank = path.find(' '); blank != std::string::npos) path[blank] = '/';
+        VNT::VCImage image;
+        if (!VNT::VCImage::DecodeFile(std::string(SOLITAIRE_RESOURCES_DIR) + "/" + path, image)) return fraction;
+        const int x0 = int(std::lround(u0 * float(image.width))), x1 = int(std::lround(u1 * float(image.width)));
+        const int y0 = int(std::lround(v0 * float(image.height))), y1 = int(std::lround(v1 * float(image.height)));
+        if (x1 <= x0 || y1 <= y0) return fraction;
+        int left = x1, top = y1, right = x0 - 1, bottom = y0 - 1;
+        for (int y = std::max(y0, 0); y < std::min(y1, image.height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, image.width); ++x)
+                if (image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3] >= 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        if (right < left) return fraction = {0, 0, 0, 0};
+        const float w = float(x1 - x0), h = float(y1 - y0);
+        return fraction = {float(left - x0) / w, float(top - y0) / h, float(right + 1 - x0) / w,
+                           float(bottom + 1 - y0) / h};
+    }
+
     VNT::VCFakeGpuDevice* gpu = nullptr;
     VCRenderDevice device;
     VCResourceRepository repository;
@@ -269,6 +318,7 @@ struct ShippedText {
     std::vector<std::string> windowLists;
     std::vector<std::string> missingWindows;
     std::vector<ShippedWindow> windows;
+    std::map<std::string, Rect> visibleFractions;
 };
 
 // Calls visit(widget) for every widget below the root, depth first.
@@ -302,12 +352,34 @@ Rect BoxOf(const ShippedWindow& window, VNT::VC_GUI_OBJECT* widget) {
     return {left, top, left + sw, top + sh};
 }
 
-// The smallest box of the window holding the label's origin; the screen when none does.
-std::pair<Rect, std::string> BoxOfLabel(const ShippedWindow& window, VNT::VC_GUI_WLABEL* label) {
+// The part of the widget's box that its picture draws: a button's normal frame or an image's
+// frame without their transparent rims, nothing for a hidden widget. Other widgets keep their
+// whole box.
+Rect VisibleBoxOf(const ShippedWindow& window, VNT::VC_GUI_OBJECT* widget, ShippedText& data) {
+    if (!widget->IsVisible()) return {};  // hidden at rest: it frames nothing
+    const Rect box = BoxOf(window, widget);
+    if (box.Area() <= 0) return box;
+    Rect fraction{0, 0, 1, 1};
+    if (auto* button = dynamic_cast<VNT::VC_GUI_BUTTON5*>(widget)) {
+        fraction = data.VisibleFraction(button->GetTextureName(), 0.0f, 0.0f, 0.2f, 1.0f);
+    } else if (auto* image = dynamic_cast<VNT::VC_GUI_IMAGE*>(widget)) {
+        VS_POINTf tl(0, 0), br(1, 1);
+        image->GetAnimation()->GetTexel(tl, br);
+        fraction = data.VisibleFraction(image->GetFileName(), tl.x, tl.y, br.x, br.y);
+    }
+    const float w = box.right - box.left, h = box.bottom - box.top;
+    return {box.left + w * fraction.left, box.top + h * fraction.top, box.left + w * fraction.right,
+            box.top + h * fraction.bottom};
+}
+
+// The smallest box of the window holding the label's origin; the screen when none does. With
+// data, the boxes are the visible parts of the pictures.
+std::pair<Rect, std::string> BoxOfLabel(const ShippedWindow& window, VNT::VC_GUI_WLABEL* label,
+                                        ShippedText* data = nullptr) {
     const VS_TRANSFORM3 origin = WorldOf(window, label);
     std::pair<Rect, std::string> best{{0, 0, kScreenWidth, kScreenHeight}, "the screen"};
     ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
-        const Rect box = BoxOf(window, widget);
+        const Rect box = data ? VisibleBoxOf(window, widget, *data) : BoxOf(window, widget);
         if (box.Area() > 0 && box.Contains(origin.position.x, origin.position.y) && box.Area() < best.first.Area())
             best = {box, "control " + std::to_string(widget->GetId())};
     });
@@ -419,15 +491,16 @@ TEST_F(ShippedTextTest, EveryCharacterIsInEachFontThatDrawsIt) {
     EXPECT_TRUE(offenders.empty()) << "characters without a glyph:" << offenders;
 }
 
-// The label's box is the smallest picture of its window under the label's origin (a button, a
-// panel, an image), or the screen; the text's ink, laid out by the label's text mesh with the
-// font's advances and kerning, stays inside it with a little room. One line per offender.
-std::string FitOffenders(const ShippedWindow& window, const ShippedText& data, int* measured = nullptr) {
+// The label's box is the visible part (transparent rims left out) of the smallest picture of its
+// window under the label's origin (a button, a panel, an image), or the screen; the text's ink,
+// laid out by the label's text mesh with the font's advances and kerning, stays inside it with a
+// little room. One line per offender.
+std::string FitOffenders(const ShippedWindow& window, ShippedText& data, int* measured = nullptr) {
     std::string offenders;
     ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
         auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(widget);
         if (!label || label->GetText().empty() || !label->GetTextMesh().IsLoaded()) return;
-        const auto [box, boxName] = BoxOfLabel(window, label);
+        const auto [box, boxName] = BoxOfLabel(window, label, &data);
         const Rect room{box.left + kInsetX, box.top + kInsetY, box.right - kInsetX, box.bottom - kInsetY};
         for (const auto& [language, table] : data.tables) {
             const std::u16string text = ShownText(table->Get(label->GetText()));
@@ -515,6 +588,29 @@ TEST_F(ShippedTextTest, TheFitCheckListsATextWiderThanItsButton) {
     EXPECT_NE(offenders.find("outside control 3"), std::string::npos) << offenders;
     EXPECT_EQ(offenders.find("label 7"), std::string::npos) << offenders;
     EXPECT_EQ(offenders.find("label 8"), std::string::npos) << offenders;
+}
+
+// A tile picture with a transparent rim: a title that fits the whole picture (200 px) but runs
+// past its drawn part (178 px) is listed; a shorter one is not, and a hidden picture frames
+// nothing.
+TEST_F(ShippedTextTest, TheFitCheckMeasuresTheDrawnPartOfAPicture) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(R"(<GUI>
+        <IMAGE ID="1" TEXTURE="data/share/image/gui popup_tile.png"><POSITION>512 384</POSITION></IMAGE>
+        <WLABEL ID="3" FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png"
+            TEXT="Мастер тасовки"><POSITION>512 400</POSITION></WLABEL>
+        <WLABEL ID="4" FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png"
+            TEXT="Ас тасовки"><POSITION>512 440</POSITION></WLABEL>
+        <IMAGE ID="2" TEXTURE="data/share/image/gui popup_tile.png" VISIBLE="0"><POSITION>200 384</POSITION></IMAGE>
+        <WLABEL ID="5" FONT="data/share/font sans_24.xml" FONT_TEXTURE="data/share/font sans_24.png"
+            TEXT="Мастер тасовки"><POSITION>200 300</POSITION></WLABEL>
+    </GUI>)"));
+    const ShippedWindow window = ShippedText::BuildWindow("made_up.xml", "made_up", document.child("GUI"), 0, 0);
+    const std::string offenders = FitOffenders(window, *data);
+    EXPECT_NE(offenders.find("label 3, en:"), std::string::npos) << offenders;
+    EXPECT_NE(offenders.find("outside control 1 [423..601"), std::string::npos) << offenders;
+    EXPECT_EQ(offenders.find("label 4"), std::string::npos) << offenders;
+    EXPECT_EQ(offenders.find("label 5"), std::string::npos) << offenders;
 }
 
 }  // namespace

@@ -18,9 +18,11 @@
 #include "app/Trophy.h"
 #include "app/TrophyManager.h"
 #include "core/LocalizationTable.h"
+#include "gui/widgets/Button.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/ListBox.h"
+#include "gui/widgets/PageNumber.h"
 #include "gui/widgets/Pages.h"
 #include "gui/windows/StockWindows.h"
 #include "gui/windows/WindowManager.h"
@@ -110,8 +112,11 @@ void HelpFromTitle(GameDriver& d) {
     auto* help = dynamic_cast<SG_WINDOW_HELP*>(d.Window("help"));
     d.Expect(help && help->GetPages() && help->GetPages()->GetPageCount() == 2, "help has two pages");
     d.Shot("help");
-    d.ClickControl("help", SG_WINDOW_HELP::ID_NEXT);
-    d.WaitFor([&] { return help->GetPages()->GetCurrentPage() == 1; }, "help's next button to show the second page",
+    // The page dots' own next arrow, the one set of arrows help has.
+    auto* dots = help ? dynamic_cast<VCGUI_PageNumber*>(help->GetGui()->FindById(7)) : nullptr;
+    d.Expect(dots && dots->HasButtons(), "help's page dots carry its arrows");
+    if (dots && dots->HasButtons()) d.ClickWidget(dots->GetNextButton(), "help's next arrow");
+    d.WaitFor([&] { return help->GetPages()->GetCurrentPage() == 1; }, "help's next arrow to show the second page",
               100);
     d.Shot("help_page_2");
     CloseBackTo(d, "help", SG_WINDOW_HELP::ID_CLOSE);

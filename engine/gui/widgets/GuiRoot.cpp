@@ -272,17 +272,29 @@ void VCGuiRoot::RebuildLayers() {
     } walker{m_layers};
     for (VC_GUI_OBJECT* c : m_root->GetChildren()) walker.Collect(c, 0);
 
-    // Widgets of one texture drawn one after another.
+    // Widgets of one texture drawn one after another. The groups come in the order the swapping
+    // pass meets them; inside a group the widgets keep the order of the tree, so a label drawn on
+    // a button stays over it.
     for (std::vector<VC_GUI_OBJECT*>& layer : m_layers) {
+        std::vector<VC_GUI_OBJECT*> swapped = layer;
         size_t cursor = 0;
-        for (size_t j = 0; j < layer.size(); ++j) {
-            VS_TEXTUREINFO* texture = layer[j]->GetTexture();
-            for (size_t k = cursor; k < layer.size(); ++k) {
-                if (layer[k]->GetTexture() != texture) continue;
-                std::swap(layer[cursor], layer[k]);
+        for (size_t j = 0; j < swapped.size(); ++j) {
+            VS_TEXTUREINFO* texture = swapped[j]->GetTexture();
+            for (size_t k = cursor; k < swapped.size(); ++k) {
+                if (swapped[k]->GetTexture() != texture) continue;
+                std::swap(swapped[cursor], swapped[k]);
                 ++cursor;
             }
         }
+        std::vector<VC_GUI_OBJECT*> grouped;
+        grouped.reserve(layer.size());
+        for (size_t j = 0; j < swapped.size(); ++j) {
+            VS_TEXTUREINFO* texture = swapped[j]->GetTexture();
+            if (j > 0 && swapped[j - 1]->GetTexture() == texture) continue;
+            for (VC_GUI_OBJECT* w : layer)
+                if (w->GetTexture() == texture) grouped.push_back(w);
+        }
+        layer.swap(grouped);
     }
 }
 

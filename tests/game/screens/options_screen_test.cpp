@@ -31,6 +31,7 @@
 #include "model/Board.h"
 #include "model/Card.h"
 #include "model/GameEvents.h"
+#include "gui/widgets/PageNumber.h"
 #include "screens/HelpWindow.h"
 #include "screens/OptionsWindow.h"
 
@@ -40,7 +41,7 @@ using screenstest::Pixel;
 
 // Where things are (title.xml, options.xml, options_faces.xml, options_backs.xml, help.xml,
 // credits.xml). A slider's runner is 32 wide on a 300 track: values 0..1 span 466..734.
-const VS_POINTi kTitleOptions{512, 362}, kTitleHelp{512, 548};
+const VS_POINTi kTitleOptions{512, 364}, kTitleHelp{512, 492};
 constexpr int kSliderLeft = 466, kSliderTravel = 268;
 constexpr int kSoundsY = 158, kMusicY = 202;
 const VS_POINTi kFullscreenBox{174, 248}, kCursorBox{564, 248};
@@ -48,7 +49,7 @@ constexpr int kFacesY = 438, kBacksY = 620;
 constexpr int kFaceX[] = {412, 612};
 constexpr int BackX(int index) { return 162 + 100 * index; }
 const VS_POINTi kOk{644, 686}, kCancel{824, 686}, kHelp{200, 686}, kCredits{380, 686};
-const VS_POINTi kHelpClose{900, 106}, kHelpPrev{124, 400}, kHelpNext{900, 400}, kCreditsOk{512, 570};
+const VS_POINTi kHelpClose{900, 106}, kHelpPrev{432, 672}, kHelpNext{592, 672}, kCreditsOk{512, 570};
 // An empty spot of the options panel.
 const VS_POINTi kPanel{900, 300};
 
@@ -361,17 +362,33 @@ TEST_F(OptionsScreen, HelpAndCreditsReturnToTheOptionsOnlyWhenOpenedFromThem) {
 
     ClickAt(kHelp);
     ASSERT_TRUE(Visible("help"));
-    // Only the next arrow at first, then only the previous one.
+    // One set of arrows, the page dots' own: the previous one works only where there is a page
+    // before, the next one only where there is one after.
     VCGuiRoot& help = *Help().GetGui();
-    EXPECT_FALSE(help.FindById(SG_WINDOW_HELP::ID_PREV)->IsVisible());
-    EXPECT_TRUE(help.FindById(SG_WINDOW_HELP::ID_NEXT)->IsVisible());
+    for (int32_t id : {3, 4}) EXPECT_EQ(help.FindById(id), nullptr) << "a second arrow " << id;
+    auto* dots = dynamic_cast<VCGUI_PageNumber*>(help.FindById(7));
+    ASSERT_NE(dots, nullptr);
+    ASSERT_TRUE(dots->HasButtons());
     EXPECT_EQ(Help().GetPages()->GetPageCount(), 2);
+    const auto arrowsMatchThePage = [&](const char* when) {
+        const int32_t page = Help().GetPages()->GetCurrentPage();
+        const auto shownEnabled = [](const VNT::VC_GUI_BUTTON5* b) { return b->GetState() != b->STATE_DISABLED; };
+        EXPECT_EQ(shownEnabled(dots->GetPreviousButton()), page > 0) << when;
+        EXPECT_EQ(shownEnabled(dots->GetNextButton()), page + 1 < 2) << when;
+        EXPECT_EQ(dots->GetCurrentPage(), page) << when;
+    };
+    arrowsMatchThePage("first show");
     ClickAt(kHelpNext);
     EXPECT_EQ(Help().GetPages()->GetCurrentPage(), 1);
-    EXPECT_TRUE(help.FindById(SG_WINDOW_HELP::ID_PREV)->IsVisible());
-    EXPECT_FALSE(help.FindById(SG_WINDOW_HELP::ID_NEXT)->IsVisible());
+    arrowsMatchThePage("after next");
+    ClickAt(kHelpNext);
+    EXPECT_EQ(Help().GetPages()->GetCurrentPage(), 1);
+    ClickAt(kHelpClose);
+    ClickAt(kHelp);
+    arrowsMatchThePage("shown again");
     ClickAt(kHelpPrev);
     EXPECT_EQ(Help().GetPages()->GetCurrentPage(), 0);
+    arrowsMatchThePage("after previous");
     ClickAt(kHelpClose);
     ASSERT_TRUE(Visible("options"));
     ClickAt(kOk);

@@ -297,7 +297,7 @@ TEST_F(PlayersScreen, TheConfirmationNamesEachDeleteAfresh) {
 
 // The current profile deleted: nothing is current, the card skin is back on the default texture
 // and the faces texture is given back, no option event runs (the bank keeps the deleted player's
-// volumes) and the greeting still names it; window events and tutorial triggers then touch no
+// volumes) and the greeting names nobody; window events and tutorial triggers then touch no
 // deleted profile (the sanitizer pass watches this).
 TEST_F(PlayersScreen, DeletingTheCurrentPlayerLeavesNoneAndHoldsNothingOfIt) {
     StartWith(PlayersFile({{"Ann", 0.25f, 0.75f, 1}, {"Bob"}}, "Ann"));
@@ -325,7 +325,7 @@ TEST_F(PlayersScreen, DeletingTheCurrentPlayerLeavesNoneAndHoldsNothingOfIt) {
     EXPECT_FLOAT_EQ(bank->FindGroup("sounds")->GetVolume(), 0.25f);
     EXPECT_FLOAT_EQ(bank->FindGroup("music")->GetVolume(), 0.75f);
     auto& greeting = dynamic_cast<SG_WINDOW_TITLE_TOP&>(*Windows().FindLoaded("title_top"));
-    EXPECT_EQ(greeting.GetPlayerName(), u"Ann");
+    EXPECT_EQ(greeting.GetPlayerName(), u"guest");
     const Saved saved = ReadSaved();
     EXPECT_EQ(saved.names, (std::vector<std::string>{"Bob"}));
     EXPECT_EQ(saved.current, "");

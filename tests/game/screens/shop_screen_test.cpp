@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../ad_recording.h"
 #include "../free_edition.h"
 #include "../pumped_input.h"
 #include "app/Game.h"
@@ -160,6 +161,17 @@ TEST_F(ShopScreens, TileBuysThroughItsButtonAndEveryTileRefreshes) {
     Player().SetCounter("player_money", 160);
     Player().SetCounter("player_slots_amount", 4);
     OpenShopFromTitle();
+    // The first tile's price is written on its buy button, enabled or not, like every other tile's.
+    Frames(4);
+    DrawScreen();
+    SaveScreen("shop_shipped_160_coins.png");
+    for (const char* type : {"player_joker_amount", "player_shuffle_amount", "player_undo_amount"}) {
+        const VS_POINTi at = ScreenOf(BuyButton(Tile("shop", type)));
+        int ink = 0;
+        for (int y = at.y - 10; y <= at.y + 10; ++y)
+            for (int x = at.x - 30; x <= at.x + 30; ++x) ink += At(x, y).Brightness() < 90;
+        EXPECT_GT(ink, 25) << type << ": no price drawn on its button";
+    }
     const int32_t jokers = Counter("player_joker_amount");
     const int32_t price = Tile("shop", "player_joker_amount")->GetStoreItem()->GetPrice();
     ClickBuy("shop", "player_joker_amount");
@@ -186,6 +198,8 @@ TEST_F(ShopScreens, TileBuysThroughItsButtonAndEveryTileRefreshes) {
 
 TEST_F(ShopScreens, ShippedShopHasNoStoreButtonsAndClosesToTheMainMenu) {
     StartShipped();
+    gametest::RecordedAdNetworks networks;
+    networks.Add({AD_NETWORK_SPONSORPAY});
     OpenShopFromTitle();
     for (int32_t id : {3, 4, 5}) EXPECT_EQ(Shop()->GetGui()->FindById(id), nullptr) << id;
     EXPECT_EQ(Windows().FindLoaded("shop_money"), nullptr);
@@ -194,6 +208,8 @@ TEST_F(ShopScreens, ShippedShopHasNoStoreButtonsAndClosesToTheMainMenu) {
     EXPECT_FALSE(Visible("shop"));
     EXPECT_TRUE(Visible("title"));
     EXPECT_FALSE(Shop()->IsActive());
+    // The offer network hears that its window went away.
+    EXPECT_EQ(std::count(networks.log.begin(), networks.log.end(), "9 dismiss"), 1);
 }
 
 TEST_F(ShopScreens, OnClosedCallbacksRunNewestFirstOncePerHide) {

@@ -3,6 +3,7 @@
 // and the greeting bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
@@ -18,12 +19,14 @@
 #include "core/Input.h"
 #include "core/ResourceRepository.h"
 #include "../game_fixture.h"
+#include "gui/widgets/Button.h"
 #include "gui/widgets/GuiObject.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/LineBox.h"
 #include "gui/windows/StockWindows.h"
 #include "gui/windows/WindowManager.h"
 #include "gui/windows/WindowRegistry.h"
+#include "platform/Image.h"
 #include "screens/ConfirmExWindow.h"
 #include "screens/FinishPanel.h"
 #include "screens/HelpWindow.h"
@@ -136,9 +139,58 @@ TEST_F(TitleScreen, ShippedDescriptionsLoadWithTheirClasses) {
     VCGuiRoot* title = Windows().FindLoaded("title")->GetGui();
     for (int32_t id = 1; id <= 7; ++id) EXPECT_NE(title->FindById(id), nullptr) << id;
     EXPECT_NE(Windows().FindLoaded("title_top")->GetGui()->FindById(1), nullptr);
-    EXPECT_NE(Windows().FindLoaded("title_top")->GetGui()->FindById(3), nullptr);
     for (int32_t id : {2, 3, 4, 5, 58})
         EXPECT_NE(Windows().FindLoaded("player_enter_name")->GetGui()->FindById(id), nullptr) << id;
+}
+
+// The opaque rows of a button picture's normal frame (the first of five side by side).
+std::pair<int, int> OpaqueRows(const std::string& texture) {
+    std::string path = texture;
+    path[path.find(' ')] = '/';
+    VNT::VCImage image;
+    if (!VNT::VCImage::DecodeFile(std::string(SOLITAIRE_RESOURCES_DIR) + "/" + path, image)) return {0, -1};
+    int top = image.height, bottom = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width / 5; ++x)
+            if (image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3] >= 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return {top, bottom};
+}
+
+// The main menu reads top to bottom with Exit last, its buttons drawn apart from each other, and
+// the greeting bar above it offers no second Exit.
+TEST_F(TitleScreen, MenuEndsWithExitAndItsButtonsStandApart) {
+    Start(true);
+    ShowTitle();
+    struct Drawn {
+        int32_t id;
+        float top, bottom;
+    };
+    std::vector<Drawn> buttons;
+    for (int32_t id = 1; id <= 7; ++id) {
+        auto* button = dynamic_cast<VNT::VC_GUI_BUTTON5*>(Windows().FindLoaded("title")->GetGui()->FindById(id));
+        ASSERT_NE(button, nullptr) << id;
+        VS_TRANSFORM3 world;
+        button->GetTransform()->ComposeWorld(world);
+        const auto [first, last] = OpaqueRows(button->GetTextureName());
+        ASSERT_LE(first, last) << button->GetTextureName();
+        const float top = world.position.y - button->GetHeight() * 0.5f;
+        buttons.push_back({id, top + float(first), top + float(last + 1)});
+    }
+    std::sort(buttons.begin(), buttons.end(), [](const Drawn& a, const Drawn& b) { return a.top < b.top; });
+    EXPECT_EQ(buttons.back().id, 3) << "Exit is not the last button";
+    for (size_t i = 1; i < buttons.size(); ++i)
+        EXPECT_GE(buttons[i].top - buttons[i - 1].bottom, 6.0f)
+            << "buttons " << buttons[i - 1].id << " and " << buttons[i].id << " touch";
+    EXPECT_LE(buttons.back().bottom, 768.0f);
+    for (const char* companion : {"title_top", "title_logo"}) {
+        VCGuiRoot* gui = Windows().FindLoaded(companion)->GetGui();
+        for (int32_t id = 0; id < 100; ++id)
+            EXPECT_EQ(dynamic_cast<VNT::VC_GUI_BUTTON5*>(gui->FindById(id)), nullptr)
+                << companion << " has button " << id << " beside the menu";
+    }
 }
 
 TEST_F(TitleScreen, ShowingTheTitleShowsItsGroupAndHidingHidesIt) {
@@ -162,6 +214,8 @@ TEST_F(TitleScreen, PlayWithoutPlayerAsksTheNameAndCancelLeavesTheTitle) {
     auto* entry = dynamic_cast<VCWindow_Editbox*>(Windows().FindVisible("player_enter_name"));
     ASSERT_NE(entry, nullptr);
     EXPECT_FALSE(entry->GetGui()->FindById(58)->IsVisible());
+    // The same name limit as the players screen's, though that screen never opened.
+    EXPECT_EQ(entry->GetLineBox()->GetMaxLength(), 20u);
     entry->OnControlClick(VCWindow_Editbox::ID_CANCEL);
     Frames();
     EXPECT_TRUE(Visible("title"));
@@ -199,7 +253,7 @@ TEST_F(TitleScreen, ExitYesEndsTheRunAndNoKeepsIt) {
     ShowTitle();
     for (int answer : {VCWindow_Confirm::ID_NO, VCWindow_Confirm::ID_YES}) {
         app.running = true;
-        Click("title_top", 3);
+        Click("title", 3);
         auto* confirm = dynamic_cast<VCWindow_Confirm*>(Windows().FindVisible("title_exit"));
         ASSERT_NE(confirm, nullptr);
         confirm->OnControlClick(answer);

@@ -32,7 +32,7 @@ using screenstest::Pixel;
 constexpr int kTileColumnX[] = {176, 400, 624, 848};
 constexpr int kIconRowY[] = {192, 456};
 const VS_POINTi kPrevious{380, 700}, kNext{644, 700}, kClose{940, 70};
-const VS_POINTi kTitleTrophies{512, 486}, kTitlePlay{512, 300};
+const VS_POINTi kTitleTrophies{512, 428}, kTitlePlay{512, 300};
 const VS_POINTi kPopupOk{512, 510}, kPopupIcon{512, 320};
 // A point on a medal's face right of its struck symbol, from the icon's centre.
 const VS_POINTi kMedalFace{20, 8};

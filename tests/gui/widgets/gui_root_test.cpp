@@ -194,6 +194,24 @@ TEST(GuiRootTest, LayerOfButtonImageLabelImage) {
     EXPECT_EQ(Ids(root.GetLayers()[0]), (std::vector<int32_t>{1, 3, 2, 4}));
 }
 
+// Two tiles of a picture, a button and the label written on the button: gathering the pictures
+// must not put a label under its own button.
+TEST(GuiRootTest, GroupingKeepsALabelOverItsButton) {
+    WidgetEnvironment env("root_label_on_button");
+    Xml xml(R"(<GUI>
+        <IMAGE ID="1" TEXTURE="a.tga"><ANIMATION/></IMAGE>
+        <BUTTON5 ID="2" TEXTURE="button.tga"/>
+        <WLABEL ID="3" FONT="font.xml" FONT_TEXTURE="font.tga"/>
+        <IMAGE ID="4" TEXTURE="a.tga"><ANIMATION/></IMAGE>
+        <BUTTON5 ID="5" TEXTURE="button.tga"/>
+        <WLABEL ID="6" FONT="font.xml" FONT_TEXTURE="font.tga"/>
+    </GUI>)");
+    VCGuiRoot root;
+    root.LoadXml(xml.Root());
+    root.Restore();
+    EXPECT_EQ(Ids(root.GetLayers()[0]), (std::vector<int32_t>{1, 4, 2, 3, 5, 6}));
+}
+
 TEST(GuiRootTest, LoadByNameAndReloadDeletesTheOldWidgets) {
     Xml xml(R"(<WINDOWS>
         <GUI NAME="first"><BUTTON5 ID="1" TEXTURE="button.tga"/></GUI>
