@@ -54,7 +54,9 @@ bool gLevel_Item::ComputeOpen() {
     if (info) {
         const gcLevelPack* pack = packs->GetCurrentPack();
         const gcLevelEntry* entry = pack ? pack->GetLevelEntry(i) : nullptr;
-        m_scoreText = MakeLevelScoreText(*info, entry ? *entry : gcLevelEntry(), m_separator);
+        // Bowling frames are separated by a blank: a "/" reads as a spare.
+        const bool bowling = gcGameGlobals::GetEdition().GetBool("bowling");
+        m_scoreText = MakeLevelScoreText(*info, entry ? *entry : gcLevelEntry(), bowling ? u" " : m_separator);
     }
     bool open = info != nullptr;
     // Hard mode: past the first level only the one after the last level played.

@@ -3,6 +3,7 @@
 #include "app/GameGlobals.h"
 #include "app/IgpManager.h"
 #include "app/PackManager.h"
+#include "app/PlayerSolitaire.h"
 #include "core/Format.h"
 #include "core/LocalizationTable.h"
 #include "core/StringUtils.h"
@@ -80,9 +81,19 @@ void gcWindow_PackBuy::OnShowBegin() {
         if (m_descriptionTemplate.empty()) m_descriptionTemplate = description->GetTextW();
         description->SetTextW(VNT::FormatW(m_descriptionTemplate, OnOneLine(Localized(pack->GetNameInGame()))));
     }
-    // 5.
+    // 5. The description says how many packs the bundle would still open.
     if (auto* bundle = dynamic_cast<VNT::VC_GUI_WLABEL*>(m_gui->FindById(ID_BUNDLE_DESCRIPTION)))
-        bundle->SetTextW(Localized(Lookup(m_bundleDescriptions, keys[1])));
+        bundle->SetTextW(VNT::FormatW(Localized(Lookup(m_bundleDescriptions, keys[1])), ClosedPacksSoldUnder(keys[1])));
+}
+
+int32_t gcWindow_PackBuy::ClosedPacksSoldUnder(const std::string& key) {
+    const gcPackManager* packs = gcGameGlobals::GetPackManager();
+    gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    int32_t count = 0;
+    if (packs)
+        for (const gcLevelPack* pack : packs->FindPacksByInAppKey(key))
+            if (!player || !player->FindPackProgress(pack->GetName(), 0)) ++count;
+    return count;
 }
 
 void gcWindow_PackBuy::ShowPrice(int32_t labelId, const std::string& key) {

@@ -48,6 +48,8 @@ private:
     // The label of the id shows the store title of the key's product when the store offers it,
     // else the fallback: label 3's text as first shown.
     void ShowPrice(int32_t labelId, const std::string& key);
+    // The packs sold under the key that the current player has not open yet (all without a player).
+    static int32_t ClosedPacksSoldUnder(const std::string& key);
     // Buys the current pack's key i; nothing when the pack has fewer keys.
     void BuyProduct(size_t i);
     // The picture on the image control: one use of its texture held from now until it is given

@@ -205,8 +205,9 @@ TEST_F(LevelsScreen, BowlingTilesShowTheFrames) {
     Record(kEasy, {{{10}}, {{7, 3}}, {{4, 5}}, {{}}});
     OpenLevels();
     EXPECT_EQ(Label(Tile(0).GetGui(), 3), u"X");
-    EXPECT_EQ(Label(Tile(1).GetGui(), 3), u"7//");
-    EXPECT_EQ(Label(Tile(2).GetGui(), 3), u"4/5");
+    // Throws apart by a blank, so "/" only ever marks a spare.
+    EXPECT_EQ(Label(Tile(1).GetGui(), 3), u"7 /");
+    EXPECT_EQ(Label(Tile(2).GetGui(), 3), u"4 5");
     EXPECT_EQ(Label(Tile(3).GetGui(), 3), u"");
 }
 

@@ -151,12 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, PackPurchaseKeysPixelTest,
     // With fewer than three keys label 7 keeps the description's text.
     ::testing::Values(
-        KeysCase{"one", {"pack_03"}, {"pack_03", "", ""}, u"Five packs at once"},
-        KeysCase{"two", {"pack_03", "pack_bundle"}, {"pack_03", "pack_bundle", ""}, u"Five packs at once"},
+        KeysCase{"one", {"pack_03"}, {"pack_03", "", ""}, u""},
+        KeysCase{"two", {"pack_03", "pack_bundle"}, {"pack_03", "pack_bundle", ""}, u""},
+        // Packs 2 to 6 hold the bundle's key, none of them open yet.
         KeysCase{"three",
                  {"pack_03", "pack_bundle", "pack_all"},
                  {"pack_03", "pack_bundle", "pack_all"},
-                 u"Five packs at once"},
+                 u"Packs it opens: 5"},
         // Product 1 is no bundle the settings describe.
         KeysCase{
             "four", {"pack_all", "pack_03", "pack_bundle", "pack_02"}, {"pack_all", "pack_03", "pack_bundle"}, u""}),
@@ -301,6 +302,19 @@ TEST_F(PackPurchasePixelTest, ALockedPackBoughtFromThePacksScreenOpensInBothDiff
     Windows().HideAll(true);
     Windows().DeactivateAll(true);
     EXPECT_EQ(Uses(kOwnPicture), 0);
+}
+
+// The bundle's text says what buying it opens: a pack the player already has is not counted.
+TEST_F(PackPurchasePixelTest, TheBundleSaysHowManyPacksItOpens) {
+    StartIn(Edition::Free);
+    ShowFor(2);
+    EXPECT_EQ(Text(gcWindow_PackBuy::ID_BUNDLE_DESCRIPTION), u"Packs it opens: 5");
+    Windows().Hide("pack_purchase", true);
+    ASSERT_TRUE(VCIgpManager::Instance().Purchase("pack_02"));
+    Seconds(2.1f);
+    ASSERT_NE(gcGameGlobals::GetCurrentPlayer()->FindPackProgress(Packs().GetPack(1)->GetName(), 0), nullptr);
+    ShowFor(2);
+    EXPECT_EQ(Text(gcWindow_PackBuy::ID_BUNDLE_DESCRIPTION), u"Packs it opens: 4");
 }
 
 TEST_F(PackPurchasePixelTest, DrawnInTheFreeEdition) {
