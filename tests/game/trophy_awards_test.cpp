@@ -11,6 +11,7 @@
 #include "app/PlayerSolitaire.h"
 #include "app/SaveWriter.h"
 #include "app/TrophyManager.h"
+#include "data/PlistDocument.h"
 #include "game_environment.h"
 #include "game_fixture.h"
 #include "gameplay/Gameplay.h"
@@ -62,6 +63,13 @@ VS_TROPHY_VALUE Int(int32_t i) {
 
 class TrophyAwards : public gametest::ShippedGameFixture {
 protected:
+    void StartEdition(const char* name) {
+        Start([&](VNT::gPlist& edition) {
+            VCPlistDocument editions;
+            ASSERT_TRUE(editions.LoadResource(repository, gcGameGlobals::kEditionsName, name));
+            edition = editions.Selected();
+        });
+    }
     fs::path UserFolder() { return userData.Path() / "data/Tarnwel/Solitaire"; }
     gPlayer_Solitaire* Player() { return gcGameGlobals::GetCurrentPlayer(); }
     int32_t Money() { return Player()->GetCounters().GetInt("player_money"); }
@@ -83,8 +91,14 @@ protected:
     }
 };
 
+// The bowling edition's file holds every trophy the game checks; the other editions' leaves out
+// the six for a pack total of 300, which only bowling frames reach.
 TEST_F(TrophyAwards, ShippedTrophiesFileHoldsTheCheckedNames) {
-    Start();
+    StartEdition("standard");
+    EXPECT_EQ(Trophies().GetTrophies().size(), 22u);
+    EXPECT_EQ(Trophies().Find("trophy_packs_normalmode_01"), nullptr);
+    Stop();
+    StartEdition("bowling");
     ASSERT_EQ(Trophies().GetTrophies().size(), 28u);
     int32_t previousTarget = 0;
     std::string previousGroup;
@@ -117,7 +131,7 @@ TEST_F(TrophyAwards, ShippedTrophiesFileHoldsTheCheckedNames) {
 
 TEST_F(TrophyAwards, CheckTrophiesRebuildsTheFlagsOfEachPlayerSilently) {
     gametest::WriteText(UserFolder() / "players.xml", FixtureProfile());
-    Start();
+    StartEdition("bowling");  // the edition with every checked trophy
     ASSERT_NE(Player(), nullptr);
     ASSERT_EQ(Player()->GetName(), u"Ann");
     EXPECT_EQ(Achieved(), kFixtureTrophies);

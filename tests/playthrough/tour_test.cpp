@@ -95,8 +95,9 @@ void OptionsAndItsChildren(GameDriver& d) {
 void TrophyBook(GameDriver& d) {
     d.OpenBy("title", 4, "trophy");
     auto* book = dynamic_cast<gcWindow_Trophy*>(d.Window("trophy"));
-    d.Expect(book && book->GetPages() && book->GetPages()->GetItems().size() == 28,
-             "the trophy book holds the 28 shipped trophies");
+    d.Expect(book && book->GetPages() &&
+                 book->GetPages()->GetItems().size() == gcGameGlobals::GetTrophyManager()->GetTrophies().size(),
+             "the trophy book holds the edition's shipped trophies");
     d.Shot("trophy");
     if (book->GetPages()->HasNextPage()) {
         d.ClickControl("trophy", 2);

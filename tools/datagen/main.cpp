@@ -4,8 +4,9 @@
 // - "data/share/main/other/screen_loading.xml": <source>/screen_loading.xml as a vntlzo file;
 // - "data/share/image/loading.zip": the loading images, encrypted with the archive password;
 // - "Pack03": the level pack in <source>/Pack03 as a zip package (no extension), encrypted the same;
-// - "data/share/main/other/scenes_free.xml": the window list of the "free" edition, made from the
-//   shipped list in <data tree> and <source>/scenes_free.xml (see MakeFreeSceneList).
+// - "data/share/main/other/scenes_free.xml" and "scenes_bowling.xml": the window lists of the "free"
+//   and "bowling" editions, made from the shipped list in <data tree> and the rules of the same name
+//   in <source> (see MakeSceneList).
 
 #include <lzo/lzo1x.h>
 #include <minizip/zip.h>
@@ -151,11 +152,11 @@ fs::path ResourcePath(const fs::path& tree, std::string name) {
     return tree / name;
 }
 
-// The "free" edition's window list: every window of the shipped list, in its order, with each
+// An edition's window list ("free", "bowling"): every window of the shipped list, in its order, with each
 // "replace" of the rules swapped in (once its description exists), followed by each "window" of the rules that the list
 // lacks and whose description exists in the data tree (a window another part of the game brings joins once it is
 // there).
-bool MakeFreeSceneList(const fs::path& tree, const fs::path& rules, const fs::path& target) {
+bool MakeSceneList(const fs::path& tree, const fs::path& rules, const fs::path& target) {
     const fs::path shipped = tree / "data/share/main/other/scenes.xml";
     pugi::xml_document list, extra;
     if (!list.load_file(shipped.c_str())) return Fail("cannot read " + shipped.string());
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
     std::sort(pack.begin(), pack.end());
     ok = (!pack.empty() || Fail("no files in " + (source / "Pack03").string())) && ok;
     ok = MakeEncryptedZip(pack, data / "Pack03", VCResourceRepository::kDefaultArchivePassword) && ok;
-    ok = MakeFreeSceneList(tree, source / "scenes_free.xml", other / "scenes_free.xml") && ok;
+    for (const char* list : {"scenes_free.xml", "scenes_bowling.xml"})
+        ok = MakeSceneList(tree, source / list, other / list) && ok;
     return ok ? 0 : 1;
 }

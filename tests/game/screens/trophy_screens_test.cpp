@@ -89,10 +89,10 @@ TEST_F(TrophyScreensPixelTest, BookShowsEachTileByStateAndTurnsPagesByItsArrows)
     ASSERT_TRUE(Visible("trophy"));
     EXPECT_FALSE(Visible("title"));
     VCPages& pages = *Book().GetPages();
-    ASSERT_EQ(pages.GetItems().size(), 28u);
-    EXPECT_EQ(pages.GetPageCount(), 4);
+    ASSERT_EQ(pages.GetItems().size(), gcGameGlobals::GetTrophyManager()->GetTrophies().size());
+    EXPECT_EQ(pages.GetPageCount(), 3);  // 22 trophies, 8 to a page
     ASSERT_NE(Book().GetPageIndicator(), nullptr);
-    EXPECT_EQ(Book().GetPageIndicator()->GetCount(), 4);
+    EXPECT_EQ(Book().GetPageIndicator()->GetCount(), 3);
 
     // Tiles: achieved ones show the open picture, the others the closed one; texts from the strings.
     struct Tile {
@@ -136,16 +136,15 @@ TEST_F(TrophyScreensPixelTest, BookShowsEachTileByStateAndTurnsPagesByItsArrows)
     EXPECT_TRUE(BookButton(1)->IsEnabled());
     EXPECT_TRUE(BookButton(2)->IsEnabled());
     ClickAt(kNext);
-    ClickAt(kNext);
-    EXPECT_EQ(pages.GetCurrentPage(), 3);
+    EXPECT_EQ(pages.GetCurrentPage(), 2);
     EXPECT_TRUE(BookButton(1)->IsEnabled());
     EXPECT_FALSE(BookButton(2)->IsEnabled());
     ClickAt(kNext);
-    EXPECT_EQ(pages.GetCurrentPage(), 3);
+    EXPECT_EQ(pages.GetCurrentPage(), 2);
     DrawScreen();
     SaveScreen("trophy_book_last_page.png");
     ClickAt(kPrevious);
-    EXPECT_EQ(pages.GetCurrentPage(), 2);
+    EXPECT_EQ(pages.GetCurrentPage(), 1);
 
     // Closing returns to the main menu.
     ClickAt(kClose);
