@@ -37,13 +37,12 @@ const std::map<std::string, Source>& EvaluatedTrophies() {
     using S = Statistic;
     static const std::map<std::string, Source> sources = [] {
         std::map<std::string, Source> m;
-        for (const char* n : {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name",
-                              "achievements_txt_reshuffle03_name", "achievements_txt_joker01_name",
-                              "achievements_txt_joker02_name", "achievements_txt_joker03_name",
-                              "achievements_txt_mulligan_name", "achievements_txt_score_max01_name",
-                              "achievements_txt_score_max02_name", "achievements_txt_score_max03_name",
-                              "achievements_txt_score01_name", "achievements_txt_score02_name",
-                              "achievements_txt_score03_name"})
+        for (const char* n :
+             {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name",
+              "achievements_txt_reshuffle03_name", "achievements_txt_joker01_name", "achievements_txt_joker02_name",
+              "achievements_txt_joker03_name", "achievements_txt_mulligan_name", "achievements_txt_score_max01_name",
+              "achievements_txt_score_max02_name", "achievements_txt_score_max03_name", "achievements_txt_score01_name",
+              "achievements_txt_score02_name", "achievements_txt_score03_name"})
             m[n] = {S::GrowingCounter, 0};
         m["trophy_slots"] = {S::ReserveSlots, 0};
         m["achievements_txt_easy_all_levels_name"] = {S::AllPacksWon, 0};
@@ -100,8 +99,8 @@ protected:
             case Statistic::AllPacksWon:
                 value.boolValue = true;
                 for (int32_t i = 0; i < packs.GetPackCount(); ++i)
-                    value.boolValue = value.boolValue &&
-                                      BestTotal(*packs.GetPack(i), bowling) >= packs.GetPack(i)->GetScoreToWin();
+                    value.boolValue =
+                        value.boolValue && BestTotal(*packs.GetPack(i), bowling) >= packs.GetPack(i)->GetScoreToWin();
                 break;
             case Statistic::PacksScoring300:
                 for (int32_t i = 0; i < packs.GetPackCount(); ++i)

@@ -26,12 +26,12 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/PageNumber.h"
 #include "gui/widgets/Pages.h"
 #include "gui/widgets/Slider.h"
 #include "model/Board.h"
 #include "model/Card.h"
 #include "model/GameEvents.h"
-#include "gui/widgets/PageNumber.h"
 #include "screens/HelpWindow.h"
 #include "screens/OptionsWindow.h"
 

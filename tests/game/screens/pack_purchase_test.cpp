@@ -147,21 +147,22 @@ TEST_P(PackPurchaseKeysPixelTest, ButtonsBuyTheKeysThereAreAndTextsNeedThree) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PackPurchaseKeysPixelTest,
-    // With fewer than three keys label 7 keeps the description's text.
-    ::testing::Values(
-        KeysCase{"one", {"pack_03"}, {"pack_03", "", ""}, u""},
-        KeysCase{"two", {"pack_03", "pack_bundle"}, {"pack_03", "pack_bundle", ""}, u""},
-        // Packs 2 to 6 hold the bundle's key, none of them open yet.
-        KeysCase{"three",
-                 {"pack_03", "pack_bundle", "pack_all"},
-                 {"pack_03", "pack_bundle", "pack_all"},
-                 u"Packs it opens: 5"},
-        // Product 1 is no bundle the settings describe.
-        KeysCase{
-            "four", {"pack_all", "pack_03", "pack_bundle", "pack_02"}, {"pack_all", "pack_03", "pack_bundle"}, u""}),
-    [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, PackPurchaseKeysPixelTest,
+                         // With fewer than three keys label 7 keeps the description's text.
+                         ::testing::Values(KeysCase{"one", {"pack_03"}, {"pack_03", "", ""}, u""},
+                                           KeysCase{
+                                               "two", {"pack_03", "pack_bundle"}, {"pack_03", "pack_bundle", ""}, u""},
+                                           // Packs 2 to 6 hold the bundle's key, none of them open yet.
+                                           KeysCase{"three",
+                                                    {"pack_03", "pack_bundle", "pack_all"},
+                                                    {"pack_03", "pack_bundle", "pack_all"},
+                                                    u"Packs it opens: 5"},
+                                           // Product 1 is no bundle the settings describe.
+                                           KeysCase{"four",
+                                                    {"pack_all", "pack_03", "pack_bundle", "pack_02"},
+                                                    {"pack_all", "pack_03", "pack_bundle"},
+                                                    u""}),
+                         [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- texts
 

@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "../game_fixture.h"
 #include "app/Game.h"
 #include "app/GameGlobals.h"
 #include "app/PlayerManager.h"
@@ -18,7 +19,6 @@
 #include "core/FrameTimer.h"
 #include "core/Input.h"
 #include "core/ResourceRepository.h"
-#include "../game_fixture.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/GuiObject.h"
 #include "gui/widgets/GuiRoot.h"
