@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/ExitStatus.h"
 #include "core/Input.h"
 #include "core/PlatformWindow.h"
 #include "core/PropertyMap.h"
@@ -53,7 +54,7 @@ void VCApplication::SetEntryHook(VCCallback::Function entry) {
 
 int32_t VCApplication::DefaultCloseHook(void*) {
     std::fflush(nullptr);
-    std::_Exit(-100500);
+    std::_Exit(ExitStatusFor(-100500));
 }
 
 int32_t VCApplication::Init(const std::string& titleText) {
@@ -74,6 +75,7 @@ int32_t VCApplication::Init(const std::string& titleText) {
         AppRenderDevice = m_renderSlot.create(*AppWindow);
         if (!AppRenderDevice) {
             std::fprintf(stderr, "The render device could not be created.\n");
+            RecordExitFailure(EXIT_STATUS_NO_DISPLAY);
             return -1;
         }
         if (m_renderSlot.setDisplayMode)

@@ -95,6 +95,17 @@ void VCInput::OnKeyDown(uint32_t code) {
     FireHook(HookKeyDown, code);
 }
 
+void VCInput::OnText(const std::u16string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t units = std::max<size_t>(1, Utf16UnitsAt(text, i));
+        lastKey = VK_PACKET;
+        SetTyped(text.substr(i, units));
+        FireHook(HookKeyDown, VK_PACKET);
+        FireHook(HookKeyUp, VK_PACKET);
+        i += units;
+    }
+}
+
 void VCInput::HandleEvent(const SDL_Event& event, VIEventSource& source, const VCPlatformWindow* window) {
     switch (event.type) {
         case SDL_KEYDOWN: {
@@ -103,16 +114,26 @@ void VCInput::HandleEvent(const SDL_Event& event, VIEventSource& source, const V
             bool caps = (event.key.keysym.mod & KMOD_CAPS) != 0;
             bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
             keyStates[VK_CAPITAL] = (caps != shift) ? 1 : 0;
-            // The text a key types follows its key-down; take it now so the hook sees it.
+            // The text a key types follows its key-down; take it now so the hook sees it. The key
+            // carries its first character; any further ones are typed after it.
             SDL_Event next;
+            std::u16string more;
             if (source.Peek(next) && next.type == SDL_TEXTINPUT) {
                 source.Poll(next);
                 m_hasLookAhead = true;
                 m_lookAhead = Utf8ToUtf16(next.text.text);
+                const size_t first = std::min(m_lookAhead.size(), Utf16UnitsAt(m_lookAhead, 0));
+                if (!IsSpecialKey(code)) more = m_lookAhead.substr(first);
+                m_lookAhead.resize(first);
             }
             OnKeyDown(code);
+            if (!more.empty()) OnText(more);
             break;
         }
+        case SDL_TEXTINPUT:
+            // Text that no known key brought: an input method's, or a key without a number.
+            OnText(Utf8ToUtf16(event.text.text));
+            break;
         case SDL_KEYUP: {
             uint32_t code = VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode);
             if (code == 0) return;

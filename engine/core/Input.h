@@ -33,6 +33,10 @@ public:
     static int PumpMessages(VCInput* input, VCPlatformWindow* window);
     // A key went down (also on auto-repeat): state, typed character, then the key-down hook.
     void OnKeyDown(uint32_t code);
+    // Text no key press carried (an input method, a key the engine does not number): each
+    // character in turn becomes the typed character of a key-down with code VK_PACKET, followed
+    // by its key-up; neither changes a key state.
+    void OnText(const std::u16string& text);
     // One event from source (which the key-down look-ahead for its typed text may advance).
     void HandleEvent(const SDL_Event& event, VIEventSource& source, const VCPlatformWindow* window);
 

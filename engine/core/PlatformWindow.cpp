@@ -1,11 +1,11 @@
 #include "core/PlatformWindow.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include <SDL2/SDL.h>
 
 #include "core/Callback.h"
+#include "core/ExitStatus.h"
 #include "platform/MessageSink.h"
 #include "platform/Video.h"
 
@@ -29,12 +29,8 @@ VS_LETTERBOX ComputeLetterbox(int32_t width, int32_t height, int32_t screenWidth
 }
 
 VCPlatformWindow::VCPlatformWindow() : m_mainThread(std::this_thread::get_id()) {
-    std::string error;
-    m_videoReady = AcquireVideo(&error);
-    if (!m_videoReady) {
-        std::fprintf(stderr, "Video could not start: %s\n", error.c_str());
-        return;
-    }
+    m_videoReady = AcquireVideo(&m_videoError);
+    if (!m_videoReady) return;
     int w = 0, h = 0;
     if (QueryDesktopSize(w, h)) {
         ScreenWidth = w;
@@ -48,14 +44,22 @@ VCPlatformWindow::~VCPlatformWindow() {
     if (m_videoReady) ReleaseVideo();
 }
 
+// A window nobody can see is no window: without a usable display the start ends here.
 int VCPlatformWindow::Create(const std::string& title) {
-    if (!m_videoReady) return -1;
     if (m_window) return 1;
+    if (!m_videoReady || !IsDisplayUsable()) {
+        std::string text = DescribeUnusableDisplay();
+        if (!m_videoReady) text += " (" + m_videoError + ")";
+        ShowMessage("Error", text, nullptr);
+        RecordExitFailure(EXIT_STATUS_NO_DISPLAY);
+        return -1;
+    }
     SetOpenGlWindowAttributes();
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m_window) {
-        std::fprintf(stderr, "The window could not be created: %s\n", SDL_GetError());
+        ShowMessage("Error", std::string("The window could not be created: ") + SDL_GetError(), nullptr);
+        RecordExitFailure(EXIT_STATUS_NO_DISPLAY);
         return -1;
     }
     KeepGraphicsDriverLoaded();

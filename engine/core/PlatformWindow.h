@@ -93,6 +93,7 @@ private:
     SDL_Window* m_window = nullptr;
     uint32_t m_windowId = 0;
     bool m_videoReady = false;
+    std::string m_videoError;  // why video could not start
     std::thread::id m_mainThread;
     std::mutex m_queueMutex;
     std::vector<std::function<void()>> m_queue;

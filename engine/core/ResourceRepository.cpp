@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "core/Callback.h"
+#include "core/ExitStatus.h"
 #include "core/Paths.h"
 #include "core/PropertyMap.h"
 #include "core/StringUtils.h"
@@ -49,8 +50,9 @@ void CheckXmlLoaded(const pugi::xml_document* document, std::string_view path) {
     ShowMessage(file, "Ошибка загрузки \"" + file +
                           "\".\nФайл не найден или ошибка синтаксиса. Например: не закрыт какой-либо узел");
     // Other threads may still run: leave without static destructors.
+    RecordExitFailure(EXIT_STATUS_FAILED);
     std::fflush(nullptr);
-    std::_Exit(-1);
+    std::_Exit(ExitStatusFor(-1));
 }
 
 void SetDefaultTextureFactory(VITextureFactory* factory) { g_textureFactory = factory; }

@@ -64,6 +64,14 @@ SDL_Event VCQueuedEventSource::Text(const char* utf8) {
     return e;
 }
 
+SDL_Event VCQueuedEventSource::Editing(const char* utf8) {
+    SDL_Event e = Blank(SDL_TEXTEDITING);
+    std::strncpy(e.edit.text, utf8, sizeof e.edit.text - 1);
+    e.edit.start = static_cast<Sint32>(std::strlen(e.edit.text));  // the cursor at the end
+    e.edit.length = 0;
+    return e;
+}
+
 SDL_Event VCQueuedEventSource::ButtonDown(uint8_t button, int x, int y) {
     return Button(SDL_MOUSEBUTTONDOWN, button, x, y);
 }

@@ -34,6 +34,8 @@ public:
                              SDL_Scancode position = SDL_SCANCODE_UNKNOWN);
     static SDL_Event KeyUp(SDL_Keycode key, uint16_t mod = 0, SDL_Scancode position = SDL_SCANCODE_UNKNOWN);
     static SDL_Event Text(const char* utf8);
+    // An input method's text still being composed.
+    static SDL_Event Editing(const char* utf8);
     static SDL_Event ButtonDown(uint8_t button, int x = 0, int y = 0);
     static SDL_Event ButtonUp(uint8_t button, int x = 0, int y = 0);
     static SDL_Event Motion(int x, int y);

@@ -53,6 +53,7 @@ enum VE_KEY : uint32_t {
     VK_OEM_5 = 0xDC,       // backslash
     VK_OEM_6 = 0xDD,       // ]
     VK_OEM_7 = 0xDE,       // '
+    VK_PACKET = 0xE7,      // text that came without a key the engine numbers (an input method)
 };
 
 // The key code of an SDL key; a key the layout gives no known symbol (such as a national

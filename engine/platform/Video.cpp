@@ -1,5 +1,6 @@
 #include "platform/Video.h"
 
+#include <strings.h>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -21,6 +22,23 @@ bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v && std::strcmp(v, "0") != 0;
 }
+
+// SDL_VIDEODRIVER names the driver, or several separated by commas.
+bool DriverRequested(const char* driver) {
+    const char* list = std::getenv("SDL_VIDEODRIVER");
+    if (!list || !driver) return false;
+    const size_t length = std::strlen(driver);
+    for (const char* p = list; *p;) {
+        const char* end = std::strchr(p, ',');
+        const size_t n = end ? size_t(end - p) : std::strlen(p);
+        if (n == length && strncasecmp(p, driver, n) == 0) return true;
+        if (!end) break;
+        p = end + 1;
+    }
+    return false;
+}
+
+std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 }  // namespace
 
 bool AcquireVideo(std::string* error) {
@@ -50,6 +68,31 @@ bool QueryDesktopSize(int& width, int& height) {
     width = mode.w;
     height = mode.h;
     return true;
+}
+
+bool IsDisplayUsable() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const bool drawsNowhere = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    return !drawsNowhere || DriverRequested(driver);
+}
+
+std::string DescribeUnusableDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX = x && *x, hasWayland = wayland && *wayland;
+    std::string text = "No usable display: ";
+    if (hasX && hasWayland)
+        text += "neither the display " + Quoted(x) + " (DISPLAY) nor " + Quoted(wayland) +
+                " (WAYLAND_DISPLAY) can be opened.";
+    else if (hasX)
+        text += "the display " + Quoted(x) + " (DISPLAY) cannot be opened.";
+    else if (hasWayland)
+        text += "the display " + Quoted(wayland) + " (WAYLAND_DISPLAY) cannot be opened.";
+    else
+        text += "neither DISPLAY nor WAYLAND_DISPLAY names a display.";
+    return text;
 }
 
 bool IsHeadless() {

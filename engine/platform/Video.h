@@ -12,6 +12,12 @@ void ReleaseVideo();
 // The desktop size of the first display; false when it is unknown.
 bool QueryDesktopSize(int& width, int& height);
 
+// After AcquireVideo: false when SDL runs on a driver that draws nowhere (offscreen, dummy)
+// without SDL_VIDEODRIVER asking for it, which is how SDL answers a display it cannot open.
+bool IsDisplayUsable();
+// "No usable display: " and the display the environment names (DISPLAY, WAYLAND_DISPLAY).
+std::string DescribeUnusableDisplay();
+
 // True when nobody can see a window: the offscreen or dummy video driver, no display, or
 // SOLITAIRE_HEADLESS set to a non-empty value other than "0".
 bool IsHeadless();

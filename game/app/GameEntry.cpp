@@ -6,7 +6,6 @@
 
 #include "app/Game.h"
 #include "app/GameGlobals.h"
-#include "app/InstanceLock.h"
 #include "app/LoadingScreen.h"
 #include "app/PlayerManager.h"
 #include "app/SaveWriter.h"
@@ -15,6 +14,7 @@
 #include "audio/SoundDevice.h"
 #include "core/Application.h"
 #include "core/Callback.h"
+#include "core/ExitStatus.h"
 #include "core/LocalizationTable.h"
 #include "core/Paths.h"
 #include "core/PlatformWindow.h"
@@ -38,7 +38,6 @@ constexpr const char* kStartPackages[] = {"", "data", "data/share/main/other", "
                                           "data/share/image/title"};
 constexpr float kVolumeWithoutPlayer = 0.8f;
 
-gcInstanceLock gLock;
 int32_t (*gLoadJob)(VNT::VC_LOADER*) = &GameLoadJob;
 bool gLoadFailed = false;
 
@@ -58,6 +57,7 @@ bool PassesWindowCheck(VNT::VC_LOADER* loader) {
         return true;
     }
     ShowGameMessage("Error", "Window check failed:\n" + DescribeWindowCheckFaults(faults));
+    RecordExitFailure(EXIT_STATUS_CHECK_FAILED);
     if (auto* screen = dynamic_cast<gcLoadingScreen*>(loader)) screen->SetFailedResource(faults.front().file);
     return false;
 }
@@ -87,12 +87,23 @@ void DeleteHooks() {
         VCCallback::Destroy(*slot);
 }
 
+// Saves made while loading wait for its outcome: a start that fails writes nothing.
+void HoldSaves() {
+    if (gcSaveWriter* writer = gcGameGlobals::GetSaveWriter()) writer->Hold();
+}
+
+void ReleaseHeldSaves() {
+    if (gcSaveWriter* writer = gcGameGlobals::GetSaveWriter()) writer->Resume();
+}
+
 // The load failed: its message; the loop ends and the game is torn down without saving.
 void EndFailedLoad(const gcLoadingScreen& screen) {
     gLoadFailed = true;
+    if (gcSaveWriter* writer = gcGameGlobals::GetSaveWriter()) writer->Discard();
     std::string resource = screen.GetFailedResource();
     if (resource.empty()) resource = "game data";
     gcGameGlobals::ShowStartFailure(resource);
+    RecordExitFailure(EXIT_STATUS_FAILED);
     if (ApplicationInstance) ApplicationInstance->running = false;
 }
 
@@ -104,18 +115,10 @@ bool GameLoadFailed() { return gLoadFailed; }
 
 // ---------------------------------------------------------------- entry
 
+// The single-instance lock is taken on the user folder as soon as the init hook knows it
+// (gcGameGlobals::Init), before anything in it is read or written.
 int32_t GameMain(void*) {
-    switch (gLock.Acquire(kInstanceLockName)) {
-        case gcInstanceLock::ACQUIRED:
-            break;
-        case gcInstanceLock::HELD_ELSEWHERE:
-            ShowGameMessage("Error", "Failed to start game (app already running).");
-            return kExitFailed;
-        case gcInstanceLock::UNAVAILABLE:
-            ShowGameMessage("Error", "Failed to start game (cannot open the lock file \"" +
-                                         gcInstanceLock::PathFor(kInstanceLockName) + "\").");
-            return kExitFailed;
-    }
+    ClearExitFailure();
     gCheckMode = CommandLineMap && CommandLineMap->Has("check");
     ApplicationInstance = &VCApplication::Instance();
     VCApplication& app = *ApplicationInstance;
@@ -133,9 +136,12 @@ int32_t GameMain(void*) {
     VCCallback::Replace(HookCloseRequested, &GameHookClose);
     VCCallback::Replace(HookFocusGained, &GameHookFocusGained);
     VCCallback::Replace(HookFocusLost, &GameHookFocusLost);
-    if (app.Init("") < 0) return kExitFailed;
+    if (app.Init("") < 0) {
+        gcGameGlobals::UnlockUserFolder();
+        return kExitFailed;
+    }
     app.Run();
-    gLock.Release();
+    gcGameGlobals::UnlockUserFolder();
     if (gLoadFailed) return kExitFailed;
     return CheckMode() ? kExitCheckPassed : kExitNormal;
 }
@@ -154,6 +160,7 @@ int32_t GameHookInit(void*) {
     for (const char* package : kStartPackages) AppRepository->Mount(package);
     RegisterGameWindowTypes();
     if (!gcGameGlobals::Init(gcGameGlobals::kSettingsName)) return -112;
+    HoldSaves();
     if (!gcGameGlobals::LoadResourceList(gcGameGlobals::kResourceListName)) return -112;
     LoadingScreenInstance = new gcLoadingScreen(gLoadJob);
     LoadingScreenInstance->LoadSprites();
@@ -201,6 +208,7 @@ int32_t GameHookFrame(void*) {
         if (screen->GetExitCode() < 0) {
             EndFailedLoad(*screen);
         } else {
+            ReleaseHeldSaves();
             GameApplyPlayerAndTitle();
             GameStage = 1;
             if (CheckMode() && ApplicationInstance) ApplicationInstance->running = false;
@@ -267,10 +275,23 @@ int32_t GameHookClose(void*) {
 
 int32_t GameHookShutdown(void*) {
     LaunchAtExit();
-    if (LoadingScreenInstance && !LoadingScreenInstance->IsFinished()) {
-        // Closed during loading: the job still runs, so nothing may be torn down under it.
-        std::fflush(nullptr);
-        std::_Exit(kExitNormal);
+    if (gcLoadingScreen* screen = LoadingScreenInstance) {
+        if (!screen->IsFinished()) {
+            // Closed during loading: the job still runs, so nothing may be torn down under it;
+            // what it saved is still held back.
+            gcGameGlobals::UnlockUserFolder();
+            std::fflush(nullptr);
+            std::_Exit(ExitStatusFor(kExitNormal));
+        }
+        // Closed after the job ended but before the frame that looks at it.
+        if (screen->GetExitCode() < 0) {
+            if (!gLoadFailed) EndFailedLoad(*screen);
+        } else {
+            ReleaseHeldSaves();
+        }
+        screen->ReleaseSprites();
+        delete screen;
+        LoadingScreenInstance = nullptr;
     }
     if (gcGame* game = gcGameGlobals::GetGame(); game && !gLoadFailed) {
         game->CloseGameplay();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "app/InstanceLock.h"
+
 class gcLoadingScreen;
 namespace VNT {
 class VC_LOADER;
@@ -14,7 +16,6 @@ extern int32_t GameStage;
 // The loading screen during stage 0; null after the switch.
 extern gcLoadingScreen* LoadingScreenInstance;
 
-inline constexpr const char* kInstanceLockName = "TarnwelSolitaire";
 inline constexpr int32_t kExitNormal = 100500;
 inline constexpr int32_t kExitFailed = -100500;
 // The check mode ("-check windows") found nothing wrong.

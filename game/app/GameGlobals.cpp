@@ -17,6 +17,7 @@
 #include "audio/SoundBank.h"
 #include "core/Application.h"
 #include "core/EventDispatcher.h"
+#include "core/ExitStatus.h"
 #include "core/FileSystem.h"
 #include "core/LocalizationTable.h"
 #include "core/PlatformWindow.h"
@@ -60,7 +61,7 @@ bool gcGameGlobals::Init(const char* settingsName) {
     if (!SelectEdition()) return false;
     s.chainMode = s.editions.Selected().GetBool("chain") ? 1 : s.chainMode;
     s.designSize = VS_POINTi{1024, 768};
-    if (!MakeUserFolder()) return false;
+    if (!MakeUserFolder() || !LockUserFolder()) return false;
     LoadEars();
     LoadUserSettings(kSettingsName);
     ApplyScreenMode();
@@ -135,8 +136,29 @@ bool gcGameGlobals::MakeUserFolder() {
     if (::MakeUserFolder(edition.GetString("company"), edition.GetString("product"), s.userFolder, &reason))
         return true;
     ShowGameMessage("Error", "Failed to start game (no usable user folder: " + reason + ").");
+    RecordExitFailure(EXIT_STATUS_USER_FOLDER);
     return false;
 }
+
+// Before anything in the folder is read: a second copy on the same profiles stops here.
+bool gcGameGlobals::LockUserFolder() {
+    switch (s.folderLock.Acquire(s.userFolder, kInstanceLockName)) {
+        case gcInstanceLock::ACQUIRED:
+            return true;
+        case gcInstanceLock::HELD_ELSEWHERE:
+            ShowGameMessage("Error", "Failed to start game (app already running).");
+            RecordExitFailure(EXIT_STATUS_ALREADY_RUNNING);
+            return false;
+        case gcInstanceLock::UNAVAILABLE:
+            break;
+    }
+    ShowGameMessage("Error", "Failed to start game (cannot open the lock file \"" +
+                                 gcInstanceLock::PathFor(s.userFolder, kInstanceLockName) + "\").");
+    RecordExitFailure(EXIT_STATUS_USER_FOLDER);
+    return false;
+}
+
+void gcGameGlobals::UnlockUserFolder() { s.folderLock.Release(); }
 
 // ---------------------------------------------------------------- settings
 
@@ -367,6 +389,7 @@ void gcGameGlobals::Shutdown() {
         s.soundBank->UnloadGroup("sounds");
     }
     DeleteManagers();
+    UnlockUserFolder();
 }
 
 void gcGameGlobals::DeleteManagers() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/InstanceLock.h"
 #include "core/ValueTypes.h"
 #include "data/Plist.h"
 #include "data/PlistDocument.h"
@@ -53,8 +54,11 @@ public:
     // the list cannot be read.
     static bool LoadResourceList(const char* resourceName);
     static void UnloadResourceList();
-    // Deletes the ears and the managers (the save writer last, after its last write).
+    // Deletes the ears and the managers (the save writer last, after its last write), then lets
+    // go of the user folder.
     static void Shutdown();
+    // The single-instance lock on the user folder goes (nothing when it is not held).
+    static void UnlockUserFolder();
 
     // The message of a start or load that failed on a data file.
     static void ShowStartFailure(const std::string& resourceName);
@@ -160,6 +164,8 @@ private:
         std::string languagePackage;
         std::vector<std::string> packages;
         std::string userFolder;
+        // Held from the making of the user folder to the end of the run.
+        gcInstanceLock folderLock;
         VS_POINTi designSize{1024, 768};
         uint8_t pillarbox = 0;
         uint8_t letterbox = 0;
@@ -180,6 +186,7 @@ private:
     static bool LoadSettings(const char* settingsName);
     static bool SelectEdition();
     static bool MakeUserFolder();
+    static bool LockUserFolder();
     static void RunBlackScreenFunction();
     static void OnBlackScreenShown(void* ignored);
     static void OnBlackScreenHidden(void* ignored);

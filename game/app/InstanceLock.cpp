@@ -6,39 +6,48 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
-std::string gcInstanceLock::PathFor(const std::string& name) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st {};
-    if (runtime && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
-        return std::string(runtime) + "/" + name + ".lock";
-    const char* temp = std::getenv("TMPDIR");
-    std::string folder = temp && temp[0] == '/' ? temp : "/tmp";
-    return folder + "/" + name + "-" + std::to_string(::getuid()) + ".lock";
+std::string gcInstanceLock::PathFor(const std::string& folder, const std::string& name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + name + ".lock";
 }
 
-gcInstanceLock::Result gcInstanceLock::Acquire(const std::string& name) {
+gcInstanceLock::Result gcInstanceLock::Acquire(const std::string& folder, const std::string& name) {
     Release();
-    const std::string path = PathFor(name);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return UNAVAILABLE;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    const std::string path = PathFor(folder, name);
+    // A holder removes the file as it lets go: a lock taken on a file no longer at the path is
+    // taken again on the new one.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return UNAVAILABLE;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+            ::close(fd);
+            return UNAVAILABLE;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(fd);
+            return held ? HELD_ELSEWHERE : UNAVAILABLE;
+        }
+        struct stat now {};
+        if (::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+            m_fd = fd;
+            m_path = path;
+            m_owner = ::getpid();
+            return ACQUIRED;
+        }
         ::close(fd);
-        return UNAVAILABLE;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return held ? HELD_ELSEWHERE : UNAVAILABLE;
-    }
-    m_fd = fd;
-    return ACQUIRED;
+    return UNAVAILABLE;
 }
 
 void gcInstanceLock::Release() {
     if (m_fd < 0) return;
+    // A forked child shares the lock with its parent and leaves the file to it.
+    if (::getpid() == m_owner) ::unlink(m_path.c_str());
     ::close(m_fd);
     m_fd = -1;
+    m_path.clear();
 }

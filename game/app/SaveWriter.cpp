@@ -185,7 +185,35 @@ bool gcSaveWriter::Save(const std::string& path, std::string bytes) {
 
 void gcSaveWriter::Wait() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+    m_idle.wait(lock, [this] { return (m_queue.empty() || m_held) && !m_busy; });
+}
+
+void gcSaveWriter::Hold() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = true;
+    }
+    m_idle.notify_all();
+}
+
+void gcSaveWriter::Resume() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_held) return;
+        m_held = false;
+        if (!m_queue.empty() && !m_thread.joinable()) m_thread = std::thread(&gcSaveWriter::Run, this);
+    }
+    m_wake.notify_one();
+}
+
+void gcSaveWriter::Discard() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_held) return;
+        m_held = false;
+        m_queue.clear();
+    }
+    m_idle.notify_all();
 }
 
 void gcSaveWriter::Refuse(const std::string& path) {
@@ -211,8 +239,8 @@ int gcSaveWriter::GetFailureCount() const {
 void gcSaveWriter::Run() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-        if (m_queue.empty()) return;  // stopping
+        m_wake.wait(lock, [this] { return m_stop || (!m_queue.empty() && !m_held); });
+        if (m_queue.empty() || m_held) return;  // stopping; what is held back is dropped
         auto [path, bytes] = std::move(m_queue.front());
         m_queue.erase(m_queue.begin());
         m_busy = true;
@@ -222,7 +250,7 @@ void gcSaveWriter::Run() {
         if (!ok) ReportFailure(path, reason);
         lock.lock();
         m_busy = false;
-        if (m_queue.empty()) m_idle.notify_all();
+        if (m_queue.empty() || m_held) m_idle.notify_all();
     }
 }
 

@@ -29,8 +29,14 @@ public:
     // Queues the bytes for the path and returns at once; a queued save of the same path that has
     // not started yet is replaced. False when the path is not written this run.
     bool Save(const std::string& path, std::string bytes);
-    // Blocks until every save queued so far has been written or has failed.
+    // Blocks until every save queued so far has been written or has failed (saves held back are
+    // not waited for).
     void Wait();
+    // Saves queued from now on are held back (the newest of each file) until Resume writes them
+    // or Discard drops them; a writer deleted while holding drops them.
+    void Hold();
+    void Resume();
+    void Discard();
     // The path is not written for the rest of the run.
     void Refuse(const std::string& path);
     bool IsRefused(const std::string& path) const;
@@ -54,6 +60,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_queue;  // path, bytes; oldest first
     std::set<std::string> m_refused;
     bool m_busy = false;
+    bool m_held = false;
     bool m_stop = false;
     bool m_reported = false;
     int m_failures = 0;

@@ -13,6 +13,7 @@
 
 #include "core/Application.h"
 #include "core/Callback.h"
+#include "core/ExitStatus.h"
 #include "core/Input.h"
 #include "core/PlatformWindow.h"
 #include "core/PropertyMap.h"
@@ -76,7 +77,7 @@ TEST(Application, EntryHookRunsWithTheDefaultCloseHook) {
 }
 
 TEST(ApplicationDeathTest, DefaultCloseHookEndsTheProcess) {
-    EXPECT_EXIT(VCApplication::DefaultCloseHook(nullptr), ::testing::ExitedWithCode(-100500 & 0xFF), "");
+    EXPECT_EXIT(VCApplication::DefaultCloseHook(nullptr), ::testing::ExitedWithCode(EXIT_STATUS_FAILED), "");
 }
 
 // ---- the loop, on an injected clock ----

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -214,7 +215,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"space", SDLK_SPACE, KMOD_NONE, nullptr, u" "},
                       TypedCase{"text event decides", SDLK_e, KMOD_NONE, "\xC3\xA9", u"\u00e9"},
                       TypedCase{"shifted text from the layout", SDLK_1, KMOD_LSHIFT, "!", u"!"},
-                      TypedCase{"long text is cut and terminated", SDLK_a, KMOD_NONE, "abcdefgh", u"abcde"},
                       TypedCase{"special key types nothing", SDLK_RETURN, KMOD_NONE, nullptr, u""},
                       TypedCase{"special key ignores its text", SDLK_BACKSPACE, KMOD_NONE, "\b", u""}));
 
@@ -233,6 +233,80 @@ TEST_F(InputTest, TextEventIsTakenOnlyRightAfterItsKey) {
     EXPECT_EQ(gHooks[0].typed, u"a");
     EXPECT_EQ(gHooks[1].typed, u"B");
 }
+
+// Every character SDL delivers as text becomes the typed character of one key-down, whatever key
+// (if any) brought it: the key that typed it carries the first, text without a key the engine
+// numbers comes as VK_PACKET presses and releases that change no key state.
+struct TextCase {
+    const char* what;
+    std::vector<SDL_Event> events;
+    std::vector<std::pair<uint32_t, std::u16string>> downs;  // key code and typed character
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
+
+class TextInput : public InputTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(TextInput, EveryCharacterReachesTheKeyDownHook) {
+    const TextCase& c = GetParam();
+    Frame(c.events);
+    std::vector<std::pair<uint32_t, std::u16string>> downs;
+    for (size_t i = 0; i < gHooks.size(); ++i) {
+        const HookRecord& h = gHooks[i];
+        if (h.hook != 'D') continue;
+        downs.emplace_back(uint32_t(h.code), h.typed);
+        if (h.code == VK_PACKET) {
+            ASSERT_LT(i + 1, gHooks.size()) << c.what;
+            EXPECT_EQ(gHooks[i + 1].hook, 'U') << c.what;
+            EXPECT_EQ(gHooks[i + 1].code, uintptr_t(VK_PACKET)) << c.what;
+        }
+    }
+    EXPECT_EQ(downs, c.downs) << c.what;
+    EXPECT_EQ(input.GetState(VK_PACKET), 0) << c.what;
+}
+
+SDL_Event Down(SDL_Keycode key, uint16_t mod, SDL_Scancode position) {
+    return VCQueuedEventSource::KeyDown(key, mod, false, position);
+}
+SDL_Event Up(SDL_Keycode key, SDL_Scancode position) { return VCQueuedEventSource::KeyUp(key, 0, position); }
+SDL_Event Text(const char* utf8) { return VCQueuedEventSource::Text(utf8); }
+SDL_Event Editing(const char* utf8) { return VCQueuedEventSource::Editing(utf8); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextInput,
+    ::testing::Values(
+        // The Russian layout: "Оля" on the J, K and Z keys, the first with Shift.
+        TextCase{"Russian layout",
+                 {Down(0x43E, KMOD_LSHIFT, SDL_SCANCODE_J), Text("\xD0\x9E"), Up(0x43E, SDL_SCANCODE_J),
+                  Down(0x43B, 0, SDL_SCANCODE_K), Text("\xD0\xBB"), Up(0x43B, SDL_SCANCODE_K),
+                  Down(0x44F, 0, SDL_SCANCODE_Z), Text("\xD1\x8F"), Up(0x44F, SDL_SCANCODE_Z)},
+                 {{'J', u"\u041E"}, {'K', u"\u043B"}, {'Z', u"\u044F"}}},
+        // The same letters from keys the engine cannot number (no position SDL knows).
+        TextCase{"Russian letters on keys without a number",
+                 {Down(0x43E, KMOD_LSHIFT, SDL_SCANCODE_UNKNOWN), Text("\xD0\x9E"),
+                  Down(0x43B, 0, SDL_SCANCODE_UNKNOWN), Text("\xD0\xBB")},
+                 {{VK_PACKET, u"\u041E"}, {VK_PACKET, u"\u043B"}}},
+        // An input method composes without key events and commits a word at once.
+        TextCase{"input method commits a word",
+                 {Editing("\xD0\xBF"), Editing("\xD0\xBF\xD1\x80"), Text("\xD0\xBF\xD1\x80\xD0\xB8")},
+                 {{VK_PACKET, u"\u043F"}, {VK_PACKET, u"\u0440"}, {VK_PACKET, u"\u0438"}}},
+        TextCase{"input method commits a character outside the basic plane",
+                 {Text("\xF0\xA0\x80\x8B")},
+                 {{VK_PACKET, u"\U0002000B"}}},
+        // A key whose text holds more than one character keeps the first; the rest follow it.
+        TextCase{"key with a longer text",
+                 {Down(SDLK_a, 0, SDL_SCANCODE_A), Text("abcdefgh")},
+                 {{'A', u"a"},
+                  {VK_PACKET, u"b"},
+                  {VK_PACKET, u"c"},
+                  {VK_PACKET, u"d"},
+                  {VK_PACKET, u"e"},
+                  {VK_PACKET, u"f"},
+                  {VK_PACKET, u"g"},
+                  {VK_PACKET, u"h"}}},
+        TextCase{"a special key's text is still no character",
+                 {Down(SDLK_BACKSPACE, 0, SDL_SCANCODE_BACKSPACE), Text("\b")},
+                 {{VK_BACK, u""}}}));
 
 struct MoveCase {
     const char* what;

@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "core/Callback.h"
+#include "core/ExitStatus.h"
 #include "core/Paths.h"
 #include "core/PropertyMap.h"
 #include "platform/MessageSink.h"
@@ -405,7 +406,7 @@ TEST_F(RepositoryTest, ConcurrentGetAndRelease) {
 TEST(CheckXmlLoaded, PassesADocumentAndEndsTheProcessWithoutOne) {
     pugi::xml_document doc;
     CheckXmlLoaded(&doc, "fine.xml");
-    EXPECT_EXIT(CheckXmlLoaded(nullptr, "data/levels level1.xml"), testing::ExitedWithCode(255),
+    EXPECT_EXIT(CheckXmlLoaded(nullptr, "data/levels level1.xml"), testing::ExitedWithCode(EXIT_STATUS_FAILED),
                 "Ошибка загрузки \"data/levels level1.xml\"\\.");
 }
 

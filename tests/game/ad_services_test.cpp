@@ -19,6 +19,7 @@
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
 #include "app/SaveWriter.h"
+#include "core/ExitStatus.h"
 #include "core/FrameTimer.h"
 #include "data/PlistDocument.h"
 #include "free_edition.h"
@@ -295,7 +296,7 @@ void StartWithBoards(const BoardFileCase& c) {
 }
 
 TEST_P(RequiredLeaderboards, StopTheStartNamingTheFile) {
-    EXPECT_EXIT(StartWithBoards(GetParam()), ::testing::ExitedWithCode(255), "leaderboards.xml");
+    EXPECT_EXIT(StartWithBoards(GetParam()), ::testing::ExitedWithCode(EXIT_STATUS_FAILED), "leaderboards.xml");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RequiredLeaderboards,
@@ -339,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AdFileCase{"without advertising, not even looked for", false, nullptr, 0},
                       AdFileCase{"read, no network starts", true,
                                  "<ads><n><p key='name' value='admob'/></n><n><p key='name' value='x'/></n></ads>", 0},
-                      AdFileCase{"missing", true, nullptr, 255}, AdFileCase{"malformed", true, "<ads><n>", 255}));
+                      AdFileCase{"missing", true, nullptr, EXIT_STATUS_FAILED},
+                      AdFileCase{"malformed", true, "<ads><n>", EXIT_STATUS_FAILED}));
 
 TEST(Leaderboards, AnEditionWithoutLeaderboardsReadsNoFile) {
     gametest::GameEnvironment env;

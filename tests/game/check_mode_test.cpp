@@ -1,23 +1,18 @@
 // The game binary's check mode ("-check windows"), run as a separate process on the built data and on
 // start folders whose window lists carry one broken description: it loads as the game starts and
 // fails, naming the file, when a description gives no window or one of another class.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/ExitStatus.h"
 #include "game_fixture.h"
-
-extern char** environ;
+#include "game_process.h"
 
 namespace {
 
@@ -33,73 +28,17 @@ struct RunResult {
 // Runs the built binary with "-check windows" from the start folder, headless, with scratch user folders.
 RunResult RunCheck(const fs::path& startFolder) {
     ScratchFolder user;
-    fs::create_directories(user.Path() / "data");
-    fs::create_directories(user.Path() / "run");
-    const fs::path log = user.Path() / "output.txt";
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                                    "XDG_DATA_HOME=" + (user.Path() / "data").string(),
-                                    "XDG_RUNTIME_DIR=" + (user.Path() / "run").string()};
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("SDL_", 0) != 0 && entry.rfind("ALSOFT_", 0) != 0 && entry.rfind("XDG_", 0) != 0)
-            env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string binary = std::string(SOLITAIRE_BUILD_DIR) + "/solitaire", flag = "-check", value = "windows";
-    char* argv[] = {binary.data(), flag.data(), value.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, startFolder.c_str());
+    gametest::GameProcess game(startFolder, gametest::HeadlessEnvironment(user.Path() / "data", user.Path() / "run"),
+                               {"-check", "windows"});
     RunResult result;
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, binary.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
+    if (!game.Started()) return result;
     // A check that never ends is a failure too.
-    int status = 0;
-    for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
-        if (waited == 1200) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            break;
-        }
-        ::usleep(100 * 1000);
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.output = gametest::ReadText(log);
+    result.status = game.Wait(std::chrono::seconds(120));
+    result.output = game.Output();
     return result;
 }
 
-// A start folder whose "Resources" is the built data tree with some files replaced or added:
-// folders on the way to a replaced file are made, every other entry is a link to the built one.
-class StartFolder {
-public:
-    explicit StartFolder(const std::map<std::string, std::string>& files) {
-        Fill(fs::path(SOLITAIRE_RESOURCES_DIR), folder.Path() / "Resources", "", files);
-        for (const auto& [path, text] : files) WriteText(folder.Path() / "Resources" / path, text);
-    }
-    const fs::path& Path() const { return folder.Path(); }
-
-private:
-    static void Fill(const fs::path& built, const fs::path& into, const std::string& prefix,
-                     const std::map<std::string, std::string>& files) {
-        fs::create_directories(into);
-        for (const auto& entry : fs::directory_iterator(built)) {
-            const std::string relative = prefix + entry.path().filename().string();
-            if (files.count(relative)) continue;
-            const auto below = files.lower_bound(relative + "/");
-            if (below != files.end() && below->first.rfind(relative + "/", 0) == 0)
-                Fill(entry.path(), into / entry.path().filename(), relative + "/", files);
-            else
-                fs::create_symlink(entry.path(), into / entry.path().filename());
-        }
-    }
-    ScratchFolder folder;
-};
+using gametest::StartFolder;
 
 std::string GamePlist(const std::string& edition) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
@@ -146,7 +85,7 @@ TEST(CheckMode, BrokenDescriptionFailsNamingItsFile) {
         StartFolder start({{c.list, ListWith(c.list, "data/share/main/windows broken.xml")},
                            {"data/share/main/windows/broken.xml", c.description}});
         const RunResult run = RunCheck(start.Path());
-        EXPECT_NE(run.status, 0) << c.what << "\n" << run.output;
+        EXPECT_EQ(run.status, EXIT_STATUS_CHECK_FAILED) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find("\"data/share/main/windows broken.xml\""), std::string::npos) << c.what << "\n"
                                                                                                 << run.output;
         EXPECT_EQ(run.output.find("Window check passed."), std::string::npos) << c.what;
@@ -156,7 +95,7 @@ TEST(CheckMode, BrokenDescriptionFailsNamingItsFile) {
 TEST(CheckMode, MissingDescriptionFailsNamingItsFile) {
     StartFolder start({{kScenes, ListWith(kScenes, "data/share/main/windows missing.xml")}});
     const RunResult run = RunCheck(start.Path());
-    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, EXIT_STATUS_FAILED) << run.output;
     EXPECT_NE(run.output.find("data/share/main/windows missing.xml"), std::string::npos) << run.output;
 }
 

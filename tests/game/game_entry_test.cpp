@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <map>
+#include <thread>
 
 #include "app/Game.h"
 #include "app/GameGlobals.h"
@@ -15,8 +19,10 @@
 #include "app/PlayerManager.h"
 #include "audio/SoundBank.h"
 #include "core/Callback.h"
+#include "core/ExitStatus.h"
 #include "core/PropertyMap.h"
 #include "game_environment.h"
+#include "game_process.h"
 
 extern char** environ;
 
@@ -47,45 +53,69 @@ private:
 
 // ---- the single-instance lock ----
 
-TEST(InstanceLock, HeldLockRefusesTheStartWritingNothing) {
-    UserFolders folders;
-    gametest::MessageLog log;
-    gcInstanceLock other;
-    ASSERT_EQ(other.Acquire(kInstanceLockName), gcInstanceLock::ACQUIRED);
-    EXPECT_EQ(GameMain(nullptr), -100500);
-    ASSERT_EQ(log.Count(), 1u);
-    EXPECT_EQ(log.Messages()[0],
-              std::make_pair(std::string("Error"), std::string("Failed to start game (app already running).")));
-    EXPECT_TRUE(gametest::Names(folders.data.Path()).empty());
-    EXPECT_EQ(gametest::Names(folders.run.Path()), (std::vector<std::string>{"TarnwelSolitaire.lock"}));
+// The shipped game through the real entry in this (forked) process; exits with main's status.
+void RunShippedGameIn(const gametest::fs::path& start) {
+    if (::chdir(start.c_str()) != 0) std::_Exit(100);
+    CommandLineMap = new VCPropertyMap;
+    const int32_t code = VCCallback::Invoke(HookMain);
+    std::fflush(nullptr);
+    std::_Exit(ExitStatusFor(code));
 }
 
-TEST(InstanceLock, StartedProgramsDoNotInheritTheLock) {
+gametest::fs::path UserFolderOf(const UserFolders& folders) { return folders.data.Path() / "Tarnwel/Solitaire"; }
+
+TEST(InstanceLock, HeldLockRefusesTheStartWritingNothing) {
     UserFolders folders;
+    gametest::fs::create_directories(UserFolderOf(folders));
+    gcInstanceLock other;
+    ASSERT_EQ(other.Acquire(UserFolderOf(folders).string() + "/", kInstanceLockName), gcInstanceLock::ACQUIRED);
+    EXPECT_EXIT(RunShippedGameIn(SOLITAIRE_BUILD_DIR), ::testing::ExitedWithCode(EXIT_STATUS_ALREADY_RUNNING),
+                "Error: Failed to start game \\(app already running\\)\\.");
+    EXPECT_EQ(gametest::Names(UserFolderOf(folders)), (std::vector<std::string>{"TarnwelSolitaire.lock"}));
+    EXPECT_TRUE(gametest::Names(folders.run.Path()).empty());
+}
+
+TEST(InstanceLock, StartedProgramsDoNotInheritTheLockAndItsFileGoesWithIt) {
+    UserFolders folders;
+    const std::string folder = folders.data.Path().string() + "/";
     gcInstanceLock lock;
-    ASSERT_EQ(lock.Acquire(kInstanceLockName), gcInstanceLock::ACQUIRED);
+    ASSERT_EQ(lock.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED);
     pid_t child = 0;
     char sleepPath[] = "/bin/sleep", seconds[] = "5";
     char* argv[] = {sleepPath, seconds, nullptr};
     ASSERT_EQ(posix_spawn(&child, sleepPath, nullptr, nullptr, argv, environ), 0);
     lock.Release();
+    EXPECT_TRUE(gametest::Names(folders.data.Path()).empty());
     gcInstanceLock again;
-    EXPECT_EQ(again.Acquire(kInstanceLockName), gcInstanceLock::ACQUIRED);
+    EXPECT_EQ(again.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
 }
 
+TEST(InstanceLock, AFileTakenFromUnderTheLockIsLockedAnew) {
+    UserFolders folders;
+    const std::string folder = folders.data.Path().string() + "/";
+    gcInstanceLock first;
+    ASSERT_EQ(first.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED);
+    // Whoever holds the unlinked file no longer guards the folder; the new file is free.
+    ASSERT_EQ(::unlink(gcInstanceLock::PathFor(folder, kInstanceLockName).c_str()), 0);
+    gcInstanceLock second;
+    EXPECT_EQ(second.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED);
+    gcInstanceLock third;
+    EXPECT_EQ(third.Acquire(folder, kInstanceLockName), gcInstanceLock::HELD_ELSEWHERE);
+}
+
 TEST(InstanceLock, UnopenableLockFileRefusesTheStart) {
     UserFolders folders;
-    gametest::MessageLog log;
+    gametest::fs::create_directories(UserFolderOf(folders));
     // A symbolic link in place of the lock file is not followed.
-    ASSERT_EQ(
-        ::symlink((folders.run.Path() / "elsewhere").c_str(), (folders.run.Path() / "TarnwelSolitaire.lock").c_str()),
-        0);
-    EXPECT_EQ(GameMain(nullptr), -100500);
-    ASSERT_EQ(log.Count(), 1u);
-    EXPECT_NE(log.Messages()[0].second.find("cannot open the lock file"), std::string::npos);
+    ASSERT_EQ(::symlink((folders.run.Path() / "elsewhere").c_str(),
+                        (UserFolderOf(folders) / "TarnwelSolitaire.lock").c_str()),
+              0);
+    EXPECT_EXIT(RunShippedGameIn(SOLITAIRE_BUILD_DIR), ::testing::ExitedWithCode(EXIT_STATUS_USER_FOLDER),
+                "cannot open the lock file");
     EXPECT_FALSE(gametest::fs::exists(folders.run.Path() / "elsewhere"));
+    EXPECT_EQ(gametest::Names(UserFolderOf(folders)), (std::vector<std::string>{"TarnwelSolitaire.lock"}));
 }
 
 // ---- start failures through the real entry ----
@@ -268,7 +298,7 @@ void RunShippedGameClosedDuringLoading() {
 
 TEST(EndToEnd, ClosingDuringLoadingEndsAtOnceWithoutSaving) {
     UserFolders folders;
-    EXPECT_EXIT(RunShippedGameClosedDuringLoading(), ::testing::ExitedWithCode(148), "");
+    EXPECT_EXIT(RunShippedGameClosedDuringLoading(), ::testing::ExitedWithCode(EXIT_STATUS_NORMAL), "");
     EXPECT_TRUE(gametest::Names(folders.data.Path() / "Tarnwel/Solitaire").empty());
 }
 
@@ -292,6 +322,61 @@ TEST(EndToEnd, FailedLoadEndsWithItsMessageAndTheFailureCodeWithoutSaving) {
     EXPECT_EXIT(RunShippedGameWithAFailingLoad(), ::testing::ExitedWithCode(108),
                 "Failed to start game \\(cannot load \"data/share/main/other broken.xml\"\\)");
     EXPECT_TRUE(gametest::Names(folders.data.Path() / "Tarnwel/Solitaire").empty());
+}
+
+// A job that fails once the main thread is ready to close: the close request then comes after
+// the job has ended and before any frame has looked at it.
+std::atomic<bool> gFailNow{false};
+
+int32_t FailingOnCueJob(VNT::VC_LOADER* loader) {
+    loader->SetProgress(10);
+    static_cast<gcLoadingScreen*>(loader)->SetFailedResource("data/share/main/other broken.xml");
+    while (!gFailNow.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return -112;
+}
+
+VCCallback::Function gUpdate = nullptr;
+
+int32_t CloseRightAfterTheJobFails(void* argument) {
+    if (LoadingScreenInstance && !gFailNow.load()) {
+        gFailNow.store(true);
+        while (!LoadingScreenInstance->HasJobReturned()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::raise(SIGTERM);  // the message pump of this very step turns it into a close request
+    }
+    return gUpdate(argument);
+}
+
+int32_t WrapUpdate(void*) {
+    gUpdate = HookUpdate->function;
+    HookUpdate->function = &CloseRightAfterTheJobFails;
+    return 1;
+}
+
+void RunShippedGameClosedAfterAFailedLoad() {
+    if (::chdir(SOLITAIRE_BUILD_DIR) != 0) std::_Exit(100);
+    CommandLineMap = new VCPropertyMap;
+    SetGameLoadJob(&FailingOnCueJob);
+    VCCallback::Replace(HookBeforeLoop, &WrapUpdate);
+    const int32_t code = VCCallback::Invoke(HookMain);
+    std::fflush(nullptr);
+    std::_Exit(GameStage == 0 ? ExitStatusFor(code) : 100);
+}
+
+TEST(EndToEnd, CloseRequestRightAfterAFailedLoadStillReportsItAndSavesNothing) {
+    UserFolders folders;
+    EXPECT_EXIT(RunShippedGameClosedAfterAFailedLoad(), ::testing::ExitedWithCode(EXIT_STATUS_FAILED),
+                "Failed to start game \\(cannot load \"data/share/main/other broken.xml\"\\)");
+    EXPECT_TRUE(gametest::Names(UserFolderOf(folders)).empty());
+}
+
+// The cursor comes after the current player was set (and saved): its failure must leave no file.
+TEST(EndToEnd, LoadFailingAfterThePlayerWasSetWritesNothing) {
+    UserFolders folders;
+    const std::map<std::string, std::string> broken{{"data/share/main/other/gCursor.xml", "<cursor><file>"}};
+    gametest::StartFolder start(broken);
+    EXPECT_EXIT(RunShippedGameIn(start.Path()), ::testing::ExitedWithCode(EXIT_STATUS_FAILED),
+                "Failed to start game \\(cannot load \"data/share/main/other gCursor.xml\"\\)");
+    EXPECT_TRUE(gametest::Names(UserFolderOf(folders)).empty());
 }
 
 // The shipped game, with "-level" when a path is given.

@@ -2,6 +2,7 @@
 // scores (plain and ten-pin), the progress queries and what a finished level opens.
 #include "app/PackManager.h"
 #include "app/PackProgress.h"
+#include "core/ExitStatus.h"
 #include "core/file_fixtures.h"
 #include "game/gameplay/level_driver.h"
 #include "gui/widgets/GuiRoot.h"
@@ -162,7 +163,7 @@ TEST_P(BrokenPackTest, EndsTheProcessNamingTheFile) {
             gcGameGlobals::GetPackManager()->LoadPacks();
             std::exit(0);
         },
-        ::testing::ExitedWithCode(255), broken.levelB ? "Pack01 Description.xml" : "Pack01 b.xml");
+        ::testing::ExitedWithCode(EXIT_STATUS_FAILED), broken.levelB ? "Pack01 Description.xml" : "Pack01 b.xml");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include "app/Game.h"
 #include "app/GameGlobals.h"
 #include "app/IgpManager.h"
+#include "core/ExitStatus.h"
 #include "game_environment.h"
 
 namespace {
@@ -43,7 +44,7 @@ void StartWith(const DataCase& c) {
 
 TEST_P(RequiredShopFiles, StopTheStartNamingTheFile) {
     const DataCase& c = GetParam();
-    EXPECT_EXIT(StartWith(c), ::testing::ExitedWithCode(255), c.reportedName);
+    EXPECT_EXIT(StartWith(c), ::testing::ExitedWithCode(EXIT_STATUS_FAILED), c.reportedName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RequiredShopFiles,

@@ -11,6 +11,7 @@
 #include "app/PlayerSolitaire.h"
 #include "app/SaveWriter.h"
 #include "app/TrophyManager.h"
+#include "core/ExitStatus.h"
 #include "data/PlistDocument.h"
 #include "game_environment.h"
 #include "game_fixture.h"
@@ -244,7 +245,7 @@ TEST_P(BrokenTrophiesTest, EndsTheStartNamingTheFile) {
             gcGameGlobals::GetGame()->Init();
             std::exit(0);
         },
-        ::testing::ExitedWithCode(255), "trophies.xml");
+        ::testing::ExitedWithCode(EXIT_STATUS_FAILED), "trophies.xml");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenTrophiesTest,

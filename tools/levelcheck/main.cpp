@@ -3,8 +3,9 @@
 //   levelcheck [--data DIR] [--deals N] [--seed S] [--pack P[,P...]] [--level L] [--threads T]
 //              [--budget NODES] [--chart PNG | --no-chart]
 //   levelcheck --solve --pack P --level L --seed S [--data DIR]
-// Exit status: 0 all well, 1 a level was refused or a pack unreadable, 2 a threshold failed,
-// 3 bad arguments.
+//   levelcheck --help
+// Exit status: 0 all well (and after --help), 1 a level was refused or a pack unreadable, 2 a
+// threshold failed, 3 bad arguments.
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +22,43 @@ namespace {
 
 using namespace levelcheck;
 
+constexpr const char* kUsage =
+    "usage: levelcheck [--data DIR] [--deals N] [--seed S] [--pack P[,P...]] [--level L] "
+    "[--threads T] [--budget NODES] [--chart PNG | --no-chart]\n"
+    "       levelcheck --solve --pack P --level L --seed S [--data DIR]\n"
+    "       levelcheck --help\n";
+
+int Help() {
+    const std::string data = LEVELCHECK_DATA, chart = LEVELCHECK_CHART;
+    const std::string help =
+        std::string(kUsage) +
+        "\n"
+        "Deals every level of the packs N times under pairs and chain rules, decides each deal with an\n"
+        "exact search, plays it greedily, prints a table per level and a summary per pack, and draws\n"
+        "the chart.\n"
+        "\n"
+        "  --data DIR       data folder holding Pack01, Pack02, ... (default " +
+        data +
+        ")\n"
+        "  --deals N        deals per level and rule set (default 200)\n"
+        "  --seed S         base seed; deal i uses a seed derived from it (default 20261212)\n"
+        "  --pack P,...     only these packs (by number); --level L only that level of them\n"
+        "  --threads T      worker threads (default: every core)\n"
+        "  --budget NODES   search nodes per deal before it counts as undecided (default 1000000)\n"
+        "  --chart PNG      where to draw the chart (default " +
+        chart +
+        "); --no-chart draws none\n"
+        "  --solve          one deal (--pack, --level, --seed): the verdict and the winning line,\n"
+        "                   replayed through the game's model\n"
+        "\n"
+        "Exit status: 0 all well, 1 a level was refused or a pack unreadable, 2 a threshold failed\n"
+        "(each printed as a FAIL line), 3 bad arguments.\n";
+    std::fputs(help.c_str(), stdout);
+    return 0;
+}
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: levelcheck [--data DIR] [--deals N] [--seed S] [--pack P[,P...]] [--level L] "
-                 "[--threads T] [--budget NODES] [--chart PNG | --no-chart]\n"
-                 "       levelcheck --solve --pack P --level L --seed S [--data DIR]\n");
+    std::fputs(kUsage, stderr);
     return 3;
 }
 
@@ -83,7 +116,9 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         unsigned long long n = 0;
-        if (arg == "--solve") {
+        if (arg == "--help" || arg == "-h") {
+            return Help();
+        } else if (arg == "--solve") {
             solve = true;
         } else if (arg == "--no-chart") {
             chart.clear();

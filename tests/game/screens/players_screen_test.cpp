@@ -441,6 +441,46 @@ TEST_F(PlayersScreen, NameRules) {
     }
 }
 
+// A Russian name as SDL delivers it: through the Russian layout's keys, through keys SDL cannot
+// place, and committed at once by an input method that sends no key events.
+TEST_F(PlayersScreen, RussianNameThroughALayoutAndAnInputMethod) {
+    using Q = VCQueuedEventSource;
+    const char* const name = "\xD0\x9E\xD0\xBB\xD1\x8F";  // Оля
+    const struct {
+        const char* what;
+        std::vector<std::vector<SDL_Event>> frames;
+    } cases[] = {
+        {"Russian layout",
+         {{Q::KeyDown(0x43E, KMOD_LSHIFT, false, SDL_SCANCODE_J), Q::Text("\xD0\x9E")},
+          {Q::KeyUp(0x43E, KMOD_LSHIFT, SDL_SCANCODE_J)},
+          {Q::KeyDown(0x43B, 0, false, SDL_SCANCODE_K), Q::Text("\xD0\xBB")},
+          {Q::KeyUp(0x43B, 0, SDL_SCANCODE_K)},
+          {Q::KeyDown(0x44F, 0, false, SDL_SCANCODE_Z), Q::Text("\xD1\x8F")},
+          {Q::KeyUp(0x44F, 0, SDL_SCANCODE_Z)}}},
+        {"keys without a position",
+         {{Q::KeyDown(0x43E, KMOD_LSHIFT, false), Q::Text("\xD0\x9E")},
+          {Q::KeyUp(0x43E, KMOD_LSHIFT)},
+          {Q::KeyDown(0x43B, 0, false), Q::Text("\xD0\xBB")},
+          {Q::KeyDown(0x44F, 0, false), Q::Text("\xD1\x8F")}}},
+        {"input method", {{Q::Editing("\xD0\x9E")}, {Q::Editing("\xD0\x9E\xD0\xBB")}, {Q::Text(name)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartWith(PlayersFile({{"Bob"}}, "Bob"));
+        OpenPlayers();
+        ClickControl("player_list", SG_WINDOW_PLAYERS::ID_NEW);
+        ASSERT_TRUE(Visible("player_enter_name"));
+        for (const std::vector<SDL_Event>& frame : c.frames) {
+            gametest::PumpEvents(input, frame);
+            Frames(1);
+        }
+        EXPECT_EQ(Utf16ToUtf8(Entry().GetText()), name);
+        ClickControl("player_enter_name", VCWindow_Editbox::ID_OK);
+        EXPECT_EQ(ReadSaved().names, (std::vector<std::string>{"Bob", name}));
+        Stop();
+    }
+}
+
 // A taken name typed, then changed to a free one: the warning goes and OK comes back.
 TEST_F(PlayersScreen, TheWarningFollowsTheTypedName) {
     StartWith(PlayersFile({{"Bob"}}, "Bob"));

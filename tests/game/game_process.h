@@ -1,0 +1,154 @@
+#pragma once
+// The built game binary as a separate process: a start folder over the built data with some files
+// replaced, an environment of its own (headless unless a case says otherwise, scratch user
+// folders), its output and its exit status.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game_fixture.h"
+
+extern char** environ;
+
+namespace gametest {
+
+// A start folder whose "Resources" is the built data tree with some files replaced or added:
+// folders on the way to a replaced file are made, every other entry is a link to the built one.
+class StartFolder {
+public:
+    explicit StartFolder(const std::map<std::string, std::string>& files) {
+        Fill(fs::path(SOLITAIRE_RESOURCES_DIR), folder.Path() / "Resources", "", files);
+        for (const auto& [path, text] : files) WriteText(folder.Path() / "Resources" / path, text);
+    }
+    const fs::path& Path() const { return folder.Path(); }
+
+private:
+    static void Fill(const fs::path& built, const fs::path& into, const std::string& prefix,
+                     const std::map<std::string, std::string>& files) {
+        fs::create_directories(into);
+        for (const auto& entry : fs::directory_iterator(built)) {
+            const std::string relative = prefix + entry.path().filename().string();
+            if (files.count(relative)) continue;
+            const auto below = files.lower_bound(relative + "/");
+            if (below != files.end() && below->first.rfind(relative + "/", 0) == 0)
+                Fill(entry.path(), into / entry.path().filename(), relative + "/", files);
+            else
+                fs::create_symlink(entry.path(), into / entry.path().filename());
+        }
+    }
+    ScratchFolder folder;
+};
+
+// The variables a run sets; a variable set to "" is left out. The rest come from this process,
+// except its display, sound and per-user folder variables.
+using Environment = std::map<std::string, std::string>;
+
+inline Environment HeadlessEnvironment(const fs::path& dataHome, const fs::path& runtime) {
+    return {{"SDL_VIDEODRIVER", "offscreen"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"ALSOFT_DRIVERS", "null"},
+            {"XDG_DATA_HOME", dataHome.string()},
+            {"XDG_RUNTIME_DIR", runtime.string()}};
+}
+
+// A running copy of the game; its stdout and stderr go to a file.
+class GameProcess {
+public:
+    GameProcess(const fs::path& startFolder, const Environment& environment, std::vector<std::string> args = {}) {
+        log_ = output_.Path() / "output.txt";
+        std::vector<std::string> env;
+        for (const auto& [name, value] : environment)
+            if (!value.empty()) env.push_back(name + "=" + value);
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            const bool ours = name.rfind("SDL_", 0) == 0 || name.rfind("ALSOFT_", 0) == 0 ||
+                              name.rfind("XDG_", 0) == 0 || name == "DISPLAY" || name == "WAYLAND_DISPLAY";
+            if (!ours && environment.count(name) == 0) env.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string binary = std::string(SOLITAIRE_BUILD_DIR) + "/solitaire";
+        std::vector<char*> argv{binary.data()};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addchdir_np(&actions, startFolder.c_str());
+        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~GameProcess() {
+        if (pid_ > 0 && status_ < 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    void Signal(int signal) const {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
+    // Waits for the end: the exit status, 128 + the signal that ended it, or -1 when it still
+    // ran after the limit (it is then killed).
+    int Wait(std::chrono::milliseconds limit = std::chrono::seconds(120)) {
+        if (pid_ <= 0 || status_ >= 0) return status_;
+        const auto until = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+                status_ = -1;
+                return status_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_;
+    }
+    bool Running() {
+        if (pid_ <= 0 || status_ >= 0) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
+    }
+    std::string Output() const { return ReadText(log_); }
+
+private:
+    ScratchFolder output_;
+    fs::path log_;
+    pid_t pid_ = 0;
+    int status_ = -1;
+};
+
+// Waits while the process runs for the condition; false when the process ended or the limit came
+// first.
+inline bool WaitFor(GameProcess& game, const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::seconds(120)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (!game.Running() || std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+}  // namespace gametest

@@ -1,0 +1,99 @@
+// The built game started as a player starts it, in processes of its own: one copy per user folder
+// whatever the environment says, no invisible run without a display, and the exit statuses a
+// launcher reads.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/ExitStatus.h"
+#include "game_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using gametest::Environment;
+using gametest::GameProcess;
+using gametest::ScratchFolder;
+namespace fs = gametest::fs;
+
+fs::path UserFolderIn(const fs::path& dataHome) { return dataHome / "Tarnwel/Solitaire"; }
+
+// A desktop's copy runs; copies from a shell without the desktop's runtime folder, without any,
+// or finding the same folder through HOME are refused without touching the profiles. The first
+// then ends normally when the session asks it to.
+TEST(GameProcess, OneCopyPerUserFolderWhateverItsEnvironment) {
+    ScratchFolder scratch;
+    const fs::path data = scratch.Path() / "data", home = scratch.Path() / "home";
+    for (const char* folder : {"data", "run1", "run2", "home/.local"}) fs::create_directories(scratch.Path() / folder);
+    fs::create_symlink(data, home / ".local/share");
+    const fs::path players = UserFolderIn(data) / "players.xml";
+    const fs::path settings = UserFolderIn(data) / "game.plist";
+
+    GameProcess first(SOLITAIRE_BUILD_DIR, gametest::HeadlessEnvironment(data, scratch.Path() / "run1"));
+    ASSERT_TRUE(first.Started());
+    // Saves wait for the end of loading: the profiles appear once the game runs.
+    ASSERT_TRUE(gametest::WaitFor(first, [&] { return fs::exists(players) && fs::exists(settings); }))
+        << first.Output();
+    const std::string savedPlayers = gametest::ReadText(players);
+
+    const struct {
+        const char* what;
+        Environment environment;
+    } others[] = {
+        {"another runtime folder", gametest::HeadlessEnvironment(data, scratch.Path() / "run2")},
+        {"no runtime folder", gametest::HeadlessEnvironment(data, "")},
+        {"the same folder through HOME",
+         {{"SDL_VIDEODRIVER", "offscreen"},
+          {"SDL_AUDIODRIVER", "dummy"},
+          {"ALSOFT_DRIVERS", "null"},
+          {"HOME", home.string()}}},
+    };
+    for (const auto& other : others) {
+        GameProcess second(SOLITAIRE_BUILD_DIR, other.environment);
+        EXPECT_EQ(second.Wait(30s), EXIT_STATUS_ALREADY_RUNNING) << other.what << "\n" << second.Output();
+        EXPECT_NE(second.Output().find("Failed to start game (app already running)."), std::string::npos)
+            << other.what << "\n"
+            << second.Output();
+    }
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(gametest::ReadText(players), savedPlayers);
+
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(60s), EXIT_STATUS_NORMAL) << first.Output();
+    // The lock file goes with the lock.
+    EXPECT_FALSE(fs::exists(UserFolderIn(data) / "TarnwelSolitaire.lock"));
+    EXPECT_TRUE(fs::exists(players));
+}
+
+// SDL falls back to drawing nowhere when the display cannot be opened; the game does not run
+// like that unless SDL_VIDEODRIVER asks for it.
+TEST(GameProcess, NoUsableDisplayEndsAtOnceNamingItAndWritingNothing) {
+    const std::string display = ":4242";
+    if (fs::exists("/tmp/.X11-unix/X4242")) GTEST_SKIP() << "a display " << display << " exists here";
+    const struct {
+        const char* what;
+        const char* driver;
+        const char* message;
+    } cases[] = {
+        {"driver chosen by SDL", "", "No usable display: the display \":4242\" (DISPLAY) cannot be opened."},
+        {"driver asked for", "x11", "No usable display: the display \":4242\" (DISPLAY) cannot be opened. ("},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder scratch;
+        fs::create_directories(scratch.Path() / "data");
+        fs::create_directories(scratch.Path() / "run");
+        GameProcess game(SOLITAIRE_BUILD_DIR, {{"DISPLAY", display},
+                                               {"SDL_VIDEODRIVER", c.driver},
+                                               {"SDL_AUDIODRIVER", "dummy"},
+                                               {"ALSOFT_DRIVERS", "null"},
+                                               {"XDG_DATA_HOME", (scratch.Path() / "data").string()},
+                                               {"XDG_RUNTIME_DIR", (scratch.Path() / "run").string()}});
+        EXPECT_EQ(game.Wait(30s), EXIT_STATUS_NO_DISPLAY) << c.what << "\n" << game.Output();
+        EXPECT_NE(game.Output().find(c.message), std::string::npos) << c.what << "\n" << game.Output();
+        EXPECT_TRUE(gametest::Names(scratch.Path() / "data").empty()) << c.what;
+    }
+}
+
+}  // namespace
