@@ -688,7 +688,9 @@ bool gcGame::StartLevel(int32_t levelIndex, const std::string& packName) {
     if (!m_gameplay->LoadLevel(pack->GetLevelResourceName(levelIndex))) return false;
     // 4.
     ShowLevelScreen();
-    if (!player->HasPassedTutorial() && player->GetCounters().GetInt("player_undo_amount") == 0)
+    // The free undo serves the tutorial's level only.
+    if (!player->HasPassedTutorial() && m_tutorialObject.RunsInCurrentLevel() &&
+        player->GetCounters().GetInt("player_undo_amount") == 0)
         player->AddCounter("player_undo_amount", 1);
     if (VCEventDispatcher* events = gcGameGlobals::GetEventDispatcher()) {
         for (const char* name : {"player_joker_amount", "player_shuffle_amount", "player_undo_amount", "player_money"})

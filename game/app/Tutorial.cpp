@@ -105,6 +105,12 @@ VCTutorialStep* VCTutorial::GetStep(int32_t i) const {
     return i >= 0 && i < GetStepCount() ? m_steps[static_cast<size_t>(i)].get() : nullptr;
 }
 
+bool VCTutorial::HasStepOpenedBy(const std::string& trigger) const {
+    for (const auto& step : m_steps)
+        if (step->GetOpenTrigger() == trigger) return true;
+    return false;
+}
+
 void VCTutorial::Finish() {
     gPlayer_Solitaire* player = GetPlayer();
     if (!player || player->HasPassedTutorial()) return;

@@ -95,6 +95,8 @@ public:
     int32_t GetLastIndex() const { return m_last; }
     // The step after the last completed one, or null.
     VCTutorialStep* GetNextStep() const { return GetStep(m_last + 1); }
+    // True when a step opens on exactly this trigger ("any" does not count).
+    bool HasStepOpenedBy(const std::string& trigger) const;
 
     void StartStep(int32_t i);
     void StartStepOrFinish(int32_t i);

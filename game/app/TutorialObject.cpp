@@ -31,11 +31,25 @@ void gcTutorialObject::OnWindowEvent(void* self, const std::string& text) {
 }
 
 // The level index follows "open.pack." and the pack index ".level."; the tutorial file relies on it.
-void gcTutorialObject::OnDealDone() {
+std::string gcTutorialObject::LevelTrigger(int32_t level, int32_t pack) {
+    return "open.pack." + IntToString(level) + ".level." + IntToString(pack);
+}
+
+namespace {
+
+std::string CurrentLevelTrigger() {
     const gcPackManager* packs = gcGameGlobals::GetPackManager();
-    const int32_t level = packs ? packs->GetCurrentLevelIndex() : -1;
-    const int32_t pack = packs ? packs->GetCurrentPackIndex() : -1;
-    OnTrigger("open.pack." + IntToString(level) + ".level." + IntToString(pack));
+    return gcTutorialObject::LevelTrigger(packs ? packs->GetCurrentLevelIndex() : -1,
+                                          packs ? packs->GetCurrentPackIndex() : -1);
+}
+
+}  // namespace
+
+void gcTutorialObject::OnDealDone() { OnTrigger(CurrentLevelTrigger()); }
+
+bool gcTutorialObject::RunsInCurrentLevel() const {
+    return m_runner && m_runner->GetPlayer() && !m_runner->IsFinished() &&
+           m_runner->HasStepOpenedBy(CurrentLevelTrigger());
 }
 
 void gcTutorialObject::OnTrigger(const std::string& trigger) {

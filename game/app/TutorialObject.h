@@ -29,6 +29,11 @@ public:
     VCTutorialStep* GetCurrentStep() const { return m_current; }
 
     void OnTrigger(const std::string& trigger);
+    // The trigger a level's deal raises: "open.pack." + level index + ".level." + pack index.
+    static std::string LevelTrigger(int32_t level, int32_t pack);
+    // The tutorial runs in the current level: the player has not passed it and one of its steps
+    // opens on this level's deal. Its refunds and free undo are given there only.
+    bool RunsInCurrentLevel() const;
     // The skip confirmation's answer: yes completes and finishes; the runner is unblocked.
     void OnSkipAnswer(int32_t answer);
     // Window event strings ("open.", "close.", "click." ...) as triggers.

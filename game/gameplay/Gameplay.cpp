@@ -491,6 +491,9 @@ void gcGameplay::OnCommandUndone(VICommandBase*) {
 void gcGameplay::RefundTutorialItems() {
     gPlayer_Solitaire* player = Player();
     if (!player || player->HasPassedTutorial()) return;
+    // Only the tutorial's own level gives its items back: elsewhere they are spent for good.
+    gcGame* game = Game();
+    if (!game || !game->GetTutorialObject().RunsInCurrentLevel()) return;
     for (const auto& command : m_history.Commands()) {
         if (command->GetName() == "joker_use") player->AddCounter("player_joker_amount", 1);
         if (command->GetName() == "shuffle_use") player->AddCounter("player_shuffle_amount", 1);

@@ -222,7 +222,7 @@ TEST_F(Purchase, HudShowsTheStorePriceOfAJoker) {
     player.SetCounter("player_joker_amount", 0);
     ASSERT_TRUE(game->StartLevel(0, "pack_01"));
     Seconds(2.0f);
-    VCWindow* buttons = game->GetGameplay()->GetHudManager()->FindLoaded("HUD_buttons");
+    VCWindow* buttons = game->GetGameplay()->GetHudManager()->FindLoaded("HUD_joker");
     ASSERT_NE(buttons, nullptr);
     auto* price = dynamic_cast<VNT::VC_GUI_WLABEL*>(buttons->GetGui()->FindById(15));
     ASSERT_NE(price, nullptr);

@@ -24,6 +24,8 @@
 #include "game_fixture.h"
 #include "gameplay/Gameplay.h"
 #include "gui/windows/WindowManager.h"
+#include "model/Board.h"
+#include "model/Card.h"
 #include "model/Commands.h"
 #include "model/Deck.h"
 #include "model/GameEvents.h"
@@ -147,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Prefixes, CommandTest,
                                            CommandCase{"buy", 0}, CommandCase{"buy level_pause", 0},
                                            CommandCase{"levelpause", 0}));
 
-TEST_F(ShippedGame, StartLevelGivesTheFreeUndoAndAnnouncesTheCounters) {
+TEST_F(ShippedGame, StartLevelAnnouncesTheCounters) {
     Start();
     Player()->SetCounter("player_undo_amount", 0);
     struct Counters : VNT::gListener {
@@ -159,18 +161,59 @@ TEST_F(ShippedGame, StartLevelGivesTheFreeUndoAndAnnouncesTheCounters) {
     ASSERT_TRUE(game->StartLevel(2, "pack_02"));
     EXPECT_EQ(Packs().GetCurrentPackName(), "pack_02");
     EXPECT_EQ(Packs().GetCurrentLevelIndex(), 2);
-    EXPECT_EQ(Counter("player_undo_amount"), 1);
     const Strings tail(counters.seen.end() - 4, counters.seen.end());
     EXPECT_EQ(tail, (Strings{"player_joker_amount", "player_shuffle_amount", "player_undo_amount", "player_money"}));
     EXPECT_TRUE(game->GetGameplay()->IsLevelLoaded());
 
-    // An empty pack name keeps the pack; a passed tutorial gets no free undo.
-    Player()->SetPassedTutorial(true);
-    Player()->SetCounter("player_undo_amount", 0);
+    // An empty pack name keeps the pack.
     ASSERT_TRUE(game->StartLevel(0, ""));
     EXPECT_EQ(Packs().GetCurrentPackName(), "pack_02");
-    EXPECT_EQ(Counter("player_undo_amount"), 0);
     gcGameGlobals::GetEventDispatcher()->RemoveListener(&counters);
+}
+
+// The free undo at a level's start and the refund of the items spent there serve the tutorial:
+// they are given in the tutorial's level (the first of the first pack) while it is not passed,
+// and nowhere else, so an unfinished tutorial gives no endless items in the other levels.
+TEST_F(ShippedGame, TutorialItemsOnlyInTheTutorialsLevelWhileItIsNotPassed) {
+    struct Case {
+        const char* pack;
+        int32_t level;
+        bool passed;
+        bool given;
+    };
+    const Case cases[] = {{"pack_01", 0, false, true},
+                          {"pack_01", 1, false, false},
+                          {"pack_02", 0, false, false},
+                          {"pack_01", 0, true, false}};
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pack) + " level " + std::to_string(c.level) + (c.passed ? " passed" : ""));
+        Player()->SetPassedTutorial(c.passed);
+        Player()->SetCounter("player_undo_amount", 0);
+        Player()->SetCounter("player_joker_amount", 1);
+        Player()->SetCounter("player_shuffle_amount", 1);
+        ASSERT_TRUE(game->StartLevel(c.level, c.pack));
+        EXPECT_EQ(Counter("player_undo_amount"), c.given ? 1 : 0);
+        Frames();
+        Player()->SetCounter("player_undo_amount", 0);
+        // A joker on a free card and a shuffle, by the commands the HUD's buttons send.
+        gcCard* free = nullptr;
+        for (gcCard* card : game->GetGameplay()->GetBoard().BoardList())
+            if (!free && !card->IsRemoved() && gcDeck::IsPlayable(card)) free = card;
+        ASSERT_NE(free, nullptr);
+        game->HandleCommand("level_use_joker");
+        game->GetGameplay()->GetBoard().GetDeck().OnCardClicked(free);
+        Frames();
+        game->HandleCommand("level_use_shuffle");
+        Frames();
+        ASSERT_EQ(Counter("player_joker_amount"), 0);
+        ASSERT_EQ(Counter("player_shuffle_amount"), 0);
+        game->HandleCommand("level_restart");
+        Frames();
+        EXPECT_EQ(Counter("player_joker_amount"), c.given ? 1 : 0);
+        EXPECT_EQ(Counter("player_shuffle_amount"), c.given ? 1 : 0);
+        EXPECT_EQ(Counter("player_undo_amount"), c.given ? 1 : 0);
+    }
 }
 
 TEST_F(ShippedGame, StartLevelRefusesWhatDoesNotExistAndChangesNothing) {

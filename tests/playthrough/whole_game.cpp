@@ -259,7 +259,9 @@ void WholeGame::WaitForLevel() { m_board.WaitUntilSettled(); }
 void WholeGame::ClickHud(int32_t id, const std::string& what) {
     gcGameplay* gameplay = Gameplay();
     VCWindowManager* hud = gameplay ? gameplay->GetHudManager() : nullptr;
-    VCWindow* buttons = hud ? hud->FindVisible("HUD_buttons") : nullptr;
+    // The joker and the shuffle have panels of their own.
+    const char* panel = id == 2 ? "HUD_joker" : id == 3 ? "HUD_shuffle" : "HUD_buttons";
+    VCWindow* buttons = hud ? hud->FindVisible(panel) : nullptr;
     if (!buttons || !buttons->GetGui()) m_d.Fail("no HUD buttons for the " + what);
     m_d.ClickWidget(buttons->GetGui()->FindById(id), "the HUD's " + what + " button");
 }

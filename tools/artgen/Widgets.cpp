@@ -539,6 +539,7 @@ void MakeWidgets(const Fonts& fonts, Catalog& out) {
     out.Add(kGuiDir + "popup_large.png", PanelImage(660, 480, pal::kNavy, pal::kGold, true));
     out.Add(kGuiDir + "popup_medium.png", PanelImage(500, 340, pal::kNavy, pal::kGold, true));
     out.Add(kGuiDir + "popup_small.png", PanelImage(420, 240, pal::kNavy, pal::kGold, false));
+    out.Add(kGuiDir + "tutorial_bar.png", PanelImage(640, 110, pal::kNavy, pal::kGold, false));
     out.Add(kGuiDir + "popup_tile.png", PanelImage(200, 240, pal::kCream, pal::kTealDark, false));
     out.Add(kGuiDir + "shop_tile.png", PanelImage(290, 170, pal::kCream, pal::kTealDark, false));
     out.Add(kGuiDir + "pack_tile.png", TileStrip(200, 240));

@@ -1,4 +1,6 @@
+#include "app/PackManager.h"
 #include "app/Tutorial.h"
+#include "app/TutorialObject.h"
 #include "game/gameplay/level_driver.h"
 #include "gui/particles/ParticleLibrary.h"
 #include "gui/particles/ParticleSystem.h"
@@ -346,6 +348,17 @@ TEST_F(PairsLevelTest, ARefusedFlyOutChangesNothing) {
 TEST_F(PairsLevelTest, TutorialItemsAreRefundedOnce) {
     player->SetPassedTutorial(false);
     ASSERT_TRUE(Load("play_pairs.xml"));
+    // The tutorial runs in this level: a step of it opens on the level's deal.
+    const gcPackManager* packs = gcGameGlobals::GetPackManager();
+    const std::string steps =
+        "<tutorial><step open=\"" +
+        gcTutorialObject::LevelTrigger(packs->GetCurrentLevelIndex(), packs->GetCurrentPackIndex()) + "\"/></tutorial>";
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(steps.c_str()));
+    VCTutorial& tutorial = *gcGameGlobals::GetTutorial();
+    tutorial.Clear();
+    tutorial.Load(document.document_element(), nullptr);
+    tutorial.BindPlayer(player);
     SetCounter("player_joker_amount", 1);
     Command("level_use_joker");
     ClickId(3);

@@ -22,9 +22,14 @@ TEST_F(HudShippedTest, BothListsLoadEveryPanelWithItsControlsAndNoMessage) {
         SCOPED_TRACE(edition);
         StartShipped(edition);
         const bool bowling = std::string(edition) == "bowling";
-        const std::vector<std::string> expected = {
-            "HUD_top",  "HUD_buttons", "HUD_money", "HUD_multiplier", bowling ? "HUD_bowling" : "HUD_progress",
-            "HUD_bonus"};
+        const std::vector<std::string> expected = {"HUD_top",
+                                                   "HUD_buttons",
+                                                   "HUD_joker",
+                                                   "HUD_shuffle",
+                                                   "HUD_money",
+                                                   "HUD_multiplier",
+                                                   bowling ? "HUD_bowling" : "HUD_progress",
+                                                   "HUD_bonus"};
         std::vector<std::string> names;
         for (VCWindow* w : Hud()->LoadedWindowList()) names.push_back(w->GetName());
         EXPECT_EQ(names, expected);

@@ -27,7 +27,8 @@ TEST(ShippedWindowWidgets, NoPanelSharesAGuiWithControlsThatTakeClicks) {
     for (const auto& entry : fs::directory_iterator(share / "windows"))
         if (entry.path().extension() == ".xml") files.push_back(entry.path());
     for (const auto& entry : fs::directory_iterator(share / "other"))
-        if (entry.path().filename().string().rfind("hud_", 0) == 0 || entry.path().filename() == "tutorial.xml")
+        if (entry.path().filename().string().rfind("hud_", 0) == 0 ||
+            entry.path().filename().string().rfind("tutorial_", 0) == 0)
             files.push_back(entry.path());
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {

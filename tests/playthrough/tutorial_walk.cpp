@@ -1,0 +1,220 @@
+#include "tutorial_walk.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/GameGlobals.h"
+#include "app/PlayerSolitaire.h"
+#include "app/SaveWriter.h"
+#include "app/Tutorial.h"
+#include "board_player.h"
+#include "gameplay/Gameplay.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/PageNumber.h"
+#include "gui/widgets/Pages.h"
+#include "gui/windows/Window.h"
+#include "gui/windows/WindowManager.h"
+#include "model/AddDeck.h"
+#include "model/Board.h"
+#include "model/Card.h"
+#include "model/Deck.h"
+#include "screens/LevelPages.h"
+#include "screens/LevelWindow.h"
+#include "screens/PackWindow.h"
+#include "whole_game.h"
+
+namespace playthrough {
+
+namespace {
+
+VCTutorial& Tutorial() { return *gcGameGlobals::GetTutorial(); }
+
+gcGameplay& Gameplay() { return *gcGameGlobals::GetGame()->GetGameplay(); }
+
+gPlayer_Solitaire& Player() { return *gcGameGlobals::GetCurrentPlayer(); }
+
+bool Chain() { return gcGameGlobals::GetChainMode() != 0; }
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The cards a click can take now: on the board, free and not removed.
+std::vector<gcCard*> FreeCards() {
+    std::vector<gcCard*> cards;
+    for (gcCard* card : Gameplay().GetBoard().BoardList())
+        if (!card->IsRemoved() && gcDeck::IsPlayable(card)) cards.push_back(card);
+    return cards;
+}
+
+class Walk {
+public:
+    explicit Walk(GameDriver& d) : m_d(d), m_board(d) {}
+
+    void Run() {
+        m_d.WaitForLoading();
+        m_d.WaitForWindow("title");
+        m_d.Expect(!Player().HasPassedTutorial(), "a new player has not passed the tutorial");
+        m_d.ClickControl("title", 1);
+        m_d.WaitForWindow("mode_select");
+        const int steps = Tutorial().GetStepCount();
+        m_d.Expect(steps > 3, "the tutorial has steps beyond the menus");
+
+        // The menus: the mode, the first pack, the first level.
+        SeeStep(0, "mode");
+        m_d.ClickControl("mode_select", 2);
+        m_d.WaitForWindow("packs");
+        SeeStep(1, "packs");
+        VCWindow* packs = m_d.Window("packs");
+        m_d.Expect(!packs->GetGui()->FindById(1)->IsEnabled(), "the packs step holds the Back button");
+        m_d.Expect(!packs->GetGui()->FindById(5)->IsVisible(), "the packs step hides the paging");
+        auto* packWindow = dynamic_cast<gcWindow_Pack*>(packs);
+        VCPagesItem* pack = packWindow->GetPages()->GetItems().front();
+        m_d.ClickWidget(pack->GetGui()->FindById(1), "the first pack's tile");
+        m_d.WaitForWindow("levels", 900);
+        SeeStep(2, "levels");
+        auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(m_d.Window("levels"));
+        VCPagesItem* level = levels->GetLevelPages()->GetItems().front();
+        m_d.ClickWidget(level->GetGui()->FindById(1), "the first level's tile");
+
+        // The level: each step in turn, completed by what its text asks.
+        if (Chain())
+            ChainSteps();
+        else
+            PairsSteps();
+
+        m_d.WaitFor([] { return Player().HasPassedTutorial(); }, "the passed tutorial", 60);
+        m_d.Expect(Tutorial().GetCurrentStep() == nullptr, "no step is left on screen");
+        gcGameGlobals::GetSaveWriter()->Wait();
+        const std::string saved = ReadAll(gcGameGlobals::GetUserFolder() + "players.xml");
+        m_d.Expect(saved.find("passed_tutorial=\"true\"") != std::string::npos,
+                   "the saved profile has passed the tutorial");
+        // Everything is unlocked again: the pause button leaves the level.
+        WholeGame game(m_d);
+        game.PauseToMainMenu();
+        game.QuitFromTitle();
+    }
+
+private:
+    // The level is dealt, nothing moves and nothing is paused; the step may hold the stock.
+    bool Idle() const {
+        gcGameplay& gameplay = Gameplay();
+        if (!gameplay.IsLevelLoaded()) return false;
+        gcBoard& board = gameplay.GetBoard();
+        return board.IsActive() && !board.IsAnimating() && !gameplay.GetContext().cardAnimating &&
+               !board.GetAddDeck().IsReturningSlots() && gameplay.GetPauseCount() <= 0;
+    }
+
+    // The step is the current one and drawn over a settled screen.
+    void SeeStep(int index, const std::string& name) {
+        m_board.WaitUntil([&] { return Tutorial().GetCurrentIndex() == index && !Tutorial().IsBlocked(); },
+                          "tutorial step " + std::to_string(index) + " (" + name + ")");
+        if (index > 2) m_board.WaitUntil([&] { return Idle(); }, "the level to settle under step " + name);
+        m_d.Frames(10);
+        m_d.Expect(Tutorial().GetCurrentIndex() == index, "step " + std::to_string(index) + " stays on screen");
+        VCTutorialStep* step = Tutorial().GetCurrentStep();
+        auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(step->GetGui()->FindById(2));
+        m_d.Expect(label && !label->GetTextW().empty(), "step " + name + " shows its text");
+        m_d.Shot("step_" + std::string(index < 10 ? "0" : "") + std::to_string(index) + "_" + name);
+    }
+
+    void ClickHud(const std::string& window, int32_t id, const std::string& what) {
+        VCWindow* panel = Gameplay().GetHudManager()->FindVisible(window);
+        if (!panel) m_d.Fail("no HUD panel " + window + " for the " + what);
+        m_d.ClickWidget(panel->GetGui()->FindById(id), "the HUD's " + what + " button");
+    }
+
+    // A free card with a free partner of its rank; fails when the table has none.
+    std::pair<gcCard*, gcCard*> FreePair() {
+        const std::vector<gcCard*> cards = FreeCards();
+        for (size_t i = 0; i < cards.size(); ++i)
+            for (size_t j = i + 1; j < cards.size(); ++j)
+                if (gcDeck::IsPairMatch(cards[i], cards[j])) return {cards[i], cards[j]};
+        m_d.Fail("the table has no free pair");
+    }
+
+    gcCard* ChainMove() {
+        gcCard* open = Gameplay().GetBoard().GetDeck().GetCurrentCard();
+        for (gcCard* card : FreeCards())
+            if (open && gcDeck::IsChainMatch(open, card)) return card;
+        return nullptr;
+    }
+
+    void PairsSteps() {
+        SeeStep(3, "select");
+        const auto [first, second] = FreePair();
+        m_board.ClickCard(first, "the first card of a pair");
+        SeeStep(4, "compare");
+        m_board.ClickCard(second, "its partner");
+        SeeStep(5, "stock");
+        m_board.ClickStock();
+        SeeStep(6, "joker");
+        ClickHud("HUD_joker", 2, "joker");
+        m_board.ClickCard(FreeCards().front(), "the joker's card");
+        SeeStep(7, "shuffle");
+        ClickHud("HUD_shuffle", 3, "shuffle");
+        SeeStep(8, "end");
+        m_board.ClickCard(FreeCards().front(), "a card to play on");
+    }
+
+    void ChainSteps() {
+        SeeStep(3, "play");
+        // No card to play yet: the stock, which the step leaves open too, turns up another.
+        gcCard* move = ChainMove();
+        for (int i = 0; !move && i < 20; ++i) {
+            m_board.ClickStock();
+            m_board.WaitUntil([&] { return Idle(); }, "the stock's card");
+            move = ChainMove();
+        }
+        if (!move) m_d.Fail("no chain move after twenty cards from the stock");
+        m_board.ClickCard(move, "a card one rank from the open card");
+        SeeStep(4, "stock");
+        m_board.ClickStock();
+        SeeStep(5, "joker");
+        ClickHud("HUD_joker", 2, "joker");
+        SeeStep(6, "shuffle");
+        ClickHud("HUD_shuffle", 3, "shuffle");
+        SeeStep(7, "end");
+        m_board.ClickCard(FreeCards().front(), "a card on the joker");
+    }
+
+    GameDriver& m_d;
+    BoardPlayer m_board;
+};
+
+}  // namespace
+
+void WalkTheTutorial(GameDriver& d) { Walk(d).Run(); }
+
+void TutorialStaysPassed(GameDriver& d) {
+    d.WaitForLoading();
+    d.WaitForWindow("title");
+    d.Expect(Player().HasPassedTutorial(), "the next start reads the passed tutorial back");
+    d.ClickControl("title", 1);
+    d.WaitForWindow("mode_select");
+    d.Expect(Tutorial().GetCurrentStep() == nullptr, "no step comes back at the mode screen");
+    d.ClickControl("mode_select", 2);
+    d.WaitForWindow("packs");
+    d.Expect(Tutorial().GetCurrentStep() == nullptr, "no step comes back at the packs screen");
+    auto* packs = dynamic_cast<gcWindow_Pack*>(d.Window("packs"));
+    VCPages* pages = packs->GetPages();
+    d.Expect(packs->GetGui()->FindById(1)->IsEnabled(), "the packs screen's Back button is enabled");
+    d.Expect(packs->GetGui()->FindById(5)->IsVisible() && pages->IsPagingEnabled(), "the packs screen pages");
+    d.Shot("packs_after_tutorial");
+    d.Expect(pages->HasNextPage(), "the packs fill more than one page");
+    auto* dots = dynamic_cast<VCGUI_PageNumber*>(packs->GetGui()->FindById(5));
+    d.ClickWidget(dots ? dots->GetNextButton() : nullptr, "the packs screen's next arrow");
+    d.WaitFor([&] { return pages->GetCurrentPage() == 1; }, "the next page of packs", 100);
+    d.Seconds(0.5f);
+    d.Shot("packs_page_2");
+    d.ClickControl("packs", gcWindow_Pack::kBackButton);
+    d.WaitForWindow("title", 900);
+    WholeGame(d).QuitFromTitle();
+}
+
+}  // namespace playthrough

@@ -1,0 +1,20 @@
+#pragma once
+// The tutorial as a new player meets it: from the mode screen through every step of the edition's
+// tutorial file, each step seen on screen and completed by the clicks its text asks for; the
+// passed tutorial saved; and the next start that reads it back and frees the packs screen.
+
+#include <string>
+
+#include "game_driver.h"
+
+namespace playthrough {
+
+// The first start: every step of the tutorial walked to its end, a picture of each under the shot
+// folder; then the level left to the title and the game quit.
+void WalkTheTutorial(GameDriver& d);
+
+// The next start: the player still has passed the tutorial, no step comes back at the mode screen,
+// and the packs screen's paging and Back button work.
+void TutorialStaysPassed(GameDriver& d);
+
+}  // namespace playthrough
