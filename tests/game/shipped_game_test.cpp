@@ -196,15 +196,16 @@ TEST_F(ShippedGame, TutorialItemsOnlyInTheTutorialsLevelWhileItIsNotPassed) {
         EXPECT_EQ(Counter("player_undo_amount"), c.given ? 1 : 0);
         Frames();
         Player()->SetCounter("player_undo_amount", 0);
-        // A joker on a free card and a shuffle, by the commands the HUD's buttons send.
+        // A shuffle and a joker on a free card (the shuffle would give a joker on the table back),
+        // by the commands the HUD's buttons send.
+        game->HandleCommand("level_use_shuffle");
+        Frames();
         gcCard* free = nullptr;
         for (gcCard* card : game->GetGameplay()->GetBoard().BoardList())
             if (!free && !card->IsRemoved() && gcDeck::IsPlayable(card)) free = card;
         ASSERT_NE(free, nullptr);
         game->HandleCommand("level_use_joker");
         game->GetGameplay()->GetBoard().GetDeck().OnCardClicked(free);
-        Frames();
-        game->HandleCommand("level_use_shuffle");
         Frames();
         ASSERT_EQ(Counter("player_joker_amount"), 0);
         ASSERT_EQ(Counter("player_shuffle_amount"), 0);

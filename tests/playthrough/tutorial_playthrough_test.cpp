@@ -23,22 +23,34 @@ TEST_P(TutorialWalkTest, EveryStepToTheEndAndPassedAtTheNextStart) {
 INSTANTIATE_TEST_SUITE_P(Editions, TutorialWalkTest, ::testing::Values("standard", "chain", "bowling"),
                          [](const auto& info) { return std::string(info.param); });
 
-// Frame lengths in milliseconds: 1/20 s and about 1/240 s.
-class TutorialFrameTest : public ::testing::TestWithParam<uint32_t> {};
+// The same walk at 1/20 s and about 1/240 s a frame, in Russian (its pictures under
+// build/art/playthrough/<edition>/tutorial_ru_<frame>ms/).
+struct FrameCase {
+    uint32_t frameMs;
+    const char* edition;
+};
+
+class TutorialFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(TutorialFrameTest, EveryStepToTheEndWhateverTheFrameLength) {
     Scratch scratch;
-    const fs::path start = MakeStartFolder(scratch.root / "start", "standard");
-    const uint32_t frame = GetParam();
-    EXPECT_EQ(RunGame(start, scratch.root,
-                      [frame](GameDriver& d) {
-                          GameDriver::frameMs = frame;
-                          WalkTheTutorial(d);
-                      }),
+    const FrameCase c = GetParam();
+    const fs::path start = MakeStartFolder(scratch.root / "start", c.edition, "ru");
+    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / c.edition /
+                           ("tutorial_ru_" + std::to_string(c.frameMs) + "ms");
+    EXPECT_EQ(RunGame(
+                  start, scratch.root,
+                  [&](GameDriver& d) {
+                      GameDriver::frameMs = c.frameMs;
+                      WalkTheTutorial(d);
+                  },
+                  shots),
               0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameLengths, TutorialFrameTest, ::testing::Values(50u, 4u),
-                         [](const auto& info) { return std::to_string(info.param) + "ms"; });
+INSTANTIATE_TEST_SUITE_P(FrameLengths, TutorialFrameTest,
+                         ::testing::Values(FrameCase{50, "chain"}, FrameCase{4, "bowling"}), [](const auto& info) {
+                             return std::string(info.param.edition) + "_" + std::to_string(info.param.frameMs) + "ms";
+                         });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tutorial_walk.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -120,7 +121,26 @@ private:
         VCTutorialStep* step = Tutorial().GetCurrentStep();
         auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(step->GetGui()->FindById(2));
         m_d.Expect(label && !label->GetTextW().empty(), "step " + name + " shows its text");
+        if (index > 2) ExpectOnlyNamedPanelsOpen(*step);
         m_d.Shot("step_" + std::string(index < 10 ? "0" : "") + std::to_string(index) + "_" + name);
+    }
+
+    // In a level a step leaves open the HUD panels it names and no other: each name is a panel of
+    // the edition's HUD, so the button its text asks for takes the click, and the pause does not.
+    void ExpectOnlyNamedPanelsOpen(const VCTutorialStep& step) {
+        const std::vector<std::string>& named = step.GetEnabledElements();
+        for (const std::string& element : named)
+            if (element.rfind("HUD_", 0) == 0)
+                m_d.Expect(Gameplay().GetHudManager()->FindLoaded(element) != nullptr,
+                           "the step's " + element + " is a panel of the HUD");
+        for (VCWindow* panel : Gameplay().GetHudManager()->LoadedWindowList()) {
+            const bool open = std::find(named.begin(), named.end(), panel->GetName()) != named.end();
+            m_d.Expect(panel->IsInputLocked() != open, "step " + std::to_string(step.GetIndex()) + " leaves " +
+                                                           panel->GetName() + (open ? " locked" : " open"));
+        }
+        const bool stock = std::find(named.begin(), named.end(), "add_deck") != named.end();
+        m_d.Expect(Gameplay().GetBoard().GetAddDeck().IsInputBlocked() != stock,
+                   "step " + std::to_string(step.GetIndex()) + (stock ? " holds" : " leaves open") + " the stock");
     }
 
     void ClickHud(const std::string& window, int32_t id, const std::string& what) {

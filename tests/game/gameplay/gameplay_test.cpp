@@ -358,6 +358,7 @@ TEST_F(PairsLevelTest, TutorialItemsAreRefundedOnce) {
     VCTutorial& tutorial = *gcGameGlobals::GetTutorial();
     tutorial.Clear();
     tutorial.Load(document.document_element(), nullptr);
+    gcGameGlobals::GetGame()->GetTutorialObject().Attach(&tutorial);
     tutorial.BindPlayer(player);
     SetCounter("player_joker_amount", 1);
     Command("level_use_joker");
