@@ -3,6 +3,8 @@
 // walk at a long and a short frame, since fades must not decide which step comes next.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "playthrough_fixture.h"
 #include "tutorial_walk.h"
 
@@ -29,6 +31,8 @@ struct FrameCase {
     uint32_t frameMs;
     const char* edition;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.edition << " at " << c.frameMs << " ms a frame"; }
 
 class TutorialFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
