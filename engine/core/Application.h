@@ -38,8 +38,9 @@ struct VS_SOUND_DEVICE_SLOT {
     std::function<VCSoundDevice*()> create;
     // 1 when an output device was opened.
     std::function<int32_t(VCSoundDevice*)> init;
-    // One worker step over every sound; runs on the sound thread every 10 ms.
-    std::function<void(VCSoundDevice*)> updateAll;
+    // One worker step over every sound on the sound thread; returns the milliseconds until the
+    // next step.
+    std::function<uint32_t(VCSoundDevice*)> updateAll;
     // Closes the device and deletes it.
     std::function<void(VCSoundDevice*)> destroy;
 };
