@@ -39,6 +39,14 @@ void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map) {
     }
 }
 
+int EndProcess(int code) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+    return code;
+}
+
 VCApplication& VCApplication::Instance() {
     static VCApplication application;
     return application;

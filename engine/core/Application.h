@@ -127,6 +127,12 @@ private:
 // ignored.
 void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map);
 
+// Ends the process with the code at once, once the program has written its files and closed its
+// devices: what the libraries would still tear down (the graphics driver's threads and memory
+// above all) only frees what the system takes back, and keeps a closed game alive for a
+// noticeable part of a second. Under a sanitizer it returns the code, so the leak check runs.
+int EndProcess(int code);
+
 extern VCApplication* ApplicationInstance;
 extern VCInput* AppInput;
 extern VCPlatformWindow* AppWindow;
