@@ -20,7 +20,7 @@ T Take(const uint8_t*& at) {
 void RequestRedraw() { gRedrawRequests.fetch_add(1, std::memory_order_relaxed); }
 
 bool VCRepeatFilterDevice::State::operator==(const State& o) const {
-    return known == o.known && blend == o.blend && additive == o.additive && filter == o.filter && wrapU == o.wrapU &&
+    return blend == o.blend && additive == o.additive && filter == o.filter && wrapU == o.wrapU &&
            wrapV == o.wrapV && texture == o.texture && surfaceWidth == o.surfaceWidth &&
            surfaceHeight == o.surfaceHeight && std::memcmp(transforms, o.transforms, sizeof transforms) == 0;
 }

@@ -59,6 +59,7 @@ private:
         float transforms[3][16] = {};
         int surfaceWidth = 0, surfaceHeight = 0;
         bool known = false;  // false until the first frame: then every group is sent
+        // Every group but `known`.
         bool operator==(const State& other) const;
     };
     enum class Op : uint8_t { Vertices, Indices, Blend, Additive, Filter, Addressing, Texture, Transform, Draw, Clear };

@@ -102,9 +102,7 @@ int VCRenderDevice::Init(SDL_Window* win, float nearP, float farP) {
     auto gl = VNT::VCGlDevice::Create(win);
     if (!gl) return -1;
     // A frame that shows the last picture again is neither drawn nor swapped.
-    auto filter = std::make_unique<VNT::VCRepeatFilterDevice>(std::move(gl));
-    repeatFilter = filter.get();
-    return Init(std::move(filter), nearP, farP);
+    return Init(std::make_unique<VNT::VCRepeatFilterDevice>(std::move(gl)), nearP, farP);
 }
 
 int VCRenderDevice::Init(std::unique_ptr<VNT::VIGpuDevice> device, float nearP, float farP) {
@@ -113,6 +111,7 @@ int VCRenderDevice::Init(std::unique_ptr<VNT::VIGpuDevice> device, float nearP, 
     nearPlane = nearP;
     farPlane = farP;
     gpu = std::move(device);
+    repeatFilter = dynamic_cast<VNT::VCRepeatFilterDevice*>(gpu.get());
     stagingVertices.resize(kMaxVertices);
     stagingIndices.resize(kMaxIndices);
     logicalWidth = logicalHeight = backBufferWidth = backBufferHeight = 0;
