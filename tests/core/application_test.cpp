@@ -347,7 +347,10 @@ protected:
             return reinterpret_cast<VCSoundDevice*>(&gSoundObject);
         };
         sound.init = [](VCSoundDevice*) { return gInit->soundInitResult; };
-        sound.updateAll = [](VCSoundDevice*) { ++gInit->soundUpdates; };
+        sound.updateAll = [](VCSoundDevice*) -> uint32_t {
+            ++gInit->soundUpdates;
+            return 10;
+        };
         sound.destroy = [](VCSoundDevice*) { ++gInit->soundDestroyed; };
         app.SetRenderDeviceSlot(render);
         app.SetSoundDeviceSlot(sound);
