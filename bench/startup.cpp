@@ -1,8 +1,12 @@
 // bench_startup: the real start of the game (shipped data, a fresh user folder, offscreen video,
 // null audio), one process per sample. Reports the median and worst time from process start to
-// the end of the first frame of the game stage, and the memory then (anonymous and file-backed
-// resident pages), beside an engine-only window that draws one frame.
+// the end of the first frame of the game stage, beside an engine-only window that draws one frame
+// (and the memory then: anonymous and file-backed resident pages). The game's samples then stay
+// a second at the interactive title, where the memory is read again, and are closed (SIGTERM,
+// which the window system's close request shares its path with): the median and worst time from
+// the close request to the end of the process, with both user files checked complete.
 //   bench_startup [samples]
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "app/GameEntry.h"
 #include "audio/SoundDevice.h"
@@ -52,11 +59,17 @@ std::string MemoryLine() {
 
 VCCallback::Function gGameFrame = nullptr;
 
-// The game's own frame hook; the first frame that begins in the game stage ends the sample.
+// The game's own frame hook; the end of the first frame that begins in the game stage is
+// reported, and the game runs on until it is closed.
 int32_t MeasuredFrame(void* argument) {
+    static bool reported = false;
     const bool gameStage = GameStage == 1;
     const int32_t result = gGameFrame(argument);
-    if (gameStage) Report();
+    if (gameStage && !reported) {
+        reported = true;
+        std::printf("%s\n", MemoryLine().c_str());
+        std::fflush(stdout);
+    }
     return result;
 }
 
@@ -70,7 +83,7 @@ int32_t WrapFrameHook(void*) {
 int SampleGame() {
     CommandLineMap = new VCPropertyMap;
     VCCallback::Replace(HookBeforeLoop, &WrapFrameHook);
-    return VCCallback::Invoke(HookMain);  // the game's entry
+    return EndProcess(VCCallback::Invoke(HookMain));  // the game's entry, ended as main ends it
 }
 
 int32_t EngineInit(void*) { return 1; }
@@ -93,7 +106,27 @@ int SampleEngine() {
 struct Sample {
     double ms = 0;
     long anon = 0, file = 0, total = 0;
+    // The game only: at the interactive title a second later, and the close.
+    long titleAnon = 0, titleTotal = 0;
+    double closeMs = 0;
 };
+
+long StatusKb(pid_t pid, const char* key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const size_t length = std::strlen(key);
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, length, key) == 0) return std::atol(line.c_str() + length);
+    return 0;
+}
+
+// Both files the game writes exist and read as whole XML documents.
+bool UserFilesComplete(const fs::path& folder) {
+    for (const char* name : {"players.xml", "game.plist"}) {
+        pugi::xml_document document;
+        if (!document.load_file((folder / name).c_str()) || !document.document_element()) return false;
+    }
+    return true;
+}
 
 bool RunSample(const std::string& self, const char* mode, Sample& sample) {
     char scratchPattern[] = "/tmp/bench_startup-XXXXXX";
@@ -136,12 +169,29 @@ bool RunSample(const std::string& self, const char* mode, Sample& sample) {
         if (line.find('\n') != std::string::npos) break;
     }
     const auto end = std::chrono::steady_clock::now();
-    ::close(pipeFds[0]);
+    const bool game = std::strcmp(mode, "--sample-game") == 0;
+    bool filesComplete = true;
     int status = 0;
-    if (spawned == 0) ::waitpid(child, &status, 0);
+    if (spawned == 0 && game) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        sample.titleAnon = StatusKb(child, "RssAnon:");
+        sample.titleTotal = StatusKb(child, "VmRSS:");
+        const auto closing = std::chrono::steady_clock::now();
+        ::kill(child, SIGTERM);
+        ::waitpid(child, &status, 0);
+        sample.closeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing).count();
+        filesComplete = UserFilesComplete(fs::path(scratch) / "data" / "Tarnwel" / "Solitaire");
+    } else if (spawned == 0) {
+        ::waitpid(child, &status, 0);
+    }
+    ::close(pipeFds[0]);
     fs::remove_all(scratch);
     if (spawned != 0 || std::sscanf(line.c_str(), "%ld %ld %ld", &sample.anon, &sample.file, &sample.total) != 3)
         return false;
+    if (!filesComplete) {
+        std::fprintf(stderr, "bench_startup: the user files were not complete after the close\n");
+        return false;
+    }
     sample.ms = std::chrono::duration<double, std::milli>(end - start).count();
     return true;
 }
@@ -158,6 +208,19 @@ void Summarize(const char* name, std::vector<Sample>& samples) {
     std::printf("%-12s median %7.1f ms  worst %7.1f ms  anon %6.1f MB  file %6.1f MB  total %6.1f MB  (%zu samples)\n",
                 name, median.ms, samples.back().ms, maxAnon / 1024.0, maxFile / 1024.0, maxTotal / 1024.0,
                 samples.size());
+    if (samples.front().closeMs <= 0) return;
+    long titleAnon = 0, titleTotal = 0;
+    for (const Sample& s : samples) {
+        titleAnon = std::max(titleAnon, s.titleAnon);
+        titleTotal = std::max(titleTotal, s.titleTotal);
+    }
+    std::vector<double> close;
+    for (const Sample& s : samples) close.push_back(s.closeMs);
+    std::sort(close.begin(), close.end());
+    std::printf("%-12s anon %6.1f MB  rss %6.1f MB  (worst sample, 1 s after the first frame)\n", "at the title",
+                titleAnon / 1024.0, titleTotal / 1024.0);
+    std::printf("%-12s median %7.1f ms  worst %7.1f ms  (close request to process end, user files complete)\n",
+                "close", close[close.size() / 2], close.back());
 }
 
 }  // namespace
@@ -179,6 +242,6 @@ int main(int argc, char** argv) {
         }
         Summarize(std::strcmp(mode, "--sample-game") == 0 ? "game start" : "engine only", samples);
     }
-    std::printf("targets: game start <= 250 ms, anonymous memory <= 40 MB\n");
+    std::printf("targets: game start <= 250 ms; at the title anonymous memory <= 50 MB, rss <= 108 MB; close <= 500 ms\n");
     return 0;
 }

@@ -138,12 +138,17 @@ int VCSoundDevice::DestroySound(VCSound* sound) {
     return 1;
 }
 
-void VCSoundDevice::UpdateAll() { UpdateAll(FrameDeltaSeconds); }
+uint32_t VCSoundDevice::UpdateAll() { return UpdateAll(FrameDeltaSeconds); }
 
-void VCSoundDevice::UpdateAll(float deltaSeconds) {
-    if (!m_device) return;
+uint32_t VCSoundDevice::UpdateAll(float deltaSeconds) {
+    if (!m_device) return kQuietPeriodMs;
     Guard lock(Lock());
-    for (VCSound* sound : m_sounds) sound->Update(deltaSeconds);
+    bool effectPlaying = false;
+    for (VCSound* sound : m_sounds) {
+        sound->Update(deltaSeconds);
+        effectPlaying = effectPlaying || (sound->IsWholeDecoded() && sound->IsMarkedPlaying());
+    }
+    return effectPlaying ? kEffectPeriodMs : kQuietPeriodMs;
 }
 
 std::size_t VCSoundDevice::GetSoundCount() const {
@@ -155,7 +160,7 @@ VS_SOUND_DEVICE_SLOT VCSoundDevice::MakeApplicationSlot() {
     VS_SOUND_DEVICE_SLOT slot;
     slot.create = [] { return new VCSoundDevice(); };
     slot.init = [](VCSoundDevice* device) { return device->Init(); };
-    slot.updateAll = [](VCSoundDevice* device) { device->UpdateAll(); };
+    slot.updateAll = [](VCSoundDevice* device) { return device->UpdateAll(); };
     slot.destroy = [](VCSoundDevice* device) { delete device; };
     return slot;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The OpenAL sound device: opens the default output, sets up the listener and keeps the list of
 // every sound created through it. One recursive lock, shared with the sounds, guards that list and
-// every OpenAL call; the sound worker thread calls UpdateAll every 10 ms.
+// every OpenAL call; the sound worker thread calls UpdateAll every 10 ms while a sound decoded
+// whole plays, else every 50 ms.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,10 +38,14 @@ public:
     VCSound* CreateSound(std::vector<std::uint8_t> bytes, int bufferCount, bool wholeDecode);
     // Deletes a listed sound and removes it: 1; -1 when the sound is not listed.
     int DestroySound(VCSound* sound);
-    // One worker step of every listed sound, in list order.
-    void UpdateAll();
+    // Worker periods: while a sound decoded whole plays (its end frees its source), and otherwise
+    // (a streamed buffer lasts far longer; fewer wake-ups keep an idle game cheap).
+    static constexpr uint32_t kEffectPeriodMs = 10;
+    static constexpr uint32_t kQuietPeriodMs = 50;
+    // One worker step of every listed sound, in list order; the milliseconds until the next.
+    uint32_t UpdateAll();
     // Same, with an explicit elapsed time for the play clocks.
-    void UpdateAll(float deltaSeconds);
+    uint32_t UpdateAll(float deltaSeconds);
 
     // The application's slot: creates the device, opens it, runs its worker step and deletes it.
     static VS_SOUND_DEVICE_SLOT MakeApplicationSlot();

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,6 +37,14 @@ void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map) {
             hasPending = false;
         }
     }
+}
+
+int EndProcess(int code) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+    return code;
 }
 
 VCApplication& VCApplication::Instance() {
@@ -119,7 +128,9 @@ bool VCApplication::LimitUpdateRate() {
     if (updateRate == 0) return false;
     float target = static_cast<float>(updateCount + 1) * (1.0f / static_cast<float>(updateRate));
     if (target > updateAccumulator) {
-        SleepMs(static_cast<uint32_t>((target - updateAccumulator) * 1000.0f));
+        // Up to the next whole millisecond: the clock counts whole milliseconds, so a shorter
+        // sleep would wake before the slot and spin or sleep again for its last fraction.
+        SleepMs(static_cast<uint32_t>(std::ceil((target - updateAccumulator) * 1000.0f)));
         return true;
     }
     return false;
@@ -235,8 +246,9 @@ int32_t VCApplication::ReleaseResourceCallback(void* object) {
 uint32_t VCApplication::SoundThreadProc(void* application) {
     auto* app = static_cast<VCApplication*>(application);
     while (!VCThread::CurrentStopRequested()) {
-        if (AppSoundDevice && app && app->m_soundSlot.updateAll) app->m_soundSlot.updateAll(AppSoundDevice);
-        if (VCThread::SleepOrStop(10)) break;
+        uint32_t waitMs = 10;
+        if (AppSoundDevice && app && app->m_soundSlot.updateAll) waitMs = app->m_soundSlot.updateAll(AppSoundDevice);
+        if (VCThread::SleepOrStop(waitMs)) break;
     }
     return 0;
 }

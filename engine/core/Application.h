@@ -38,8 +38,9 @@ struct VS_SOUND_DEVICE_SLOT {
     std::function<VCSoundDevice*()> create;
     // 1 when an output device was opened.
     std::function<int32_t(VCSoundDevice*)> init;
-    // One worker step over every sound; runs on the sound thread every 10 ms.
-    std::function<void(VCSoundDevice*)> updateAll;
+    // One worker step over every sound on the sound thread; returns the milliseconds until the
+    // next step.
+    std::function<uint32_t(VCSoundDevice*)> updateAll;
     // Closes the device and deletes it.
     std::function<void(VCSoundDevice*)> destroy;
 };
@@ -125,6 +126,12 @@ private:
 // by another key stores true, a key left waiting at the end is dropped, other arguments are
 // ignored.
 void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map);
+
+// Ends the process with the code at once, once the program has written its files and closed its
+// devices: what the libraries would still tear down (the graphics driver's threads and memory
+// above all) only frees what the system takes back, and keeps a closed game alive for a
+// noticeable part of a second. Under a sanitizer it returns the code, so the leak check runs.
+int EndProcess(int code);
 
 extern VCApplication* ApplicationInstance;
 extern VCInput* AppInput;

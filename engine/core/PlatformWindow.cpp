@@ -7,6 +7,7 @@
 #include "core/Callback.h"
 #include "core/ExitStatus.h"
 #include "platform/MessageSink.h"
+#include "platform/RepeatFilterDevice.h"
 #include "platform/Video.h"
 
 int32_t ScreenWidth = 0;
@@ -179,11 +180,19 @@ void VCPlatformWindow::HandleEvent(const SDL_Event& event) {
     if (event.window.windowID != 0 && m_windowId != 0 && event.window.windowID != m_windowId) return;
     bool minimized = m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
     switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            // The system may have lost what was last shown: the next frame draws it again.
+            VNT::RequestRedraw();
+            break;
         case SDL_WINDOWEVENT_CLOSE:
             FireHook(HookCloseRequested);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateLetterbox();
+            VNT::RequestRedraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             // Activation, then the keyboard focus: the game hears both.

@@ -8,5 +8,5 @@
 int main(int argc, char** argv) {
     CommandLineMap = new VCPropertyMap;
     ReadCommandLine(argc, argv, *CommandLineMap);
-    return ExitStatusFor(VCCallback::Invoke(HookMain));
+    return EndProcess(ExitStatusFor(VCCallback::Invoke(HookMain)));
 }

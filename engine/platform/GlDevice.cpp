@@ -329,7 +329,10 @@ bool VCGlDevice::Clear(uint32_t argb) {
 
 void VCGlDevice::EndFrame() {}
 
-void VCGlDevice::Present() { SDL_GL_SwapWindow(window_); }
+void VCGlDevice::Present() {
+    SDL_GL_SwapWindow(window_);
+    glFlush();
+}
 
 int VCGlDevice::SurfaceWidth() const {
     int w = 0, h = 0;

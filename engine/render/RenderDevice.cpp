@@ -10,6 +10,7 @@
 #include "platform/GlDevice.h"
 #include "platform/Image.h"
 #include "platform/MessageSink.h"
+#include "platform/RepeatFilterDevice.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ VCRenderDevice::~VCRenderDevice() {
         uploadQueue.clear();
     }
     defaultTexture = nullptr;
+    repeatFilter = nullptr;
     gpu.reset();
     if (gRenderDevice == this) gRenderDevice = nullptr;
 }
@@ -99,7 +101,8 @@ int VCRenderDevice::Init(SDL_Window* win, float nearP, float farP) {
     window = win;
     auto gl = VNT::VCGlDevice::Create(win);
     if (!gl) return -1;
-    return Init(std::move(gl), nearP, farP);
+    // A frame that shows the last picture again is neither drawn nor swapped.
+    return Init(std::make_unique<VNT::VCRepeatFilterDevice>(std::move(gl)), nearP, farP);
 }
 
 int VCRenderDevice::Init(std::unique_ptr<VNT::VIGpuDevice> device, float nearP, float farP) {
@@ -108,6 +111,7 @@ int VCRenderDevice::Init(std::unique_ptr<VNT::VIGpuDevice> device, float nearP, 
     nearPlane = nearP;
     farPlane = farP;
     gpu = std::move(device);
+    repeatFilter = dynamic_cast<VNT::VCRepeatFilterDevice*>(gpu.get());
     stagingVertices.resize(kMaxVertices);
     stagingIndices.resize(kMaxIndices);
     logicalWidth = logicalHeight = backBufferWidth = backBufferHeight = 0;
@@ -203,6 +207,7 @@ int VCRenderDevice::BeginFrame() {
 int VCRenderDevice::EndFrame() {
     if (sceneClosed != 0) return -1;
     if (pendingVertices > 0) Flush();
+    ++framesEnded;
     gpu->EndFrame();
     gpu->Present();
     sceneClosed = 1;
@@ -520,6 +525,20 @@ bool VCRenderDevice::DestroyTexture(VS_TEXTUREINFO* t) {
 
 VS_TEXTUREINFO* VCRenderDevice::Factory::CreateTextureFromMemory(const std::uint8_t* bytes, std::size_t size) {
     return device.LoadTextureFromMemory(bytes, size);
+}
+
+long VCRenderDevice::GetFramesPresented() const {
+    return repeatFilter ? repeatFilter->FramesPresented() : framesEnded;
+}
+
+long VCRenderDevice::GetFramesSkipped() const { return repeatFilter ? repeatFilter->FramesSkipped() : 0; }
+
+VNT::VIGpuDevice* VCRenderDevice::DrawFrameNow() {
+    if (!gpu) return nullptr;
+    Flush();
+    if (!repeatFilter) return gpu.get();
+    repeatFilter->DrawNow();
+    return repeatFilter->Target();
 }
 
 VS_POINTf VCRenderDevice::WorldToSurface(float x, float y, float z) const {

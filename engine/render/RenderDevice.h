@@ -18,6 +18,9 @@
 #include "render/Matrix4f.h"
 
 struct SDL_Window;
+namespace VNT {
+class VCRepeatFilterDevice;
+}
 
 using VS_RENDER_STATE = uint32_t;
 
@@ -131,6 +134,13 @@ public:
     // Device draws issued since the counter was last reset.
     int GetDrawCalls() const { return drawCalls; }
     void ResetDrawCalls() { drawCalls = 0; }
+    // Frames ended since Init: those drawn and presented, and those that would have shown the
+    // last presented picture again and were neither drawn nor swapped (only on a window's device).
+    long GetFramesPresented() const;
+    long GetFramesSkipped() const;
+    // Sends the open frame drawn so far to the graphics device at once (the frame will be
+    // presented), so its pixels can be read; returns the device that draws.
+    VNT::VIGpuDevice* DrawFrameNow();
 
 private:
     class Factory final : public VITextureFactory {
@@ -187,5 +197,7 @@ private:
     int logicalWidth = 0, logicalHeight = 0;
     int backBufferWidth = 0, backBufferHeight = 0;
     int drawCalls = 0;
+    long framesEnded = 0;
+    VNT::VCRepeatFilterDevice* repeatFilter = nullptr;  // in gpu, on a window's device
     Factory factory{*this};
 };

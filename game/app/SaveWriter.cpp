@@ -244,11 +244,17 @@ void gcSaveWriter::Run() {
         auto [path, bytes] = std::move(m_queue.front());
         m_queue.erase(m_queue.begin());
         m_busy = true;
+        // What this writer last wrote there needs no second write (nor its wait for the disk):
+        // the game saves again at exit and after moves that changed nothing stored.
+        const auto written = m_written.find(path);
+        const bool unchanged = written != m_written.end() && written->second == bytes;
         lock.unlock();
         std::string reason;
-        const bool ok = WriteFileNow(path, bytes, &reason);
+        const bool ok = unchanged || WriteFileNow(path, bytes, &reason);
         if (!ok) ReportFailure(path, reason);
         lock.lock();
+        if (ok && !unchanged) m_written[path] = std::move(bytes);
+        if (!ok) m_written.erase(path);
         m_busy = false;
         if (m_queue.empty() || m_held) m_idle.notify_all();
     }

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -27,7 +28,8 @@ public:
     gcSaveWriter& operator=(const gcSaveWriter&) = delete;
 
     // Queues the bytes for the path and returns at once; a queued save of the same path that has
-    // not started yet is replaced. False when the path is not written this run.
+    // not started yet is replaced, and bytes equal to what this writer last wrote there are not
+    // written again. False when the path is not written this run.
     bool Save(const std::string& path, std::string bytes);
     // Blocks until every save queued so far has been written or has failed (saves held back are
     // not waited for).
@@ -59,6 +61,7 @@ private:
     std::condition_variable m_idle;
     std::vector<std::pair<std::string, std::string>> m_queue;  // path, bytes; oldest first
     std::set<std::string> m_refused;
+    std::map<std::string, std::string> m_written;  // path, bytes last written there
     bool m_busy = false;
     bool m_held = false;
     bool m_stop = false;

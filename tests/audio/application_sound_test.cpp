@@ -83,6 +83,8 @@ TEST(ApplicationSoundSlot, WorkerStepUpdatesTheDeviceSounds) {
     VCSound* sound = device->CreateSound(Fixture("tone_mono_02s.ogg"), 2, true);
     ASSERT_NE(sound, nullptr);
     sound->Play();
+    // The worker steps often while an effect plays and seldom once nothing does.
+    EXPECT_EQ(slot.updateAll(device), VCSoundDevice::kEffectPeriodMs);
     ASSERT_TRUE(WaitFor(
         [&] {
             slot.updateAll(device);
@@ -90,6 +92,7 @@ TEST(ApplicationSoundSlot, WorkerStepUpdatesTheDeviceSounds) {
         },
         2000))
         << "the worker step noticed the end of the sound";
+    EXPECT_EQ(slot.updateAll(device), VCSoundDevice::kQuietPeriodMs);
     EXPECT_EQ(VCSoundDevice::GetSourceCount(), 0);
     EXPECT_EQ(device->DestroySound(sound), 1);
     slot.destroy(device);

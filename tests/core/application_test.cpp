@@ -253,10 +253,12 @@ TEST_F(LoopTest, UpdateRollOverDropsTimeBeyondTheSecond) {
     EXPECT_EQ(app->updatesPerSecond, 60);
     EXPECT_EQ(app->updateAccumulator, 0.0f);
     EXPECT_EQ(app->updateCount, 0);
-    // The next second starts from 0: the first slot is a whole sixtieth away.
+    // The next second starts from 0: the first slot is a whole sixtieth away, slept in one go up
+    // to the next whole millisecond.
     uint32_t before = clock.now;
     EXPECT_FALSE(app->UpdateStep());
-    EXPECT_EQ(clock.now - before, 16u);
+    EXPECT_EQ(clock.now - before, 17u);
+    EXPECT_EQ(clock.sleeps, 1);
 }
 
 TEST_F(LoopTest, DeviceThatCannotBeginSkipsTheDrawButNotTheUpdate) {
@@ -347,7 +349,10 @@ protected:
             return reinterpret_cast<VCSoundDevice*>(&gSoundObject);
         };
         sound.init = [](VCSoundDevice*) { return gInit->soundInitResult; };
-        sound.updateAll = [](VCSoundDevice*) { ++gInit->soundUpdates; };
+        sound.updateAll = [](VCSoundDevice*) -> uint32_t {
+            ++gInit->soundUpdates;
+            return 10;
+        };
         sound.destroy = [](VCSoundDevice*) { ++gInit->soundDestroyed; };
         app.SetRenderDeviceSlot(render);
         app.SetSoundDeviceSlot(sound);

@@ -170,9 +170,8 @@ void RecordVersion(const char* from) {
 Screenshot ReadScreen() {
     Screenshot s;
     if (!AppRenderDevice || !AppWindow) return s;
-    auto* gl = dynamic_cast<VNT::VCGlDevice*>(AppRenderDevice->GetGpu());
+    auto* gl = dynamic_cast<VNT::VCGlDevice*>(AppRenderDevice->DrawFrameNow());
     if (!gl) return s;
-    AppRenderDevice->Flush();
     gl->Finish();
     const VS_POINTi size = AppWindow->GetDrawableSize();
     s.width = size.x;
