@@ -71,9 +71,9 @@ public:
     // The frame during which each of those versions was renamed into place, oldest first.
     static std::vector<int> ReadVersionFrames(const fs::path& versionFolder);
 
-    // When set before Run, only the frames a shot reads are drawn whole; the others draw into
-    // one pixel (the game's logic runs the same, and software GL spends little on them).
-    static inline bool drawOnlyShots = false;
+    // While set, only the frames a shot reads are drawn whole; the others draw into one pixel
+    // (the game's logic runs the same, and software GL spends little on them).
+    static inline bool drawOnlyShots = true;
 
     // Called on the game's thread after each frame with the count of frames drawn so far in
     // this run. Set before Run.

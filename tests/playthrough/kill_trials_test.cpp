@@ -50,7 +50,6 @@ long long MsSince(Clock::time_point began) {
 // starts from.
 void ReadyPlay(GameDriver& d) {
     GameDriver::frameMs = 50;
-    GameDriver::drawOnlyShots = true;
     WholeGame game(d);
     game.FirstStartReachesTitle();
     game.CreateAndChooseAPlayer();
@@ -61,7 +60,6 @@ void ReadyPlay(GameDriver& d) {
 // HUD's items, the options and the shop, each of them saving the profile, and the quit.
 void SavingPlay(GameDriver& d) {
     GameDriver::frameMs = 50;  // fewer frames for the same play
-    GameDriver::drawOnlyShots = true;
     WholeGame game(d);
     d.WaitForLoading();
     d.WaitForWindow("title");
