@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -69,6 +71,7 @@ VCCallback::Function gGameUpdate = nullptr;
 VCCallback::Function gGameAfterLoop = nullptr;
 fs::path gShotFolder;
 std::vector<fs::path> gShots;
+std::atomic<int> gFrames{0};
 
 bool ReadPng(const fs::path& path, Screenshot& s) {
     int w = 0, h = 0, n = 0;
@@ -165,6 +168,7 @@ void RecordVersion(const char* from) {
         out << ReadAll(from);
     }
     RealRename()(temporary.c_str(), (gWatch.folder / (std::string(name) + ".xml")).c_str());
+    std::ofstream(gWatch.folder / (std::string(name) + ".frame")) << gFrames.load();
 }
 
 Screenshot ReadScreen() {
@@ -194,7 +198,15 @@ int32_t DriverUpdate(void* argument) {
 }
 
 int32_t DriverFrame(void* argument) {
+    if (GameDriver::drawOnlyShots && !gStep->wantShot) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     const int32_t result = gGameFrame(argument);
+    const int frames = ++gFrames;
+    if (GameDriver::afterFrame) GameDriver::afterFrame(frames);
     if (gStep->scriptDone) {
         if (gStep->failed) {
             std::fflush(nullptr);
@@ -381,6 +393,17 @@ std::vector<std::string> GameDriver::ReadVersions(const fs::path& versionFolder)
     std::vector<std::string> versions;
     for (const fs::path& file : files) versions.push_back(ReadAll(file));
     return versions;
+}
+
+std::vector<int> GameDriver::ReadVersionFrames(const fs::path& versionFolder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(versionFolder, error))
+        if (entry.path().extension() == ".frame") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<int> frames;
+    for (const fs::path& file : files) frames.push_back(std::atoi(ReadAll(file).c_str()));
+    return frames;
 }
 
 // ---------------------------------------------------------------- time

@@ -68,6 +68,16 @@ public:
     static void WatchFile(const fs::path& file, const fs::path& versionFolder);
     // The versions a watch kept, oldest first.
     static std::vector<std::string> ReadVersions(const fs::path& versionFolder);
+    // The frame during which each of those versions was renamed into place, oldest first.
+    static std::vector<int> ReadVersionFrames(const fs::path& versionFolder);
+
+    // While set, only the frames a shot reads are drawn whole; the others draw into one pixel
+    // (the game's logic runs the same, and software GL spends little on them).
+    static inline bool drawOnlyShots = true;
+
+    // Called on the game's thread after each frame with the count of frames drawn so far in
+    // this run. Set before Run.
+    static inline std::function<void(int)> afterFrame;
 
     // ---- time ----
     void Frames(int count);

@@ -1,11 +1,14 @@
-// The game killed at random moments of a play-through: the next start finds the profile of the
-// last save that finished or of the one that was being written, never a mix and never none.
+// The game killed at random moments while it saves: the next start finds the profile of the last
+// save that finished or of the one that was being written, never a mix and never none.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -19,16 +22,57 @@
 namespace {
 
 using namespace playthrough;
+using Clock = std::chrono::steady_clock;
 
 int EnvInt(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text && *text ? std::atoi(text) : fallback;
 }
 
-// The play-through's first start, from the first frame to the quit.
+// The cores this process may run on.
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+long long MsSince(Clock::time_point began) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
+}
+
+// The first start up to a player of one's own, then the quit: the user folder every trial
+// starts from.
+void ReadyPlay(GameDriver& d) {
+    GameDriver::frameMs = 50;
+    WholeGame game(d);
+    game.FirstStartReachesTitle();
+    game.CreateAndChooseAPlayer();
+    game.QuitFromTitle();
+}
+
+// The rest of the first start from that folder: the tutorial skipped, levels won and lost, the
+// HUD's items, the options and the shop, each of them saving the profile, and the quit.
 void SavingPlay(GameDriver& d) {
-    GameDriver::frameMs = 50;  // fewer frames for the same play: kills land among more saves
-    PlayFirstStart(d);
+    GameDriver::frameMs = 50;  // fewer frames for the same play
+    WholeGame game(d);
+    d.WaitForLoading();
+    d.WaitForWindow("title");
+    game.PlayFromTitle();
+    game.OpenFirstLevel();
+    game.WinTheLevelAndGoOn();
+    game.LoseTheLevelByTheStock();
+    game.PauseAndRestart();
+    game.UseHudItems();
+    game.PauseToMainMenu();
+    game.ChangeOptions();
+    game.BuyInShop();
+    game.QuitFromTitle();
 }
 
 // The profile file as the game reads it at its next start, written out again; empty when
@@ -39,37 +83,58 @@ std::string LoadedProfile(const fs::path& user) {
     return players.Serialize();
 }
 
+// A user folder with the ready one's files.
+void CopyUser(const fs::path& ready, const fs::path& user) {
+    fs::create_directories(user / "run");
+    fs::copy(ready / "data", user / "data", fs::copy_options::recursive);
+}
+
 TEST(KillTrials, EveryKillLeavesTheLastSaveOrTheOneInFlight) {
-    // scripts/test asks for 200; a plain ctest run makes a few.
-    const int trials = EnvInt("PLAYTHROUGH_KILL_TRIALS", 12);
-    const int lanes = std::max(2, int(std::thread::hardware_concurrency()) - 1);
+    // At least this many kills, and more while the time budget lasts; scripts/test asks for 200.
+    const int minKills = EnvInt("PLAYTHROUGH_KILL_TRIALS", 12);
+    const int budgetSeconds = EnvInt("PLAYTHROUGH_KILL_SECONDS", 0);
+    const int lanes = std::max(2, UsableCores() - 1);
     const unsigned seed = unsigned(EnvInt("PLAYTHROUGH_KILL_SEED", int(std::random_device{}() & 0x7fffffff)));
-    std::printf("kill trials: %d, seed %u (PLAYTHROUGH_KILL_SEED repeats them)\n", trials, seed);
+    std::printf("kill trials: at least %d kills, %d s budget, %d lanes, seed %u (PLAYTHROUGH_KILL_SEED repeats "
+                "them)\n",
+                minKills, budgetSeconds, lanes, seed);
     std::mt19937 random(seed);
 
     Scratch scratch;
     const fs::path start = MakeStartFolder(scratch.root / "start", "standard");
     const Options options;
+    GameDriver::afterFrame = nullptr;
 
-    // The whole run once: how long it takes and every version of the profile it saves.
+    const fs::path ready = scratch.root / "ready";
+    fs::create_directories(ready / "data");
+    fs::create_directories(ready / "run");
+    ASSERT_EQ(RunGame(start, ready, &ReadyPlay, {}, options), 0);
+    const std::string readyProfile = ReadFile(UserFolder(ready) / "players.xml");
+    ASSERT_FALSE(readyProfile.empty()) << "the first start saved its player";
+
+    // The saving play once: how long it takes, every version of the profile it saves and the
+    // frame of each.
     const fs::path reference = scratch.root / "reference";
-    fs::create_directories(reference / "data");
-    fs::create_directories(reference / "run");
-    const auto began = std::chrono::steady_clock::now();
+    CopyUser(ready, reference);
+    const auto began = Clock::now();
     ASSERT_EQ(WaitForGame(StartGame(start, reference, &SavingPlay, {}, options, reference / "versions")), 0);
-    const auto runMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+    const long long runMs = MsSince(began);
     const std::vector<std::string> versions = GameDriver::ReadVersions(reference / "versions");
-    std::printf("the whole run: %lld ms, %zu saves of players.xml\n", static_cast<long long>(runMs), versions.size());
-    ASSERT_GE(versions.size(), 2u) << "the run saves more than once";
+    const std::vector<int> saveFrames = GameDriver::ReadVersionFrames(reference / "versions");
+    ASSERT_GE(versions.size(), 2u) << "the play saves more than once";
+    ASSERT_EQ(saveFrames.size(), versions.size());
     ASSERT_EQ(LoadedProfile(reference), versions.back());
+    const int lastFrame = saveFrames.back();
+    const double frameWallMs = double(runMs) / std::max(1, lastFrame);
+    std::printf("the saving play: %lld ms, %zu saves of players.xml by frame %d\n", runMs, versions.size(),
+                lastFrame);
 
     struct Trial {
         int index = 0;
         fs::path user;
         pid_t pid = 0;
-        long killAtMs = 0;
-        std::chrono::steady_clock::time_point killAt;
+        int killFrame = 0;
+        long killDelayUs = 0;
     };
     // A next start of a killed run reaches the title with the profile it left.
     auto reachesTitleWith = [&](const fs::path& user, const std::string& profile) {
@@ -80,46 +145,69 @@ TEST(KillTrials, EveryKillLeavesTheLastSaveOrTheOneInFlight) {
             d.Expect(players && players->Serialize() == profile, "the title shows the profile the kill left");
         });
     };
-    auto check = [&](const Trial& t) {
-        const std::vector<std::string> seen = GameDriver::ReadVersions(t.user / "versions");
+    auto check = [&](const Trial& t, int status) {
+        std::vector<std::string> seen = GameDriver::ReadVersions(t.user / "versions");
+        seen.insert(seen.begin(), readyProfile);
         const std::string loaded = LoadedProfile(t.user);
-        SCOPED_TRACE("trial " + std::to_string(t.index) + " killed at " + std::to_string(t.killAtMs) + " ms of " +
-                     std::to_string(runMs) + " after " + std::to_string(seen.size()) + " saves");
+        SCOPED_TRACE("trial " + std::to_string(t.index) + " killed " + std::to_string(t.killDelayUs) +
+                     " us after frame " + std::to_string(t.killFrame) + ", after " + std::to_string(seen.size() - 1) +
+                     " saves");
+        EXPECT_TRUE(status == 128 + SIGKILL || status == 0) << "the play ended with " << status;
         // The save whose rename came last, or the one before it when the kill fell between its
-        // record and its rename; nothing only before the first save.
-        const std::string before = seen.size() >= 2 ? seen[seen.size() - 2] : std::string();
-        EXPECT_TRUE((!seen.empty() && loaded == seen.back()) || loaded == before) << "the profile after the kill:\n"
-                                                                                  << loaded;
-        if (t.index % 25 == 0 && !loaded.empty()) EXPECT_EQ(reachesTitleWith(t.user, loaded), 0);
+        // record and its rename.
+        EXPECT_TRUE(loaded == seen.back() || loaded == seen[seen.size() - 2]) << "the profile after the kill:\n"
+                                                                               << loaded;
+        if (t.index % 25 == 0) {
+            EXPECT_EQ(reachesTitleWith(t.user, loaded), 0);
+        }
         std::error_code ignored;
         fs::remove_all(t.user, ignored);
     };
 
-    // Lanes of trials: each runs until its kill moment, then the next one starts in its place.
-    std::uniform_int_distribution<long> moment(0, runMs);
+    // Each kill falls around one of the saves: from the frame before the one its file was renamed
+    // in, within three frames' time.
+    std::uniform_int_distribution<size_t> whichSave(0, saveFrames.size() - 1);
+    std::uniform_int_distribution<long> delayUs(0, long(frameWallMs * 3000.0));
     std::vector<Trial> running;
-    int next = 0;
-    while ((next < trials || !running.empty()) && !::testing::Test::HasFatalFailure()) {
-        while (next < trials && int(running.size()) < lanes) {
+    int next = 0, kills = 0;
+    const auto trialsBegan = Clock::now();
+    auto wantMore = [&] {
+        const int coming = kills + int(running.size());
+        if (next >= 4 * minKills + 2000) return false;  // the kills do not happen: the checks say why
+        return coming < minKills || MsSince(trialsBegan) < budgetSeconds * 1000LL;
+    };
+    while ((wantMore() || !running.empty()) && !::testing::Test::HasFatalFailure()) {
+        while (int(running.size()) < lanes && wantMore()) {
             Trial t;
             t.index = next++;
             t.user = scratch.root / ("trial" + std::to_string(t.index));
-            fs::create_directories(t.user / "data");
-            fs::create_directories(t.user / "run");
-            t.killAtMs = moment(random);
+            CopyUser(ready, t.user);
+            t.killFrame = std::max(1, saveFrames[whichSave(random)] - 1);
+            t.killDelayUs = delayUs(random);
+            GameDriver::afterFrame = [frame = t.killFrame, us = t.killDelayUs](int frames) {
+                if (frames != frame) return;
+                std::thread([us] {
+                    std::this_thread::sleep_for(std::chrono::microseconds(us));
+                    ::kill(::getpid(), SIGKILL);
+                }).detach();
+            };
             t.pid = StartGame(start, t.user, &SavingPlay, {}, options, t.user / "versions");
-            t.killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(t.killAtMs);
+            GameDriver::afterFrame = nullptr;
             running.push_back(t);
         }
-        const auto soonest = std::min_element(running.begin(), running.end(),
-                                              [](const Trial& a, const Trial& b) { return a.killAt < b.killAt; });
-        std::this_thread::sleep_until(soonest->killAt);
-        ::kill(soonest->pid, SIGKILL);
-        WaitForGame(soonest->pid);
-        const Trial done = *soonest;
-        running.erase(soonest);
-        check(done);
+        int status = 0;
+        const pid_t ended = ::waitpid(-1, &status, 0);
+        const auto found =
+            std::find_if(running.begin(), running.end(), [ended](const Trial& t) { return t.pid == ended; });
+        if (found == running.end()) continue;
+        const Trial done = *found;
+        running.erase(found);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (code == 128 + SIGKILL) ++kills;
+        check(done, code);
     }
+    std::printf("kill trials: %d kills in %d runs, %lld s\n", kills, next, MsSince(trialsBegan) / 1000);
+    EXPECT_GE(kills, minKills);
 }
 
 }  // namespace
