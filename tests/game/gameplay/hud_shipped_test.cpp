@@ -406,21 +406,32 @@ TEST_F(HudShippedTest, NoHudControlLiesOverTheCardsOfAnyShippedLevel) {
         Tick(0.1f, 10);
         const std::vector<Quad> places = ShippedCardPlaces(e.chain);
         for (VCWindow* window : Hud()->LoadedWindowList()) {
+            auto check = [&](const Box& box, int32_t id) {
+                for (const Quad& place : places) {
+                    if (Overlaps(box, place))
+                        overlaps.push_back(e.edition + ": " + window->GetName() + " control " + std::to_string(id) +
+                                           " over " + place.what);
+                }
+            };
             ForEachWidget(window->GetGui()->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
                 auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(widget);
                 const Box box = label ? InkBox(label) : HitBox(widget);
-                if (box.Empty()) return;
-                for (const Quad& place : places) {
-                    if (Overlaps(box, place))
-                        overlaps.push_back(e.edition + ": " + window->GetName() + " control " +
-                                           std::to_string(widget->GetId()) + " over " + place.what);
-                }
+                if (!box.Empty()) check(box, widget->GetId());
             });
+            // The bowling panel draws its pin once per throw slot, each a shift further.
+            if (auto* bowling = dynamic_cast<gcHUD_LevelProgress_Bowling*>(window); bowling && bowling->GetPinImage()) {
+                const Box pin = HitBox(bowling->GetPinImage());
+                const VS_POINTf shift = bowling->GetScoreShift();
+                for (uint32_t i = 1; i < bowling->GetSlotsToDraw() && !pin.Empty(); ++i)
+                    check({pin.left + shift.x * float(i), pin.top + shift.y * float(i), pin.right + shift.x * float(i),
+                           pin.bottom + shift.y * float(i)},
+                          bowling->GetPinImage()->GetId());
+            }
         }
         TearDown();
         SetUp();
     }
-    EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " overlaps, first: " << overlaps.front()
+    ASSERT_TRUE(overlaps.empty()) << overlaps.size() << " overlaps, first: " << overlaps.front()
                                   << (overlaps.size() > 1 ? "; last: " + overlaps.back() : "");
 }
 
