@@ -163,15 +163,16 @@ TEST_F(HudShippedTest, APressTakenByTheHudDoesNotReachTheCardUnderIt) {
     card->SetPosition(VS_POINTf(world.position.x, world.position.y));
     input.mousePosition = VS_POINTi{int32_t(world.position.x), int32_t(world.position.y)};
     gameplay->OnPointerMove();
+    ASSERT_TRUE(card->State().hover);
     input.keyStates[1] = VCInput::kPressed;
     gameplay->OnPointerDown(1);
+    EXPECT_EQ(Deck().GetFirstSelected(), nullptr) << "the card under the button was picked by the same press";
     input.keyStates[1] = VCInput::kReleased;
     gameplay->OnPointerUp(1);
     input.keyStates[1] = VCInput::kUp;
     Settle();
     EXPECT_EQ(commands, std::vector<std::string>{"level_use_joker"});
     EXPECT_TRUE(gameplay->IsJokerArmed());
-    EXPECT_EQ(Deck().GetFirstSelected(), nullptr) << "the card under the button was picked too";
     EXPECT_FALSE(card->IsJoker());
 }
 
@@ -215,17 +216,23 @@ struct Box {
     bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
-// The screen box where the pointer's own hit test finds the widget (every other pixel scanned).
+// The screen box where the pointer's own hit test finds the widget: its local box (0 .. width,
+// 0 .. height) taken back through the affine map the hit test uses.
 Box HitBox(const VNT::VC_GUI_OBJECT* widget) {
     Box box;
     const float w = widget->GetWidth(), h = widget->GetHeight();
     if (w <= 0.0f || h <= 0.0f) return box;
-    for (int py = 0; py < 768; py += 2) {
-        for (int px = 0; px < 1024; px += 2) {
-            float lx = float(px), ly = float(py);
-            widget->GetTransform()->WorldToLocal(lx, ly);
-            if (lx >= 0.0f && lx <= w && ly >= 0.0f && ly <= h) box.Add(float(px), float(py));
-        }
+    auto local = [&](float x, float y) {
+        widget->GetTransform()->WorldToLocal(x, y);
+        return std::array<float, 2>{x, y};
+    };
+    const auto o = local(0, 0), ex = local(1, 0), ey = local(0, 1);
+    const float a = ex[0] - o[0], b = ey[0] - o[0], c = ex[1] - o[1], d = ey[1] - o[1];
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-9f) return box;
+    for (const auto& [lx, ly] : std::array<std::array<float, 2>, 4>{{{0, 0}, {w, 0}, {0, h}, {w, h}}}) {
+        const float u = lx - o[0], v = ly - o[1];
+        box.Add((d * u - b * v) / det, (-c * u + a * v) / det);
     }
     return box;
 }
