@@ -4,8 +4,8 @@
 
 #include "app/GameGlobals.h"
 #include "gameplay/Gameplay.h"
-#include "gameplay/HudWindows.h"
 #include "gameplay/HUD_LevelProgress.h"
+#include "gameplay/HudWindows.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Image.h"
 #include "model/GameEvents.h"

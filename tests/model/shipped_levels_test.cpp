@@ -330,7 +330,8 @@ TEST_P(ShippedLevel, ValuesKeepPairsComplete) {
         }
     };
     for (const Card& c : level_.cards) values.push_back(c.value >= 0 ? c.value : dealt());
-    for (int k = 0; k < level_.stock; ++k) values.push_back(k < static_cast<int>(level_.deck.size()) ? level_.deck[k] : dealt());
+    for (int k = 0; k < level_.stock; ++k)
+        values.push_back(k < static_cast<int>(level_.deck.size()) ? level_.deck[k] : dealt());
     for (int v : fixed) ++fixedRanks[v % 13];
     for (int v : values) ++dealtRanks[((v % 52) + 52) % 13];
     for (int r = 0; r < 13; ++r) {

@@ -63,7 +63,8 @@ TEST(Playthrough, LevelByPathIsWonByClickingTheSolversLine) {
                           board.WaitUntilSettled();
                           d.Shot("level");
                           // The top strip names the level by its own number.
-                          VCWindow* top = gcGameGlobals::GetGame()->GetGameplay()->GetHudManager()->FindLoaded("HUD_top");
+                          VCWindow* top =
+                              gcGameGlobals::GetGame()->GetGameplay()->GetHudManager()->FindLoaded("HUD_top");
                           auto* name = top ? dynamic_cast<VNT::VC_GUI_WLABEL*>(top->GetGui()->FindById(2)) : nullptr;
                           d.Expect(name && name->GetText() == "Level 2",
                                    "the top strip reads \"" + (name ? name->GetText() : std::string("?")) + "\"");

@@ -434,8 +434,7 @@ Image PinBar(int pw, int ph, int frames) {
     const Image standing = Pin(pw, ph, pal::kIvory);
     const Image down = Pin(pw, ph, pal::kGold);
     for (int f = 0; f < frames; ++f)
-        for (int i = 0; i < 10; ++i)
-            strip.Draw(i < f ? down : standing, f * pw, (9 - i) * ph, i < f ? 1.f : 0.45f);
+        for (int i = 0; i < 10; ++i) strip.Draw(i < f ? down : standing, f * pw, (9 - i) * ph, i < f ? 1.f : 0.45f);
     return strip;
 }
 

@@ -276,8 +276,10 @@ bool Overlaps(const Box& box, const Quad& q) {
         {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}}};
     auto separated = [](const auto& a, const auto& c, float ax, float ay) {
         float minA = 1e9f, maxA = -1e9f, minC = 1e9f, maxC = -1e9f;
-        for (const auto& p : a) minA = std::min(minA, p[0] * ax + p[1] * ay), maxA = std::max(maxA, p[0] * ax + p[1] * ay);
-        for (const auto& p : c) minC = std::min(minC, p[0] * ax + p[1] * ay), maxC = std::max(maxC, p[0] * ax + p[1] * ay);
+        for (const auto& p : a)
+            minA = std::min(minA, p[0] * ax + p[1] * ay), maxA = std::max(maxA, p[0] * ax + p[1] * ay);
+        for (const auto& p : c)
+            minC = std::min(minC, p[0] * ax + p[1] * ay), maxC = std::max(maxC, p[0] * ax + p[1] * ay);
         return maxA <= minC + 0.5f || maxC <= minA + 0.5f;
     };
     if (separated(b, q.p, 1, 0) || separated(b, q.p, 0, 1)) return false;
@@ -316,7 +318,9 @@ std::pair<float, float> PngSize(const std::string& rel) {
     std::ifstream in(std::string(SOLITAIRE_RESOURCES_DIR) + "/" + rel, std::ios::binary);
     unsigned char h[24] = {};
     in.read(reinterpret_cast<char*>(h), 24);
-    auto be = [&](int at) { return float(uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3]); };
+    auto be = [&](int at) {
+        return float(uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3]);
+    };
     return {be(16), be(20)};
 }
 
@@ -405,7 +409,9 @@ TEST_F(HudShippedTest, NoHudControlLiesOverTheCardsOfAnyShippedLevel) {
     std::vector<std::string> overlaps;
     for (const EditionHud& e : ShippedEditionHuds()) {
         SCOPED_TRACE(e.edition);
-        const std::string played = e.chain ? "chain" : e.list.find("bowling") != std::string::npos ? "bowling" : "standard";
+        const std::string played = e.chain                                       ? "chain"
+                                   : e.list.find("bowling") != std::string::npos ? "bowling"
+                                                                                 : "standard";
         StartShipped(played, e.list);
         // The joker's "+" and its price show when the player has no joker.
         SetCounter("player_joker_amount", 0);
