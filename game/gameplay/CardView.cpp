@@ -49,9 +49,13 @@ bool gcCardView::HitTest() const { return m_skin.GetTexture() && IsCursorOverMes
 
 void gcCardView::Update() { m_swing.Tick(); }
 
-void gcCardView::StartHintSwing(float shift, float speed, float damping) {
+void gcCardView::StopHintSwing() {
     m_swing.Send(VNT::MSG_FINISH);
     m_swing.Clear();
+}
+
+void gcCardView::StartHintSwing(float shift, float speed, float damping) {
+    StopHintSwing();
     VS_POINTf s(shift, 0.0f);
     s.Rotate(m_card.State().angle);
     VS_TRANSFORM3& t = m_card.GetTransform();

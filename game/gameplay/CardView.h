@@ -24,6 +24,8 @@ public:
     void Update() override;
     // Any running swing ends (the card back in place); two swings shake it along its angle.
     void StartHintSwing(float shift, float speed, float damping) override;
+    void StopHintSwing() override;
+    bool IsSwinging() const { return !m_swing.Empty(); }
 
     enum Layer { kFaceBase, kBack, kSpecialBack, kValue, kSpecialFace, kBonusMark, kHighlight, kLayerCount };
     const VCTexturedQuad& GetLayer(Layer layer) const { return m_layers[layer]; }

@@ -204,7 +204,7 @@ bool gcGameplay::LoadLevel(const std::string& resourceName) {
     m_levelOver = false;
     m_popups.Clear();
     m_scoreHistory.Clear();
-    InitLevelValues();
+    InitLevelValues(level.levelNumber);
     UpdateCardSkin();
     m_board->RestoreResources();
     m_levelLoaded = m_board->StartLevel(level);
@@ -215,12 +215,14 @@ bool gcGameplay::LoadLevel(const std::string& resourceName) {
     return m_levelLoaded;
 }
 
-void gcGameplay::InitLevelValues() {
+void gcGameplay::InitLevelValues(int32_t levelNumber) {
     m_jokerArmed = false;
     gPlayer_Solitaire* player = Player();
     gcPackManager* packs = Packs();
-    const int32_t index = packs ? packs->GetCurrentLevelIndex() : 0;
-    const std::u16string name = VNT::FormatW(Localized("game_txt_level_number"), index + 1);
+    const int32_t index = packs ? packs->GetCurrentLevelIndex() : -1;
+    // A level started by its path (no level of a pack is current) shows the number it carries.
+    const int32_t number = index >= 0 ? index + 1 : levelNumber;
+    const std::u16string name = VNT::FormatW(Localized("game_txt_level_number"), number);
     m_levelValues.SetString("name_level", Utf16ToUtf8(name).c_str());
     const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
     m_levelValues.SetString("name_pack", pack ? Utf16ToUtf8(Localized(pack->name_in_game.c_str())).c_str() : "");
@@ -229,7 +231,14 @@ void gcGameplay::InitLevelValues() {
     m_levelValues.SetInt("actions", 0);
     m_levelValues.SetFloat("multipler_percent", m_multiplier.GetFraction());
     m_levelValues.SetInt("multipler_value", m_multiplier.GetLevel());
-    if (!player) return;
+    if (!player) {
+        // Without a player the stock still has the slots a new profile starts with, so takes deal
+        // and the level can end.
+        if (gcGame* game = Game())
+            m_context.Dispatcher().FirePlistChange(EV_COUNTER_CHANGED, false, "player_slots_amount",
+                                                   &game->GetPlayerTemplate().GetCounters());
+        return;
+    }
     for (const char* key :
          {"player_joker_amount", "player_shuffle_amount", "player_slots_amount", "player_money", "player_undo_amount"})
         m_context.Dispatcher().FirePlistChange(EV_COUNTER_CHANGED, false, key, &player->GetCounters());
@@ -300,8 +309,14 @@ bool gcGameplay::InputOpen() const {
 
 void gcGameplay::OnPointerDown(uint32_t key) {
     if (!InputOpen()) return;
-    m_hud->OnKeyDown(key);
-    if (!m_levelOver) m_board->OnPointerDown(static_cast<int32_t>(key));
+    // A press a HUD control takes is not also a press on the cards under it.
+    bool byControl = false;
+    m_hud->OnKeyDown(key, &byControl);
+    if (byControl || m_levelOver) return;
+    // Hover is frozen while cards fly: the press acts on the cards as they lie now, also when the
+    // pointer has not moved since they landed.
+    m_board->UpdateHover();
+    m_board->OnPointerDown(static_cast<int32_t>(key));
 }
 
 void gcGameplay::OnPointerUp(uint32_t key) {

@@ -44,7 +44,9 @@ public:
     // Why the last LoadLevel refused its level (the reader's or the file's reason, without the
     // file's name); empty after a load that worked.
     const std::string& GetLoadError() const { return m_loadError; }
-    void InitLevelValues();
+    // "name_level" shows the current level index + 1, or the level file's levelNumber when no
+    // level of a pack is current (a level started by its path).
+    void InitLevelValues(int32_t levelNumber = 0);
     void CloseLevel();
     void ReloadLayout();
     void SetBackground(const std::string& spriteName);

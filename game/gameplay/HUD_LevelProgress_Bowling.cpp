@@ -3,7 +3,9 @@
 #include <numeric>
 
 #include "app/GameGlobals.h"
+#include "gameplay/Gameplay.h"
 #include "gameplay/HUD_LevelProgress.h"
+#include "gameplay/HudWindows.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Image.h"
 #include "model/GameEvents.h"
@@ -55,6 +57,18 @@ void gcHUD_LevelProgress_Bowling::OnPairRestored(gcCard* a, gcCard* b) {
 }
 
 void gcHUD_LevelProgress_Bowling::OnStockEmpty() { m_throws.push_back(0); }
+
+void gcHUD_LevelProgress_Bowling::OnUpdate() { FollowBoard(); }
+
+void gcHUD_LevelProgress_Bowling::FollowBoard() {
+    gcGameplay* gameplay = HudGameplay(GetManager());
+    if (!gameplay || !gameplay->IsLevelLoaded()) return;
+    gcBoard& board = gameplay->GetBoard();
+    m_throws = board.Throws();
+    if (!board.IsComplete()) m_throws.push_back(board.RunningThrow());
+    // The pins down since the last deal, as the events count them from each level start.
+    if (m_pinBar) m_pinBar->SetFrame(board.CountRemovedSpecials());
+}
 
 void gcHUD_LevelProgress_Bowling::Draw() {
     VCWindow::Draw();

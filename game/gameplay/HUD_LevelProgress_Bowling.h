@@ -24,6 +24,9 @@ public:
     void OnGuiLoaded(const pugi::xml_node& gui) override;
     void OnLoadSettings(const pugi::xml_node& settings) override;
     void OnActivated() override;
+    // While a level runs the throws are the board's: those it recorded and, until the level is
+    // complete, the running one (an undo can take a recorded throw back, which no event tells).
+    void OnUpdate() override;
 
     const std::vector<int32_t>& GetThrows() const { return m_throws; }
     uint32_t GetSlotsToDraw() const { return m_slotsToDraw; }
@@ -38,6 +41,7 @@ private:
     void OnPairRestored(gcCard* a, gcCard* b);
     void OnStockEmpty();
     void ShowTotal();
+    void FollowBoard();
 
     std::vector<int32_t> m_throws{0};
     uint32_t m_slotsToDraw = kSlots;

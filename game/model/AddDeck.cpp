@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "core/StringUtils.h"
+#include "data/Plist.h"
 #include "model/Card.h"
 #include "model/Deck.h"
 #include "model/GameContext.h"
@@ -165,7 +166,7 @@ void gcAddDeck::BuildStock(int32_t count) {
             record.assignedValue = m_stockValues.front();
             m_stockValues.pop_front();
         }
-        gcCard* card = m_deck->NewCard();
+        gcCard* card = m_deck->NewCard(record.assignedValue);
         card->ResetState(record);
         cards.push_back(card);
     }
@@ -321,9 +322,11 @@ void gcAddDeck::OnChainCardRestoredEvent(gcCard* card) {
     m_deck->SetCurrentCard(m_slots.front()->TopCard());
 }
 
-void gcAddDeck::OnCounterChangedEvent(const char* key, const VNT::gPlist*) {
+void gcAddDeck::OnCounterChangedEvent(const char* key, const VNT::gPlist* counters) {
     if (!key || std::strcmp(key, "player_slots_amount") != 0) return;
-    SetSlotCount(IsChain() ? 1 : m_context->GetCounter("player_slots_amount"));
+    // The dictionary the change came with: the player's counters, or without a current player the
+    // counters a new profile starts with.
+    SetSlotCount(IsChain() ? 1 : counters ? counters->GetInt(key) : m_context->GetCounter(key));
 }
 
 void gcAddDeck::OnUndoTakeEvent() {

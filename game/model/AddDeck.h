@@ -83,6 +83,8 @@ private:
     void OnPairRestoredEvent(gcCard* a, gcCard* b);
     void OnChainCardRemovedEvent(gcCard* card);
     void OnChainCardRestoredEvent(gcCard* card);
+    // "player_slots_amount" is read from the dictionary the change came with (the context's counter
+    // without one).
     void OnCounterChangedEvent(const char* key, const VNT::gPlist* dict);
     void OnUndoTakeEvent();
     void OnSlotsReturned();

@@ -72,6 +72,14 @@ bool gcBoard::StartLevel(const gcLevelData& level) {
     m_numberOfCardsInStockPile = level.numberOfCardsInStockPile;
     m_numberOfReservePiles = level.numberOfReservePiles;
     m_stockValues = level.stockValues;
+    // The fixed values of the board and of the stock cards leave the dealing order first.
+    std::vector<int32_t> fixed;
+    for (const gcCardState& card : level.cards) {
+        if (card.assignedValue != -1) fixed.push_back(card.assignedValue);
+    }
+    const size_t stockFixed = std::min(m_stockValues.size(), gcLevelFile::StockCount(level));
+    fixed.insert(fixed.end(), m_stockValues.begin(), m_stockValues.begin() + static_cast<std::ptrdiff_t>(stockFixed));
+    m_deck.ReserveValues(fixed);
     LoadCards(level);
     m_addDeck.StartLevel(m_numberOfCardsInStockPile, m_stockValues, m_numberOfReservePiles);
     m_throws.clear();
@@ -87,7 +95,7 @@ bool gcBoard::StartLevel(const gcLevelData& level) {
 void gcBoard::LoadCards(const gcLevelData& level) {
     m_specialCount = 0;
     for (size_t i = 0; i < level.cards.size(); ++i) {
-        gcCard* card = m_deck.NewCard();
+        gcCard* card = m_deck.NewCard(level.cards[i].assignedValue);
         card->LoadState(level.cards[i]);
         card->SetFileIndex(static_cast<int32_t>(i));
         if (card->IsSpecial()) {

@@ -66,6 +66,8 @@ public:
     void WithdrawThrows(size_t count);
     int32_t SumThrows() const;
     int32_t CountRemovedSpecials() const;
+    // Special cards removed since the last recorded throw.
+    int32_t RunningThrow() const { return CountRemovedSpecials() - m_countedSpecials; }
     int32_t GetSpecialCount() const { return m_specialCount; }
     // The result word of the throws: 0 strike, 1 spare, 2 other.
     int32_t ThrowResult() const;

@@ -180,12 +180,15 @@ void gcCard::ApplyBack() {
 }
 
 void gcCard::StartHintSwing(float shift, float speed, float damping) {
-    if (m_view) m_view->StartHintSwing(shift, speed, damping);
+    // A card on its way somewhere does not shake: the swing would put it back where it began.
+    if (m_view && m_flights.empty()) m_view->StartHintSwing(shift, speed, damping);
 }
 
 // ---- Flights ----
 
 void gcCard::StartFlight(const gcFlyProperty& flight, gcCardCallback arrival) {
+    // The shake ends here, so that nothing moves the card back once it has landed.
+    if (m_view) m_view->StopHintSwing();
     gcFlight f;
     f.end = flight.End();
     f.time = flight.GetTime();

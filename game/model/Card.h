@@ -119,14 +119,15 @@ public:
     bool HitTest() const { return m_view && m_view->HitTest(); }
     void ApplySkin();
     void ApplyBack();
+    // The missed-move shake; nothing while the card has a flight (a flight ends the shake).
     void StartHintSwing(float shift, float speed, float damping);
     void SetView(std::unique_ptr<VICardView> view) { m_view = std::move(view); }
     VICardView* GetView() const { return m_view.get(); }
 
     // Flights.
-    // Appends a flight (the template's end, time and a random delay) with its arrival callback;
-    // the transform takes the template's start position and rotation; a flight without delay
-    // starts at once. The context's runner is told.
+    // Ends the shake, then appends a flight (the template's end, time and a random delay) with its
+    // arrival callback; the transform takes the template's start position and rotation; a flight
+    // without delay starts at once. The context's runner is told.
     void StartFlight(const gcFlyProperty& flight, gcCardCallback arrival);
     // Every waiting and running flight dropped with its callbacks.
     void ClearFlightCallbacks();

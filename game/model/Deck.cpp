@@ -20,9 +20,9 @@ gcDeck::~gcDeck() { Clear(); }
 
 // ---- Cards and values ----
 
-gcCard* gcDeck::NewCard() {
+gcCard* gcDeck::NewCard(int32_t fixedValue) {
     gcCard* card = new gcCard(this, m_context);
-    card->SetValue(NextValue());
+    card->SetValue(fixedValue != -1 ? fixedValue : NextValue());
     m_cards.push_back(card);
     m_idsChanged = true;
     return card;
@@ -41,7 +41,14 @@ void gcDeck::Clear() {
     m_byId.clear();
     for (gcCard* card : cards) delete card;
     m_valueQueue.clear();
+    m_reserved.clear();
     m_whitelist.clear();
+}
+
+void gcDeck::ReserveValues(const std::vector<int32_t>& fixedValues) {
+    for (int32_t v : fixedValues) {
+        if (v >= 0 && v < 52) m_reserved.push_back(v);
+    }
 }
 
 gcCard* gcDeck::FindCard(int32_t id) const {
@@ -61,6 +68,16 @@ bool gcDeck::FillValueQueue() {
 }
 
 int32_t gcDeck::NextValue() {
+    // A value a fixed card holds is passed over once; every pass takes one from the queue.
+    for (;;) {
+        const int32_t v = NextQueueValue();
+        const auto reserved = std::find(m_reserved.begin(), m_reserved.end(), v);
+        if (reserved == m_reserved.end()) return v;
+        m_reserved.erase(reserved);
+    }
+}
+
+int32_t gcDeck::NextQueueValue() {
     const bool refilled = FillValueQueue();
     if (m_context->chain) {
         const int32_t v = m_valueQueue.front();

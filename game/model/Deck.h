@@ -34,7 +34,12 @@ public:
     gcDeck& operator=(const gcDeck&) = delete;
 
     // Cards and values.
-    gcCard* NewCard();
+    // A new card with the next value of the dealing order, or with its fixed value (not -1), which
+    // takes nothing from the dealing order.
+    gcCard* NewCard(int32_t fixedValue = -1);
+    // The fixed values of the cards still to be made: each comes out of the dealing order once, so
+    // a deal from a full deck holds every value once. Emptied by Clear.
+    void ReserveValues(const std::vector<int32_t>& fixedValues);
     // Deletes every card after the clear hook has let go of them; empties the value queue, both
     // selections, the current card, the pending removals and the whitelist.
     void Clear();
@@ -95,12 +100,15 @@ private:
     void OnCardFacesChanged();
     void OnCardBackChanged();
     bool FillValueQueue();
+    // The dealing order: 0, 1, 2, ... (chain) or four of a rank at a time (pairs).
+    int32_t NextQueueValue();
     bool PassesWhitelist(const gcCard* card) const;
 
     gcGameContext* m_context;
     int32_t m_mode;
     std::deque<int32_t> m_valueQueue;
     int32_t m_dealStep = 13;                              // pairs dealing: the rank step within the queue
+    std::vector<int32_t> m_reserved;                      // fixed values the dealing order skips once
     std::vector<gcCard*> m_cards;                         // owned
     mutable std::unordered_map<int32_t, gcCard*> m_byId;  // first card per id, rebuilt when ids changed
     mutable bool m_idsChanged = false;

@@ -25,6 +25,7 @@ public:
     virtual bool HitTest() const { return false; }  // the pointer lies over the face base
     virtual void Update() {}                        // per frame: the swing animators
     virtual void StartHintSwing(float shift, float speed, float damping) {}
+    virtual void StopHintSwing() {}  // any swing ends, the card back where it began
 };
 
 // A pile's back sprite.

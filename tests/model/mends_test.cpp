@@ -394,3 +394,36 @@ TEST(MendTest, CountersHoldAtTheIntLimits) {
 }
 
 }  // namespace
+
+// A level of one full deck that fixes some values (shipped Pack01 level 1: two aces on the board)
+// deals every value once, in both rule sets and after a restart; the fixed values come out of the
+// dealing order, also when the stock fixes them.
+TEST(MendTest, AFullDeckWithFixedValuesDealsEachCardOnce) {
+    std::vector<int32_t> all(52);
+    for (int32_t v = 0; v < 52; ++v) all[size_t(v)] = v;
+    for (const bool chain : {false, true}) {
+        SCOPED_TRACE(chain ? "chain" : "pairs");
+        Table t(chain);
+        ASSERT_TRUE(t.StartFile(modeltest::ShippedPath("Pack01/level_01.xml"))) << t.board->GetLoadError();
+        t.Settle();
+        for (int deal = 0; deal < 2; ++deal) {
+            std::vector<int32_t> values = t.Values();
+            ASSERT_EQ(values.size(), 52u);
+            EXPECT_EQ(t.Card(13)->GetValue(), 12);
+            EXPECT_EQ(t.Card(14)->GetValue(), 38);
+            std::sort(values.begin(), values.end());
+            EXPECT_EQ(values, all) << "deal " << deal;
+            ASSERT_TRUE(t.board->Restart());
+            t.Settle();
+        }
+    }
+    // Fixed stock values too: 4 board cards and a stock of 48 fixing two values.
+    Table t(false);
+    std::string cards;
+    for (int i = 1; i <= 4; ++i) cards += "<card id=\"" + std::to_string(i) + "\" assignedValue=\"-1\"/>";
+    ASSERT_TRUE(t.StartText(Cards("numberOfCardsInStockPile=\"48\" deck=\"0 51\"", cards)));
+    t.Settle();
+    std::vector<int32_t> values = t.Values();
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, all);
+}

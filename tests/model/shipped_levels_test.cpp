@@ -303,31 +303,45 @@ TEST_P(ShippedLevel, CoveringHasNoCycle) {
 }
 
 TEST_P(ShippedLevel, ValuesKeepPairsComplete) {
+    // Every card's value as the pairs deal gives it: the fixed ones (board, then the stock's
+    // "deck"), and the others from the dealing order with each fixed value passed over once.
     std::array<int, 13> fixedRanks{}, dealtRanks{};
-    for (size_t i = 0; i < level_.cards.size(); ++i) {
-        const Card& c = level_.cards[i];
+    std::vector<int> fixed;
+    for (const Card& c : level_.cards) {
         EXPECT_GE(c.value, -1) << Where(c);
         EXPECT_LE(c.value, 51) << Where(c);
-        if (c.value < -1 || c.value > 51) continue;
-        if (c.value >= 0) ++fixedRanks[c.value % 13];
-        ++dealtRanks[(c.value >= 0 ? c.value : PairsDealtValue(static_cast<int>(i))) % 13];
+        if (c.value >= 0 && c.value <= 51) fixed.push_back(c.value);
     }
     EXPECT_LE(static_cast<int>(level_.deck.size()), level_.stock) << level_.path << ": deck longer than the stock";
-    for (int k = 0; k < level_.stock; ++k) {
-        const int position = static_cast<int>(level_.cards.size()) + k;
-        int v = PairsDealtValue(position);
-        if (k < static_cast<int>(level_.deck.size())) {
-            EXPECT_GE(level_.deck[k], 0) << level_.path << ": deck value " << k;
-            EXPECT_LE(level_.deck[k], 51) << level_.path << ": deck value " << k;
-            v = level_.deck[k];
-            if (v < 0 || v > 51) continue;
-            ++fixedRanks[v % 13];
-        }
-        ++dealtRanks[v % 13];
+    for (int k = 0; k < level_.stock && k < static_cast<int>(level_.deck.size()); ++k) {
+        EXPECT_GE(level_.deck[k], 0) << level_.path << ": deck value " << k;
+        EXPECT_LE(level_.deck[k], 51) << level_.path << ": deck value " << k;
+        if (level_.deck[k] >= 0 && level_.deck[k] <= 51) fixed.push_back(level_.deck[k]);
     }
+    std::vector<int> skip = fixed;
+    std::vector<int> values;
+    int position = 0;
+    auto dealt = [&] {
+        for (;;) {
+            const int v = PairsDealtValue(position++);
+            const auto it = std::find(skip.begin(), skip.end(), v);
+            if (it == skip.end()) return v;
+            skip.erase(it);
+        }
+    };
+    for (const Card& c : level_.cards) values.push_back(c.value >= 0 ? c.value : dealt());
+    for (int k = 0; k < level_.stock; ++k)
+        values.push_back(k < static_cast<int>(level_.deck.size()) ? level_.deck[k] : dealt());
+    for (int v : fixed) ++fixedRanks[v % 13];
+    for (int v : values) ++dealtRanks[((v % 52) + 52) % 13];
     for (int r = 0; r < 13; ++r) {
         EXPECT_EQ(fixedRanks[r] % 2, 0) << level_.path << ": fixed values leave rank " << r << " odd";
         EXPECT_EQ(dealtRanks[r] % 2, 0) << level_.path << ": the pairs deal leaves rank " << r << " odd";
+    }
+    // Each full deck of the deal holds every value once (a level of 52 cards: each card once).
+    if (values.size() <= 52) {
+        const std::set<int> distinct(values.begin(), values.end());
+        EXPECT_EQ(distinct.size(), values.size()) << level_.path << ": a value is dealt twice";
     }
 }
 

@@ -21,6 +21,7 @@
 #include "game_driver.h"
 #include "gameplay/Gameplay.h"
 #include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Label.h"
 #include "gui/widgets/Pages.h"
 #include "gui/windows/WindowManager.h"
 #include "platform/MessageSink.h"
@@ -61,6 +62,12 @@ TEST(Playthrough, LevelByPathIsWonByClickingTheSolversLine) {
                           playthrough::BoardPlayer board(d);
                           board.WaitUntilSettled();
                           d.Shot("level");
+                          // The top strip names the level by its own number.
+                          VCWindow* top =
+                              gcGameGlobals::GetGame()->GetGameplay()->GetHudManager()->FindLoaded("HUD_top");
+                          auto* name = top ? dynamic_cast<VNT::VC_GUI_WLABEL*>(top->GetGui()->FindById(2)) : nullptr;
+                          d.Expect(name && name->GetText() == "Level 2",
+                                   "the top strip reads \"" + (name ? name->GetText() : std::string("?")) + "\"");
                           board.PlayToWin(false);
                           d.Seconds(3);
                           d.Shot("won");

@@ -427,13 +427,14 @@ Image Pin(int w, int h, const RGBA& body) {
     return img;
 }
 
-// Frame n shows n of ten pins knocked (gold), the rest standing (white).
+// Frame n shows n of ten pins knocked (gold), the rest standing (white), in a column from the
+// bottom up; one frame per column of the strip.
 Image PinBar(int pw, int ph, int frames) {
-    Image strip(pw * 10, ph * frames);
+    Image strip(pw * frames, ph * 10);
     const Image standing = Pin(pw, ph, pal::kIvory);
     const Image down = Pin(pw, ph, pal::kGold);
     for (int f = 0; f < frames; ++f)
-        for (int i = 0; i < 10; ++i) strip.Draw(i < f ? down : standing, i * pw, f * ph, i < f ? 1.f : 0.45f);
+        for (int i = 0; i < 10; ++i) strip.Draw(i < f ? down : standing, f * pw, (9 - i) * ph, i < f ? 1.f : 0.45f);
     return strip;
 }
 
@@ -476,7 +477,7 @@ void MakeHud(Catalog& out) {
     out.Add(kGuiDir + "hud_pulse.png", Pulse(64, 6));
     out.Add(kGuiDir + "hud_pin.png", Pin(28, 48, pal::kIvory));
     out.Add(kGuiDir + "hud_pin_bar.png", PinBar(16, 28, 11));
-    out.Add(kGuiDir + "hud_win.png", WinBurst(96));
+    out.Add(kGuiDir + "hud_win.png", WinBurst(60));
     out.Add(kGuiDir + "hud_spark.png", Spark(24));
 }
 

@@ -282,12 +282,15 @@ void VCWindowManager::Draw() {
     for (size_t i = m_visible.size(); i > 0; --i) m_visible[i - 1]->Draw();
 }
 
-bool VCWindowManager::OnKeyDown(uint32_t key) {
+bool VCWindowManager::OnKeyDown(uint32_t key, bool* byControl) {
     ++m_iterating;
     bool taken = false;
+    if (byControl) *byControl = false;
     for (size_t i = 0; i < m_visible.size(); ++i) {
         VCWindow* window = m_visible[i];
-        if (window->OnKeyDown(key).Taken() || window->IsModal()) {
+        const VS_KEY_RESULT result = window->OnKeyDown(key);
+        if (result.Taken() || window->IsModal()) {
+            if (byControl) *byControl = result.HasEvent();
             taken = true;
             break;
         }

@@ -81,7 +81,10 @@ public:
     // ---- per frame ----
     void Update();
     void Draw();
-    bool OnKeyDown(uint32_t key);
+    bool OnKeyDown(uint32_t key) { return OnKeyDown(key, nullptr); }
+    // byControl: set to whether a control of a window took the press (not a window that refused it
+    // while animating, nor a modal window stopping it).
+    bool OnKeyDown(uint32_t key, bool* byControl);
     bool OnKeyUp(uint32_t key);
     bool IsPointerOverGui();
 

@@ -418,6 +418,29 @@ TEST_F(PairsLevelTest, NoCurrentPlayerPlaysWithLevelValuesOnly) {
     EXPECT_EQ(Count("finish"), 1);
 }
 
+// Without a current player the stock still has the slots a new profile starts with: takes deal,
+// the passes run out and the level ends.
+TEST_F(PairsLevelTest, NoCurrentPlayerTakesFromTheStockUntilTheLevelEnds) {
+    Stop();
+    Start("standard", "controller_settings.xml", kStrings, false);
+    ASSERT_TRUE(Load("play_pairs.xml"));
+    EXPECT_EQ(Board().GetAddDeck().SlotCount(), 2u);
+    for (int i = 0; i < 12 && !gameplay->IsLevelOver(); ++i) Command("level_take_from_add_deck");
+    EXPECT_TRUE(gameplay->IsLevelOver());
+    EXPECT_EQ(Board().Throws(), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(Count("finish"), 1);
+}
+
+// A level started by its path, with no level of a pack current, shows the number it carries.
+TEST_F(PairsLevelTest, ALevelStartedByItsPathShowsItsOwnNumber) {
+    gcGameGlobals::GetPackManager()->SetCurrentLevelIndex(-1);
+    ASSERT_TRUE(Load("ship_level_04.xml"));
+    EXPECT_EQ(Text("name_level"), "Level 4");
+    gcGameGlobals::GetPackManager()->SetCurrentLevelIndex(6);
+    ASSERT_TRUE(Load("ship_level_04.xml"));
+    EXPECT_EQ(Text("name_level"), "Level 7") << "a pack's level shows its place in the pack";
+}
+
 // ---------------------------------------------------------------- bonuses
 
 class BonusLevelTest : public LevelDriver {};

@@ -173,7 +173,7 @@ class HudShippedTest : public HudTest {
 protected:
     // The game with the shipped HUD: descriptions, pictures, fonts and effects copied from the
     // build's data tree; the gameplay rebuilt so it loads the edition's list.
-    void StartShipped(const std::string& edition) {
+    void StartShipped(const std::string& edition, std::string list = "") {
         const fs::path from = fs::path(SOLITAIRE_RESOURCES_DIR);
         const fs::path to = scratch.Path();
         for (const char* folder :
@@ -200,7 +200,7 @@ protected:
         ASSERT_TRUE(strings.load_file((from / "data/en/strings.xml").c_str()));
         gcGameGlobals::GetLocalization()->LoadXml(&strings);
 
-        const std::string list = edition == "bowling" ? "gameplay_windows_bowling.xml" : "gameplay_windows.xml";
+        if (list.empty()) list = edition == "bowling" ? "gameplay_windows_bowling.xml" : "gameplay_windows.xml";
         fs::copy_file(to / "data/share/main/other" / list, to / "gameplay_windows.xml",
                       fs::copy_options::overwrite_existing);
         log.gameplay = nullptr;

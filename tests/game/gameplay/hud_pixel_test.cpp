@@ -117,17 +117,17 @@ TEST_F(HudPixelTest, ShippedHudShowsItsStateOnScreen) {
     ShowShippedHud("standard");
     const Shot first = Draw();
 
-    // Undo: a 72 × 72 face of five frames around (968, 690); frame 0 enabled, frame 4 disabled.
+    // Undo: a 72 × 72 face of five frames around (988, 700); frame 0 enabled, frame 4 disabled.
     const VNT::VCImage undo = Art("button_undo.png");
     ASSERT_EQ(undo.width, 5 * 72);
     const int faceX = 36 - 20, faceY = 36;
     ASSERT_FALSE(Near(Expected(undo, faceX, faceY), Expected(undo, 4 * 72 + faceX, faceY)));
     SetCounter("player_undo_amount", 1);
-    EXPECT_TRUE(Near(Draw().At(968 - 20, 690), Expected(undo, faceX, faceY)));
+    EXPECT_TRUE(Near(Draw().At(988 - 20, 700), Expected(undo, faceX, faceY)));
     SetCounter("player_undo_amount", 0);
-    EXPECT_TRUE(Near(Draw().At(968 - 20, 690), Expected(undo, 4 * 72 + faceX, faceY)));
+    EXPECT_TRUE(Near(Draw().At(988 - 20, 700), Expected(undo, 4 * 72 + faceX, faceY)));
 
-    // Multiplier bar: ten frames stacked, top-left at (60, 726); 0.55 shows frame 5.
+    // Multiplier bar: ten frames stacked, top-left at (20, 730); 0.55 shows frame 5.
     const VNT::VCImage bar = Art("hud_multiplier_bar.png");
     const int frameHeight = bar.height / 10;
     SetLevelFloat("multipler_percent", 0.55f);
@@ -139,7 +139,7 @@ TEST_F(HudPixelTest, ShippedHudShowsItsStateOnScreen) {
     for (int x = 1; x + 1 < bar.width; ++x) {
         const Texel five = texel(5, x);
         if (!Near(five, texel(5, x - 1)) || !Near(five, texel(5, x + 1))) continue;
-        EXPECT_TRUE(Near(multiplied.At(60 + x, 726 + row), five)) << "bar column " << x;
+        EXPECT_TRUE(Near(multiplied.At(20 + x, 730 + row), five)) << "bar column " << x;
         lit += Near(five, texel(4, x)) ? 0 : 1;
         dark += Near(five, texel(6, x)) ? 0 : 1;
     }
@@ -169,7 +169,7 @@ TEST_F(HudPixelTest, ShippedHudShowsItsStateOnScreen) {
     EXPECT_EQ(after.Differing(before, 90, 80, 200, 130), 0) << "the gain's label hidden again";
 }
 
-TEST_F(HudPixelTest, BowlingPanelPrintsEachThrowBesideItsPin) {
+TEST_F(HudPixelTest, BowlingPanelPrintsEachThrowOnItsPin) {
     ShowShippedHud("bowling");
     Dispatcher().Post(EV_LEVEL_STARTED, false);
     const Shot start = Draw();
@@ -179,19 +179,19 @@ TEST_F(HudPixelTest, BowlingPanelPrintsEachThrowBesideItsPin) {
     Dispatcher().FireCardPair(EV_PAIR_REMOVED, false, NewCard(true), NewCard(false));
     const Shot thrown = Draw();
     Save(thrown, "hud_screenshot_bowling.png");
-    // Numbers in the style's ivory right of the pin, whose right edge is at (52, 380), and one
-    // shift of 64 below: "0" at the start, then "6" and "1"; nothing of them over the pins.
-    auto ivory = [](const Shot& shot, int x0, int y0, int x1, int y1) {
+    // Numbers in the style's dark brown on the pins, the first centred at (20, 500) and one shift of
+    // 64 below: "0" at the start, then "6" and "1".
+    auto brown = [](const Shot& shot, int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += Near(shot.At(x, y), Texel{{0xFB, 0xF7, 0xEE}}) ? 1 : 0;
+            for (int x = x0; x < x1; ++x) n += Near(shot.At(x, y), Texel{{0x2A, 0x1F, 0x14}}) ? 1 : 0;
         return n;
     };
-    EXPECT_GT(ivory(start, 53, 366, 80, 394), 10) << "0";
-    EXPECT_EQ(ivory(start, 53, 430, 80, 458), 0) << "no second throw yet";
-    EXPECT_GT(thrown.Differing(start, 53, 366, 80, 394), 10) << "0 became 6";
-    EXPECT_GT(ivory(thrown, 53, 430, 80, 458), 10) << "1";
-    EXPECT_EQ(thrown.Differing(start, 24, 356, 52, 404), 0) << "the first pin untouched";
+    EXPECT_GT(brown(start, 6, 486, 34, 514), 10) << "0";
+    EXPECT_EQ(brown(start, 6, 550, 34, 578), 0) << "no second throw yet";
+    EXPECT_GT(thrown.Differing(start, 6, 486, 34, 514), 10) << "0 became 6";
+    EXPECT_GT(brown(thrown, 6, 550, 34, 578), 10) << "1";
+    EXPECT_GT(start.Differing(thrown, 6, 190, 24, 450), 10) << "the pin bar shows the pins down";
 }
 
 }  // namespace

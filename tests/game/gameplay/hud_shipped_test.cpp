@@ -8,6 +8,14 @@
 #include "gui/particles/ParticleLibrary.h"
 #include "gui/widgets/Button.h"
 #include "render/FontRegistry.h"
+#include "render/TextMesh.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace hudtest {
 namespace {
@@ -140,6 +148,326 @@ TEST_F(HudShippedTest, DestroyingTheHudMidEffectsLeavesNoListener) {
     SetCounter("player_money", 500);
     Dispatcher().Post(EV_LEVEL_STARTED, false);
     Dispatcher().FireUnsigned(EV_ADD_MONEY, false, 5);
+}
+
+// A press taken by a HUD button over a card goes no further: the joker is armed, and the card
+// under the button is not picked by the same press.
+TEST_F(HudShippedTest, APressTakenByTheHudDoesNotReachTheCardUnderIt) {
+    StartShipped("standard");
+    ASSERT_TRUE(Load("play_pairs.xml"));
+    SetCounter("player_joker_amount", 1);
+    Tick(1.0f / 60.0f, 40);
+    auto* buttons = Find<gcHUD_Base>("HUD_buttons");
+    ASSERT_NE(buttons, nullptr);
+    VNT::VC_GUI_OBJECT* joker = buttons->GetGui()->FindById(2);
+    ASSERT_TRUE(joker && joker->IsEnabled());
+    VS_TRANSFORM3 world;
+    joker->GetTransform()->ComposeWorld(world);
+    gcCard* card = Card(1);
+    ASSERT_TRUE(card && card->IsFree());
+    card->SetPosition(VS_POINTf(world.position.x, world.position.y));
+    input.mousePosition = VS_POINTi{int32_t(world.position.x), int32_t(world.position.y)};
+    gameplay->OnPointerMove();
+    ASSERT_TRUE(card->State().hover);
+    input.keyStates[1] = VCInput::kPressed;
+    gameplay->OnPointerDown(1);
+    EXPECT_EQ(Deck().GetFirstSelected(), nullptr) << "the card under the button was picked by the same press";
+    input.keyStates[1] = VCInput::kReleased;
+    gameplay->OnPointerUp(1);
+    input.keyStates[1] = VCInput::kUp;
+    Settle();
+    EXPECT_EQ(commands, std::vector<std::string>{"level_use_joker"});
+    EXPECT_TRUE(gameplay->IsJokerArmed());
+    EXPECT_FALSE(card->IsJoker());
+}
+
+// The bowling panel shows the board's throws: undoing the take that ended a throw takes the throw
+// back from the panel as from the board.
+TEST_F(HudShippedTest, BowlingPanelFollowsTheBoardThroughAnUndoneThrow) {
+    StartShipped("bowling");
+    ASSERT_TRUE(Load("play_bowling_frame3_2pass.xml"));
+    auto* pins = Find<gcHUD_LevelProgress_Bowling>("HUD_bowling");
+    ASSERT_NE(pins, nullptr);
+    ClickId(1);
+    ClickId(2);
+    for (int i = 0; i < 3; ++i) Command("level_take_from_add_deck");  // 2, 2, then the empty stock
+    Frame();
+    ASSERT_EQ(Board().Throws(), std::vector<int32_t>{2});
+    EXPECT_EQ(pins->GetThrows(), (std::vector<int32_t>{2, 0}));
+    SetCounter("player_undo_amount", 1);
+    Command("level_undo");
+    Frame();
+    ASSERT_TRUE(Board().Throws().empty());
+    EXPECT_EQ(pins->GetThrows(), std::vector<int32_t>{2});
+    ClickId(3);
+    ClickId(4);
+    Frame();
+    EXPECT_EQ(pins->GetThrows(), std::vector<int32_t>{4}) << "one throw of 4, as the board has it";
+    ASSERT_NE(pins->GetPinBar(), nullptr);
+    EXPECT_EQ(pins->GetPinBar()->GetFrame(), 4);
+}
+
+// ---- the HUD beside the cards of every shipped level ----
+
+struct Box {
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    bool Empty() const { return right <= left || bottom <= top; }
+    void Add(float x, float y) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    bool Contains(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The screen box where the pointer's own hit test finds the widget: its local box (0 .. width,
+// 0 .. height) taken back through the affine map the hit test uses.
+Box HitBox(const VNT::VC_GUI_OBJECT* widget) {
+    Box box;
+    const float w = widget->GetWidth(), h = widget->GetHeight();
+    if (w <= 0.0f || h <= 0.0f) return box;
+    auto local = [&](float x, float y) {
+        widget->GetTransform()->WorldToLocal(x, y);
+        return std::array<float, 2>{x, y};
+    };
+    const auto o = local(0, 0), ex = local(1, 0), ey = local(0, 1);
+    const float a = ex[0] - o[0], b = ey[0] - o[0], c = ex[1] - o[1], d = ey[1] - o[1];
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-9f) return box;
+    for (const auto& [lx, ly] : std::array<std::array<float, 2>, 4>{{{0, 0}, {w, 0}, {0, h}, {w, h}}}) {
+        const float u = lx - o[0], v = ly - o[1];
+        box.Add((d * u - b * v) / det, (-c * u + a * v) / det);
+    }
+    return box;
+}
+
+// The ink of a label's text as its own text mesh lays it out.
+Box InkBox(VNT::VC_GUI_WLABEL* label) {
+    Box box;
+    const std::u16string& text = label->GetTextW();
+    if (text.empty()) return box;
+    VCTextMesh& mesh = label->GetTextMesh();
+    std::u16string escaped;
+    for (char16_t c : text) escaped += c == u'%' ? u"%%" : std::u16string(1, c);
+    mesh.Reserve(int(escaped.size()) + 1);
+    mesh.Printf(0.0f, 0.0f, escaped);
+    VS_TRANSFORM3 world;
+    label->GetTransform()->ComposeWorld(world);
+    const std::vector<VS_VERTEX>& vertices = mesh.GetVertices();
+    for (int i = 0; i < mesh.GetLastQuadCount() * 4; ++i)
+        box.Add(world.position.x + vertices[size_t(i)].x * world.scale.x,
+                world.position.y + vertices[size_t(i)].y * world.scale.y);
+    return box;
+}
+
+// A card's face as the board lays it: a rectangle turned about its centre.
+struct Quad {
+    std::array<std::array<float, 2>, 4> p;
+    std::string what;
+};
+
+Quad CardQuad(float cx, float cy, float degrees, float w, float h, std::string what) {
+    const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+    Quad q{{}, std::move(what)};
+    const float u[4] = {-w / 2, w / 2, w / 2, -w / 2}, v[4] = {-h / 2, -h / 2, h / 2, h / 2};
+    for (int i = 0; i < 4; ++i) q.p[size_t(i)] = {cx + u[i] * c - v[i] * s, cy + u[i] * s + v[i] * c};
+    return q;
+}
+
+// Separating axes of a screen box and a turned rectangle; touching edges do not overlap.
+bool Overlaps(const Box& box, const Quad& q) {
+    const std::array<std::array<float, 2>, 4> b = {
+        {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}}};
+    auto separated = [](const auto& a, const auto& c, float ax, float ay) {
+        float minA = 1e9f, maxA = -1e9f, minC = 1e9f, maxC = -1e9f;
+        for (const auto& p : a)
+            minA = std::min(minA, p[0] * ax + p[1] * ay), maxA = std::max(maxA, p[0] * ax + p[1] * ay);
+        for (const auto& p : c)
+            minC = std::min(minC, p[0] * ax + p[1] * ay), maxC = std::max(maxC, p[0] * ax + p[1] * ay);
+        return maxA <= minC + 0.5f || maxC <= minA + 0.5f;
+    };
+    if (separated(b, q.p, 1, 0) || separated(b, q.p, 0, 1)) return false;
+    for (int i = 0; i < 2; ++i) {
+        const float ex = q.p[size_t(i + 1)][0] - q.p[size_t(i)][0], ey = q.p[size_t(i + 1)][1] - q.p[size_t(i)][1];
+        if (separated(b, q.p, -ey, ex)) return false;
+    }
+    return true;
+}
+
+std::string SourcePath(const std::string& rel) { return std::string(SOLITAIRE_SOURCE_DIR) + "/" + rel; }
+
+// The shipped levels: PackNN folders of the data tree, or of the zip the build packs.
+std::vector<std::string> ShippedLevelFiles() {
+    std::vector<std::string> files;
+    for (int pack = 1;; ++pack) {
+        bool found = false;
+        for (const char* root : {"Resources", "tools/datagen"}) {
+            char first[96];
+            std::snprintf(first, sizeof first, "%s/Pack%02d/level_01.xml", root, pack);
+            if (!fs::exists(SourcePath(first))) continue;
+            found = true;
+            for (int n = 1; n <= 10; ++n) {
+                char name[96];
+                std::snprintf(name, sizeof name, "%s/Pack%02d/level_%02d.xml", root, pack, n);
+                files.push_back(SourcePath(name));
+            }
+        }
+        if (!found) break;
+    }
+    return files;
+}
+
+// Width and height of a built PNG.
+std::pair<float, float> PngSize(const std::string& rel) {
+    std::ifstream in(std::string(SOLITAIRE_RESOURCES_DIR) + "/" + rel, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), 24);
+    auto be = [&](int at) {
+        return float(uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3]);
+    };
+    return {be(16), be(20)};
+}
+
+// Edition name -> its HUD list file and whether it plays chain rules, from the editions' source.
+struct EditionHud {
+    std::string edition, list;
+    bool chain = false;
+};
+
+std::vector<EditionHud> ShippedEditionHuds() {
+    std::vector<EditionHud> out;
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(SourcePath("tools/datagen/editions.xml").c_str()));
+    const pugi::xml_node root = doc.child("plist").child("dict");
+    for (pugi::xml_node key = root.child("key"); key; key = key.next_sibling("key")) {
+        const pugi::xml_node dict = key.next_sibling();
+        if (std::string(dict.name()) != "dict") continue;
+        EditionHud e;
+        e.edition = key.text().get();
+        for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
+            const std::string name = k.text().get();
+            const pugi::xml_node value = k.next_sibling();
+            if (name == "gameplay_windows") {
+                const std::string text = value.text().get();
+                e.list = text.substr(text.rfind(' ') + 1);
+            }
+            if (name == "chain") e.chain = std::string(value.name()) == "true";
+        }
+        if (!e.list.empty()) out.push_back(e);
+    }
+    return out;
+}
+
+// Where the cards of every shipped level, the stock and each reserve slot lie on the screen.
+std::vector<Quad> ShippedCardPlaces(bool chain) {
+    std::vector<Quad> places;
+    const auto [atlasW, atlasH] = PngSize("data/share/image/cards/cards_classic.png");
+    const auto [largeW, largeH] = PngSize("data/share/image/cards/cards_large.png");
+    const float cardW = std::max(atlasW, largeW) / 13.0f, cardH = std::max(atlasH, largeH) / 6.0f;
+    pugi::xml_document settings;
+    EXPECT_TRUE(settings.load_file(SourcePath("Resources/data/share/main/other/gameplay_settings.xml").c_str()));
+    const pugi::xml_node root = settings.document_element();
+    float bx = 0, by = 0;
+    std::istringstream(root.child("gameprocess").child_value("transform")) >> bx >> by;
+    for (const std::string& file : ShippedLevelFiles()) {
+        pugi::xml_document level;
+        EXPECT_TRUE(level.load_file(file.c_str())) << file;
+        const std::string name = file.substr(file.find("Pack"));
+        for (pugi::xml_node card : level.child("level").children("card"))
+            places.push_back(CardQuad(bx + card.attribute("x").as_float(), by + card.attribute("y").as_float(),
+                                      card.attribute("angle").as_float(), cardW, cardH,
+                                      name + " card " + card.attribute("id").value()));
+    }
+    // The row of stock and slots, laid out as the stock lays it for each slot count a player can have.
+    const pugi::xml_node property = root.child("cards_deck").child("property");
+    float cx = 0, cy = 0, sx = 0, sy = 0, dx = 0, dy = 0;
+    std::istringstream(property.attribute("pos").value()) >> cx >> cy;
+    std::istringstream(property.attribute("offset_slots").value()) >> sx >> sy;
+    std::istringstream(property.attribute("offset_between_slots").value()) >> dx >> dy;
+    int most = 1;
+    pugi::xml_document shop;
+    EXPECT_TRUE(shop.load_file(SourcePath("Resources/data/share/main/other/shop_items.xml").c_str()));
+    for (pugi::xpath_node item : shop.select_nodes("//item[@name='player_slots_amount']"))
+        most = std::max(most, item.node().attribute("value").as_int());
+    for (int n = chain ? 1 : 2; n <= (chain ? 1 : most); ++n) {
+        const float stockX = cx - (dx * float(n) + sx) / 2, stockY = cy - (dy * float(n) + sy) / 2;
+        places.push_back(CardQuad(stockX, stockY, 0, cardW, cardH, "the stock with " + std::to_string(n) + " slots"));
+        for (int i = 1; i <= n; ++i)
+            places.push_back(CardQuad(stockX + sx + dx * float(i), stockY + sy + dy * float(i), 0, cardW, cardH,
+                                      "slot " + std::to_string(i) + " of " + std::to_string(n)));
+    }
+    return places;
+}
+
+template <class F>
+void ForEachWidget(VNT::VC_GUI_OBJECT* widget, const F& f) {
+    if (!widget) return;
+    f(widget);
+    for (VNT::VC_GUI_OBJECT* child : widget->GetChildren()) ForEachWidget(child, f);
+}
+
+// Every control of every HUD window (shown or not: each shows by the counters' rules), in each
+// edition's HUD, lies clear of every card place of every shipped level: of the cards, of the
+// stock and of the reserve slots. The logical screen is 1024 x 768 in every screen mode.
+TEST_F(HudShippedTest, NoHudControlLiesOverTheCardsOfAnyShippedLevel) {
+    std::vector<std::string> overlaps;
+    for (const EditionHud& e : ShippedEditionHuds()) {
+        SCOPED_TRACE(e.edition);
+        const std::string played = e.chain                                       ? "chain"
+                                   : e.list.find("bowling") != std::string::npos ? "bowling"
+                                                                                 : "standard";
+        StartShipped(played, e.list);
+        // The joker's "+" and its price show when the player has no joker.
+        SetCounter("player_joker_amount", 0);
+        ShowAll();
+        Tick(0.1f, 10);
+        const std::vector<Quad> places = ShippedCardPlaces(e.chain);
+        for (VCWindow* window : Hud()->LoadedWindowList()) {
+            auto check = [&](const Box& box, int32_t id) {
+                for (const Quad& place : places) {
+                    if (Overlaps(box, place))
+                        overlaps.push_back(e.edition + ": " + window->GetName() + " control " + std::to_string(id) +
+                                           " over " + place.what);
+                }
+            };
+            ForEachWidget(window->GetGui()->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
+                auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(widget);
+                const Box box = label ? InkBox(label) : HitBox(widget);
+                if (!box.Empty()) check(box, widget->GetId());
+            });
+            // The bowling panel draws its pin once per throw slot, each a shift further.
+            if (auto* bowling = dynamic_cast<gcHUD_LevelProgress_Bowling*>(window); bowling && bowling->GetPinImage()) {
+                const Box pin = HitBox(bowling->GetPinImage());
+                const VS_POINTf shift = bowling->GetScoreShift();
+                for (uint32_t i = 1; i < bowling->GetSlotsToDraw() && !pin.Empty(); ++i)
+                    check({pin.left + shift.x * float(i), pin.top + shift.y * float(i), pin.right + shift.x * float(i),
+                           pin.bottom + shift.y * float(i)},
+                          bowling->GetPinImage()->GetId());
+            }
+        }
+        TearDown();
+        SetUp();
+    }
+    ASSERT_TRUE(overlaps.empty()) << overlaps.size() << " overlaps, first: " << overlaps.front()
+                                  << (overlaps.size() > 1 ? "; last: " + overlaps.back() : "");
+}
+
+// The bonus bar's win effect starts where the bar is drawn.
+TEST_F(HudShippedTest, BonusWinEffectStartsOnTheBonusBar) {
+    StartShipped("standard");
+    ShowAll();
+    Tick(0.1f, 10);
+    auto* bonus = Find<gcHUD_LevelProgress_Bonus>("HUD_bonus");
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_NE(bonus->GetBar(), nullptr);
+    const Box bar = HitBox(bonus->GetBar());
+    ASSERT_FALSE(bar.Empty());
+    VCParticles* effect = gcGameGlobals::GetParticleLibrary()->Get("hud_bonus_win");
+    ASSERT_NE(effect, nullptr);
+    const VS_POINTf at = effect->GetPosition();
+    EXPECT_TRUE(bar.Contains(at.x, at.y)) << "the effect starts at " << at.x << " " << at.y << ", the bar spans "
+                                          << bar.left << " " << bar.top << " to " << bar.right << " " << bar.bottom;
 }
 
 }  // namespace
