@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/InstanceLock.h"
 #include "platform/MessageSink.h"
 
 namespace gametest {
@@ -57,6 +58,13 @@ inline std::vector<std::string> Names(const fs::path& folder) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a run wrote to the user folder: its names but the running copy's own lock file.
+inline std::vector<std::string> WrittenNames(const fs::path& folder) {
+    std::vector<std::string> names = Names(folder);
+    std::erase(names, std::string(kInstanceLockName) + ".lock");
     return names;
 }
 

@@ -102,7 +102,7 @@ TEST_P(StartFailures, MessageAndNothingWritten) {
     EXPECT_EQ(log.Messages()[0].first, "Error");
     EXPECT_EQ(log.Messages()[0].second, c.text);
     EXPECT_TRUE(gametest::Names(env.user.Path()).empty() ||
-                gametest::Names(env.UserFolder()).empty());  // no file written
+                gametest::WrittenNames(env.UserFolder()).empty());  // no file written
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -58,7 +58,7 @@ TEST_F(GameTest, TemplateThatFailsToReadFailsTheLoadWritingNothing) {
     EXPECT_EQ(Game().GetLoadFailure(), "data/share/main/other player_template.xml");
     EXPECT_EQ(gcGameGlobals::GetCurrentPlayer(), nullptr);
     WaitForWrites();
-    EXPECT_TRUE(gametest::Names(env.UserFolder()).empty());
+    EXPECT_TRUE(gametest::WrittenNames(env.UserFolder()).empty());
 }
 
 TEST_F(GameTest, CreateAndSwitchPlayers) {

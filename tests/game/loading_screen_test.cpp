@@ -242,7 +242,7 @@ TEST_F(LoadingScreenThreadTest, FailedJobEndsTheLoopWithoutTheSwitch) {
     EXPECT_EQ(log.Messages()[0].first, "Error");
     EXPECT_EQ(log.Messages()[0].second,
               "Failed to start game (cannot load \"data/share/main/other player_template.xml\").");
-    EXPECT_TRUE(gametest::Names(env.UserFolder()).empty());  // nothing written
+    EXPECT_TRUE(gametest::WrittenNames(env.UserFolder()).empty());  // nothing written
 }
 
 }  // namespace
