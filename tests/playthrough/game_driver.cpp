@@ -349,8 +349,11 @@ int GameDriver::Run(const fs::path& startFolder, Script script, const fs::path& 
         driver.m_shotCount = int(gShots.size());
         driver.m_haveShot = !gShots.empty() && ReadPng(gShots.back(), driver.m_previousShot);
     } else if (!gShotFolder.empty()) {
-        fs::remove_all(gShotFolder);
+        // The last run's shots go; folders inside belong to other walks, running at the same time.
         fs::create_directories(gShotFolder);
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(gShotFolder, ignored))
+            if (entry.is_regular_file(ignored)) fs::remove(entry.path(), ignored);
     }
     gStep = &step;
     gDriver = &driver;
