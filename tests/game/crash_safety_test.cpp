@@ -44,14 +44,21 @@ void KillTrials(const std::vector<SavedFile>& files) {
     const unsigned seed = std::random_device{}();
     std::cout << "kill trials seed " << seed << "\n";
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayUs(0, 3000);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
     gametest::MessageLog log;
     std::vector<int> found(files.size(), 0);
     for (int trial = 0; trial < kTrials; ++trial) {
+        // The kill's moment counts from the child's start of saving, however long the fork took,
+        // and spans several saves of a sanitized build.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(ready[0]);
             gcSaveWriter writer;
+            const char go = 1;
+            if (::write(ready[1], &go, 1) != 1) ::_exit(1);
             for (;;) {
                 for (const SavedFile& f : files) writer.Save(f.path, f.a);
                 writer.Wait();
@@ -59,7 +66,11 @@ void KillTrials(const std::vector<SavedFile>& files) {
                 writer.Wait();
             }
         }
-        ::usleep(static_cast<useconds_t>(delayUs(random)));
+        ::close(ready[1]);
+        char go = 0;
+        const bool started = ::read(ready[0], &go, 1) == 1;
+        ::close(ready[0]);
+        if (started) ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

@@ -157,7 +157,7 @@ TEST_F(HudShippedTest, APressTakenByTheHudDoesNotReachTheCardUnderIt) {
     ASSERT_TRUE(Load("play_pairs.xml"));
     SetCounter("player_joker_amount", 1);
     Tick(1.0f / 60.0f, 40);
-    auto* buttons = Find<gcHUD_Base>("HUD_buttons");
+    auto* buttons = Find<gcHUD_Base>("HUD_joker");
     ASSERT_NE(buttons, nullptr);
     VNT::VC_GUI_OBJECT* joker = buttons->GetGui()->FindById(2);
     ASSERT_TRUE(joker && joker->IsEnabled());
