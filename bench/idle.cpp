@@ -29,8 +29,8 @@
 #include "core/PropertyMap.h"
 #include "render/RenderDevice.h"
 #include "render/RenderDeviceSlot.h"
+#include "headless_child.h"
 
-extern char** environ;
 
 namespace {
 
@@ -162,32 +162,7 @@ bool Spawn(const std::string& self, const char* mode, Child& child) {
     fs::create_directories(userFolder);
     fs::create_directories(fs::path(scratch) / "run");
     if (std::strcmp(mode, "--idle-level") == 0) std::ofstream(userFolder / "players.xml") << kPassedPlayer;
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                                    std::string("XDG_DATA_HOME=") + scratch + "/data",
-                                    std::string("XDG_RUNTIME_DIR=") + scratch + "/run"};
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("SDL_", 0) != 0 && entry.rfind("ALSOFT_", 0) != 0 && entry.rfind("XDG_", 0) != 0)
-            env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string selfArg = self, modeArg = mode;
-    char* argv[] = {selfArg.data(), modeArg.data(), nullptr};
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string startFolder = fs::path(SOLITAIRE_RESOURCES_DIR).parent_path().string();
-    posix_spawn_file_actions_addchdir_np(&actions, startFolder.c_str());
-    const int spawned = posix_spawn(&child.pid, self.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    child.out = pipeFds[0];
-    return spawned == 0;
+    return SpawnHeadlessChild(self, mode, child.scratch, child.pid, child.out);
 }
 
 void Stop(Child& child) {

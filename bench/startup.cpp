@@ -30,8 +30,8 @@
 #include "core/Callback.h"
 #include "core/PropertyMap.h"
 #include "render/RenderDeviceSlot.h"
+#include "headless_child.h"
 
-extern char** environ;
 
 namespace {
 
@@ -134,37 +134,14 @@ bool RunSample(const std::string& self, const char* mode, Sample& sample) {
     if (!scratch) return false;
     fs::create_directories(fs::path(scratch) / "data");
     fs::create_directories(fs::path(scratch) / "run");
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                                    std::string("XDG_DATA_HOME=") + scratch + "/data",
-                                    std::string("XDG_RUNTIME_DIR=") + scratch + "/run"};
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("SDL_", 0) != 0 && entry.rfind("ALSOFT_", 0) != 0 && entry.rfind("XDG_", 0) != 0)
-            env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string selfArg = self, modeArg = mode;
-    char* argv[] = {selfArg.data(), modeArg.data(), nullptr};
-
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string startFolder = fs::path(SOLITAIRE_RESOURCES_DIR).parent_path().string();
-    posix_spawn_file_actions_addchdir_np(&actions, startFolder.c_str());
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
+    int output = -1;
+    const int spawned = SpawnHeadlessChild(self, mode, scratch, child, output) ? 0 : -1;
     std::string line;
     char buffer[256];
     ssize_t n = 0;
-    while (spawned == 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+    while (spawned == 0 && (n = ::read(output, buffer, sizeof buffer)) > 0) {
         line.append(buffer, static_cast<size_t>(n));
         if (line.find('\n') != std::string::npos) break;
     }
@@ -184,7 +161,7 @@ bool RunSample(const std::string& self, const char* mode, Sample& sample) {
     } else if (spawned == 0) {
         ::waitpid(child, &status, 0);
     }
-    ::close(pipeFds[0]);
+    if (output >= 0) ::close(output);
     fs::remove_all(scratch);
     if (spawned != 0 || std::sscanf(line.c_str(), "%ld %ld %ld", &sample.anon, &sample.file, &sample.total) != 3)
         return false;
