@@ -63,15 +63,7 @@ void SavingPlay(GameDriver& d) {
     WholeGame game(d);
     d.WaitForLoading();
     d.WaitForWindow("title");
-    game.PlayFromTitle();
-    game.OpenFirstLevel();
-    game.WinTheLevelAndGoOn();
-    game.LoseTheLevelByTheStock();
-    game.PauseAndRestart();
-    game.UseHudItems();
-    game.PauseToMainMenu();
-    game.ChangeOptions();
-    game.BuyInShop();
+    game.PlayTheSavingPart();
     game.QuitFromTitle();
 }
 

@@ -451,19 +451,23 @@ Kept WholeGame::Facts() const {
     return kept;
 }
 
+void WholeGame::PlayTheSavingPart() {
+    PlayFromTitle();
+    OpenFirstLevel();
+    WinTheLevelAndGoOn();
+    LoseTheLevelByTheStock();
+    PauseAndRestart();
+    UseHudItems();
+    PauseToMainMenu();
+    ChangeOptions();
+    BuyInShop();
+}
+
 void PlayFirstStart(GameDriver& d, const fs::path& factsFile) {
     WholeGame game(d);
     game.FirstStartReachesTitle();
     game.CreateAndChooseAPlayer();
-    game.PlayFromTitle();
-    game.OpenFirstLevel();
-    game.WinTheLevelAndGoOn();
-    game.LoseTheLevelByTheStock();
-    game.PauseAndRestart();
-    game.UseHudItems();
-    game.PauseToMainMenu();
-    game.ChangeOptions();
-    game.BuyInShop();
+    game.PlayTheSavingPart();
     if (!factsFile.empty()) game.Facts().Write(factsFile);
     game.QuitFromTitle();
 }

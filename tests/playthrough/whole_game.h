@@ -68,6 +68,9 @@ public:
     // Buys one undo in the shop of the main menu for coins.
     void BuyInShop();
     // The main menu's exit, confirmed; the game ends.
+    // From the title through both levels, the pause, the HUD's items, the options and the shop,
+    // back at the title: every step of it saves the profile.
+    void PlayTheSavingPart();
     void QuitFromTitle();
     // The facts the first start leaves, read from the live game.
     Kept Facts() const;
