@@ -23,7 +23,7 @@ using gametest::WriteText;
 struct WriteCase {
     const char* what;
     std::function<void(const gametest::fs::path& folder)> before;  // sets the folder up
-    std::string data;
+    std::function<std::string()> data;  // made when the case runs: one case is 16 MB
     bool ok;
     std::string target;  // expected target text afterwards
     std::string backup;  // expected backup text ("-" for none)
@@ -40,7 +40,7 @@ TEST_P(SaveWrite, Table) {
     c.before(dir.Path());
     const std::string target = (dir.Path() / "players.xml").string();
     std::string reason;
-    EXPECT_EQ(gcSaveWriter::WriteFileNow(target, c.data, &reason), c.ok) << reason;
+    EXPECT_EQ(gcSaveWriter::WriteFileNow(target, c.data(), &reason), c.ok) << reason;
     if (!c.ok) {
         EXPECT_FALSE(reason.empty());
     }
@@ -55,13 +55,14 @@ TEST_P(SaveWrite, Table) {
 }
 
 void Nothing(const gametest::fs::path&) {}
+std::string New() { return "new"; }
 void OldFile(const gametest::fs::path& d) { WriteText(d / "players.xml", "old"); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveWrite,
-                         ::testing::Values(WriteCase{"new file", Nothing, "new", true, "new", "-", {"players.xml"}},
+                         ::testing::Values(WriteCase{"new file", Nothing, New, true, "new", "-", {"players.xml"}},
                                            WriteCase{"replace keeps the old one as backup",
                                                      OldFile,
-                                                     "new",
+                                                     New,
                                                      true,
                                                      "new",
                                                      "old",
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveWrite,
                                                          WriteText(d / "players.xml", "old");
                                                          WriteText(d / "players.xml.bak", "older");
                                                      },
-                                                     "new",
+                                                     New,
                                                      true,
                                                      "new",
                                                      "old",
@@ -83,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveWrite,
                                                          WriteText(d / "players.xml.tmp.Ab12Cd.bak", "old");
                                                          WriteText(d / "game.plist.tmp.Zz", "other file's");
                                                      },
-                                                     "new",
+                                                     New,
                                                      true,
                                                      "new",
                                                      "old",
                                                      {"game.plist.tmp.Zz", "players.xml", "players.xml.bak"}},
                                            WriteCase{"too large for the writer",
                                                      OldFile,
-                                                     std::string(gcSaveWriter::kMaxFileBytes + 1, 'x'),
+                                                     [] { return std::string(gcSaveWriter::kMaxFileBytes + 1, 'x'); },
                                                      false,
                                                      "old",
                                                      "-",
