@@ -1,5 +1,3 @@
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO_WARNINGS
 #include <stb_image.h>
 
 #include <climits>

@@ -589,6 +589,10 @@ void GameDriver::CloseBy(const std::string& window, int32_t control) {
 // ---------------------------------------------------------------- pictures
 
 Screenshot GameDriver::Shot(const std::string& name) {
+    if (!pictures) {
+        Frames(1);
+        return {};
+    }
     gStep->wantShot = true;
     Frames(1);
     Screenshot shot = gStep->shot;

@@ -74,6 +74,9 @@ public:
     // While set, only the frames a shot reads are drawn whole; the others draw into one pixel
     // (the game's logic runs the same, and software GL spends little on them).
     static inline bool drawOnlyShots = true;
+    // When cleared before Run, a shot only lets its frame pass: no drawing, reading or checks
+    // (the kill trials need the frames of the play, not its pictures).
+    static inline bool pictures = true;
 
     // Called on the game's thread after each frame with the count of frames drawn so far in
     // this run. Set before Run.

@@ -60,6 +60,7 @@ void ReadyPlay(GameDriver& d) {
 // HUD's items, the options and the shop, each of them saving the profile, and the quit.
 void SavingPlay(GameDriver& d) {
     GameDriver::frameMs = 50;  // fewer frames for the same play
+    GameDriver::pictures = false;
     WholeGame game(d);
     d.WaitForLoading();
     d.WaitForWindow("title");

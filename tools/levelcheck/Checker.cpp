@@ -266,7 +266,9 @@ void PrintPackSummary(std::FILE* out, const std::vector<LevelReport>& reports) {
     std::fprintf(out, "%-8s | %-36s | %-36s\n", "", "pairs: solvable (greedy)", "chain: solvable (greedy)");
     std::fprintf(out, "%-8s | %11s %11s %11s | %11s %11s %11s\n", "pack", "all", "first 3", "last 3", "all", "first 3",
                  "last 3");
-    for (const auto& [pack, list] : byPack) {
+    for (const auto& entry : byPack) {
+        const std::string& pack = entry.first;
+        const auto& list = entry.second;
         std::fprintf(out, "%-8s", pack.c_str());
         const size_t n = list.size();
         const size_t k = std::min<size_t>(kCurveLevels, n);
