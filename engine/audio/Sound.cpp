@@ -108,6 +108,7 @@ int VCSound::Open(const void* data, std::size_t size, int bufferCount, bool whol
         return -112;
     };
     if (!m_info || m_info->channels < 1 || m_info->channels > 2 || m_info->rate <= 0) return fail();
+    m_channels = m_info->channels;
     m_format = m_info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     m_sampleRate = m_info->rate;
 
@@ -119,8 +120,8 @@ int VCSound::Open(const void* data, std::size_t size, int bufferCount, bool whol
         m_pcmBufferSize = static_cast<std::size_t>(bytes);
     } else {
         m_pcmBufferSize = kStreamBufferBytes;
+        m_pcm.assign(m_pcmBufferSize, 0);
     }
-    m_pcm.assign(m_pcmBufferSize, 0);
 
     Guard lock(VCSoundDevice::Lock());
     m_context = alcGetCurrentContext();
@@ -132,11 +133,33 @@ int VCSound::Open(const void* data, std::size_t size, int bufferCount, bool whol
             m_context = nullptr;  // a sound without buffers never plays
         } else {
             m_buffersMade = true;
-            FillBuffer(m_buffers[0]);
-            CheckAlError();
         }
     }
     return 1;
+}
+
+bool VCSound::UploadWhole() {
+    Guard lock(VCSoundDevice::Lock());
+    if (m_wholeUploaded) return true;
+    if (!m_decoderOpen || !m_buffersMade) return false;
+    m_pcm.assign(m_pcmBufferSize, 0);
+    const long got = FillBuffer(m_buffers[0]);
+    std::vector<char>().swap(m_pcm);
+    if (got < 0 || CheckAlError()) {
+        ov_pcm_seek(m_decoder.get(), 0);  // the next play tries again from the start
+        return false;
+    }
+    // The buffer holds the sound now: nothing else is needed to play it again.
+    ov_clear(m_decoder.get());
+    m_decoderOpen = false;
+    m_decoder.reset();
+    m_info = nullptr;
+    m_comment = nullptr;
+    std::vector<std::uint8_t>().swap(m_ownedBytes);
+    m_data = nullptr;
+    m_dataSize = m_readPosition = 0;
+    m_wholeUploaded = true;
+    return true;
 }
 
 long VCSound::FillBuffer(ALuint buffer) {
@@ -189,6 +212,7 @@ bool VCSound::Play() {
     if (!m_context) return false;
     Guard lock(VCSoundDevice::Lock());
     if (m_playing) return true;
+    if (m_wholeDecode && !UploadWhole()) return false;
     if (!AcquireSource()) return true;  // every source is taken: the sound stays stopped and can be played later
     m_playing = true;
     m_draining = false;
