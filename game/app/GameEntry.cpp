@@ -23,6 +23,7 @@
 #include "core/StringUtils.h"
 #include "gui/windows/WindowManager.h"
 #include "platform/Launcher.h"
+#include "platform/SystemInfo.h"
 #include "render/RenderDevice.h"
 #include "render/RenderDeviceSlot.h"
 #include "screens/WindowFactory.h"
@@ -216,8 +217,10 @@ int32_t GameHookFrame(void*) {
         screen->ReleaseSprites();
         delete screen;
         LoadingScreenInstance = nullptr;
-        // The loading screen's images have no use left once the game runs.
+        // The loading screen's images have no use left once the game runs, nor has the heap the
+        // loading freed.
         if (AppRepository) AppRepository->CollectGarbage();
+        ReturnFreedMemory();
         return 1;
     }
     if (gcGame* game = gcGameGlobals::GetGame()) game->Update();
