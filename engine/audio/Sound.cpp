@@ -74,37 +74,47 @@ long VCSound::TellCallback(void* source) { return static_cast<long>(static_cast<
 
 int VCSound::CloseCallback(void*) { return 0; }
 
+bool VCSound::OpenDecoder() {
+    m_readPosition = 0;
+    m_decoder = std::make_unique<OggVorbis_File>();
+    ov_callbacks callbacks{&VCSound::ReadCallback, &VCSound::SeekCallback, &VCSound::CloseCallback,
+                           &VCSound::TellCallback};
+    if (ov_open_callbacks(this, m_decoder.get(), nullptr, 0, callbacks) < 0) {
+        m_decoder.reset();
+        return false;
+    }
+    m_decoderOpen = true;
+    return true;
+}
+
+void VCSound::CloseDecoder() {
+    if (m_decoderOpen) ov_clear(m_decoder.get());
+    m_decoderOpen = false;
+    m_decoder.reset();
+    m_info = nullptr;
+    m_comment = nullptr;
+}
+
 int VCSound::Open(std::vector<std::uint8_t> bytes, int bufferCount, bool wholeDecode) {
-    if (m_decoderOpen) return -109;
+    if (m_decoderOpen || m_opened) return -109;
     m_ownedBytes = std::move(bytes);
     return Open(m_ownedBytes.data(), m_ownedBytes.size(), bufferCount, wholeDecode);
 }
 
 int VCSound::Open(const void* data, std::size_t size, int bufferCount, bool wholeDecode) {
-    if (m_decoderOpen) return -109;
+    if (m_decoderOpen || m_opened) return -109;
     m_bufferCount = bufferCount;
     m_data = static_cast<const std::uint8_t*>(data);
     m_dataSize = data ? size : 0;
     m_readPosition = 0;
     m_wholeDecode = wholeDecode;
 
-    m_decoder = std::make_unique<OggVorbis_File>();
-    ov_callbacks callbacks{&VCSound::ReadCallback, &VCSound::SeekCallback, &VCSound::CloseCallback,
-                           &VCSound::TellCallback};
-    if (ov_open_callbacks(this, m_decoder.get(), nullptr, 0, callbacks) < 0) {
-        m_decoder.reset();
-        return -112;
-    }
-    m_decoderOpen = true;
+    if (!OpenDecoder()) return -112;
 
     m_comment = ov_comment(m_decoder.get(), -1);
     m_info = ov_info(m_decoder.get(), -1);
     auto fail = [this] {
-        ov_clear(m_decoder.get());
-        m_decoderOpen = false;
-        m_decoder.reset();
-        m_info = nullptr;
-        m_comment = nullptr;
+        CloseDecoder();
         return -112;
     };
     if (!m_info || m_info->channels < 1 || m_info->channels > 2 || m_info->rate <= 0) return fail();
@@ -135,26 +145,22 @@ int VCSound::Open(const void* data, std::size_t size, int bufferCount, bool whol
             m_buffersMade = true;
         }
     }
+    // A whole sound decodes when it first plays; until then it keeps only its bytes.
+    if (m_wholeDecode) CloseDecoder();
+    m_opened = true;
     return 1;
 }
 
 bool VCSound::UploadWhole() {
     Guard lock(VCSoundDevice::Lock());
     if (m_wholeUploaded) return true;
-    if (!m_decoderOpen || !m_buffersMade) return false;
+    if (!m_buffersMade || (!m_decoderOpen && !OpenDecoder())) return false;
     m_pcm.assign(m_pcmBufferSize, 0);
     const long got = FillBuffer(m_buffers[0]);
     std::vector<char>().swap(m_pcm);
-    if (got < 0 || CheckAlError()) {
-        ov_pcm_seek(m_decoder.get(), 0);  // the next play tries again from the start
-        return false;
-    }
+    CloseDecoder();
+    if (got < 0 || CheckAlError()) return false;  // the next play tries again
     // The buffer holds the sound now: nothing else is needed to play it again.
-    ov_clear(m_decoder.get());
-    m_decoderOpen = false;
-    m_decoder.reset();
-    m_info = nullptr;
-    m_comment = nullptr;
     std::vector<std::uint8_t>().swap(m_ownedBytes);
     m_data = nullptr;
     m_dataSize = m_readPosition = 0;

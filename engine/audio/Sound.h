@@ -76,6 +76,9 @@ public:
 
 private:
     bool AcquireSource();
+    // The decoder over the bytes from their start; false when they are not Ogg Vorbis.
+    bool OpenDecoder();
+    void CloseDecoder();
     // Decodes a whole sound into its first buffer, then frees everything but that buffer.
     bool UploadWhole();
     void ReleaseSource();
@@ -101,6 +104,7 @@ private:
     bool m_buffersMade = false;
     bool m_wholeDecode = false;
     bool m_wholeUploaded = false;
+    bool m_opened = false;
     int m_channels = 0;
     std::atomic<bool> m_playing{false};
     // Source gain, applied to every source the sound takes.

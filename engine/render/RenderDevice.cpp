@@ -509,6 +509,7 @@ constexpr long long kMaxTexturePixels = 1ll << 26;
 }  // namespace
 
 VS_TEXTUREINFO* VCRenderDevice::LoadTextureDeferred(const void* bytes, size_t count) {
+    if (!deferDecoding) return LoadTextureFromMemory(bytes, count);
     VNT::VS_IMAGE_INFO info;
     if (!VNT::VCImage::InfoFromMemory(bytes, count, info) || info.width <= 0 || info.height <= 0 ||
         (long long)info.width * info.height > kMaxTexturePixels)
@@ -560,6 +561,18 @@ bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
 int VCRenderDevice::CountDeferredTextures() const {
     std::lock_guard<std::mutex> lock(textureLock);
     return int(std::count_if(textureSet.begin(), textureSet.end(), [](const VS_TEXTUREINFO* t) { return t->decodePending; }));
+}
+
+int VCRenderDevice::RealizeDeferredTextures() {
+    std::vector<VS_TEXTUREINFO*> waiting;
+    {
+        std::lock_guard<std::mutex> lock(textureLock);
+        for (VS_TEXTUREINFO* t : textureSet)
+            if (t->decodePending) waiting.push_back(t);
+    }
+    int count = 0;
+    for (VS_TEXTUREINFO* t : waiting) count += RealizeTexture(t) ? 1 : 0;
+    return count;
 }
 
 bool VCRenderDevice::HasTexture(const VS_TEXTUREINFO* t) const {

@@ -114,8 +114,11 @@ public:
     // Decodes a deferred texture now: on the main thread it is uploaded at once, on another
     // thread before the next draw. False when there was nothing to decode or decoding failed.
     bool RealizeTexture(VS_TEXTUREINFO* texture);
-    // Textures made and not decoded yet (inspection).
+    // Textures made and not decoded yet (inspection), and all of them decoded now; the count.
     int CountDeferredTextures() const;
+    int RealizeDeferredTextures();
+    // Off: the repository's textures are decoded when they are made, as the device's own loads are.
+    void SetDeferredDecoding(bool on) { deferDecoding = on; }
     int ReleaseTexture(VS_TEXTUREINFO* texture);
     bool DestroyTexture(VS_TEXTUREINFO* texture);
     bool HasTexture(const VS_TEXTUREINFO* texture) const;
@@ -195,6 +198,7 @@ private:
     std::vector<VS_TEXTUREINFO*> destroyQueue;  // given up off the main thread
     std::thread::id mainThread;
     std::atomic<bool> pendingWork{false};
+    std::atomic<bool> deferDecoding{true};
     VNT::GpuTexture lastBoundHandle = 0;
     const VCCamera2D* lastWorldCamera = nullptr;
 
