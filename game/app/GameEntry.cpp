@@ -108,6 +108,12 @@ void EndFailedLoad(const gcLoadingScreen& screen) {
     if (ApplicationInstance) ApplicationInstance->running = false;
 }
 
+// The entry's result after the loop has run.
+int32_t RunResult() {
+    if (gLoadFailed) return kExitFailed;
+    return CheckMode() ? kExitCheckPassed : kExitNormal;
+}
+
 }  // namespace
 
 void SetGameLoadJob(int32_t (*job)(VNT::VC_LOADER*)) { gLoadJob = job ? job : &GameLoadJob; }
@@ -143,8 +149,7 @@ int32_t GameMain(void*) {
     }
     app.Run();
     gcGameGlobals::UnlockUserFolder();
-    if (gLoadFailed) return kExitFailed;
-    return CheckMode() ? kExitCheckPassed : kExitNormal;
+    return RunResult();
 }
 
 namespace {
@@ -301,6 +306,9 @@ int32_t GameHookShutdown(void*) {
         game->Shutdown();
     }
     gcGameGlobals::Shutdown();
+    // The files are written and the user folder is free: a process that ends now need not take
+    // down its devices and memory one by one (under a sanitizer this returns, for the leak check).
+    if (ProcessEndsAfterRun()) EndProcess(ExitStatusFor(RunResult()));
     AppRepository->CollectGarbage();
     gcGameGlobals::UnloadResourceList();
     for (auto it = std::rbegin(kStartPackages); it != std::rend(kStartPackages); ++it) AppRepository->Unmount(*it);
