@@ -534,8 +534,8 @@ bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
         t->decodePending = false;
     }
     VNT::VCImage image;
-    const bool decoded = VNT::VCImage::DecodeMemory(encoded.data(), encoded.size(), image) &&
-                         image.width == t->width && image.height == t->height;
+    const bool decoded = VNT::VCImage::DecodeMemory(encoded.data(), encoded.size(), image) && image.width == t->width &&
+                         image.height == t->height;
     std::vector<uint8_t>().swap(encoded);
     if (!decoded) {
         t->decodeFailed = true;
@@ -560,7 +560,8 @@ bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
 
 int VCRenderDevice::CountDeferredTextures() const {
     std::lock_guard<std::mutex> lock(textureLock);
-    return int(std::count_if(textureSet.begin(), textureSet.end(), [](const VS_TEXTUREINFO* t) { return t->decodePending; }));
+    return int(
+        std::count_if(textureSet.begin(), textureSet.end(), [](const VS_TEXTUREINFO* t) { return t->decodePending; }));
 }
 
 int VCRenderDevice::RealizeDeferredTextures() {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Application.h"
 #include "app/GameGlobals.h"
+#include "core/Application.h"
 #include "core/ResourceRepository.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowManager.h"
@@ -65,7 +65,8 @@ int ShowOptions(const fs::path& start, const fs::path& user, const fs::path& sho
                 VCWindow* options = d.Window("options");
                 if (i > 0 && !(options && options->IsAnimating())) break;
                 d.Shot("options_" + std::to_string(i));
-                d.Expect(Decoded(HeldTexture("popup_large.png")), "the panel is decoded by the first frame it shows in");
+                d.Expect(Decoded(HeldTexture("popup_large.png")),
+                         "the panel is decoded by the first frame it shows in");
             }
             d.Expect(!gPanelLate, "no frame drew the options window before its panel was decoded");
             d.StopLoop();
@@ -121,8 +122,6 @@ TEST_P(TextureOnDemandTest, WindowPicturesDecodeWhenFirstShownAndDrawAsWhenDecod
 INSTANTIATE_TEST_SUITE_P(FrameLengths, TextureOnDemandTest,
                          ::testing::Values(std::pair<uint32_t, const char*>{16u, "en"},
                                            std::pair<uint32_t, const char*>{33u, "ru"}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "ms_" + info.param.second;
-                         });
+                         [](const auto& info) { return std::to_string(info.param.first) + "ms_" + info.param.second; });
 
 }  // namespace
