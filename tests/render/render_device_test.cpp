@@ -260,7 +260,7 @@ std::vector<uint8_t> HeaderOnlyPng(int w, int h) {
     return b;
 }
 
-TEST_F(RenderDeviceTest, RepositoryTexturesDecodeWhenFirstDrawn) {
+TEST_F(RenderDeviceTest, RepositoryTexturesDecodeWhenFirstDrawnOrOnAnotherThread) {
     VITextureFactory* factory = device.GetTextureFactory();
     const auto colour = [](int x, int y) { return x == 0 && y == 0 ? 0xff112233u : 0x80445566u; };
     const std::vector<uint8_t> tga = testsupport::TgaBytes(3, 2, colour);
