@@ -74,40 +74,51 @@ long VCSound::TellCallback(void* source) { return static_cast<long>(static_cast<
 
 int VCSound::CloseCallback(void*) { return 0; }
 
+bool VCSound::OpenDecoder() {
+    m_readPosition = 0;
+    m_decoder = std::make_unique<OggVorbis_File>();
+    ov_callbacks callbacks{&VCSound::ReadCallback, &VCSound::SeekCallback, &VCSound::CloseCallback,
+                           &VCSound::TellCallback};
+    if (ov_open_callbacks(this, m_decoder.get(), nullptr, 0, callbacks) < 0) {
+        m_decoder.reset();
+        return false;
+    }
+    m_decoderOpen = true;
+    return true;
+}
+
+void VCSound::CloseDecoder() {
+    if (m_decoderOpen) ov_clear(m_decoder.get());
+    m_decoderOpen = false;
+    m_decoder.reset();
+    m_info = nullptr;
+    m_comment = nullptr;
+}
+
 int VCSound::Open(std::vector<std::uint8_t> bytes, int bufferCount, bool wholeDecode) {
-    if (m_decoderOpen) return -109;
+    if (m_decoderOpen || m_opened) return -109;
     m_ownedBytes = std::move(bytes);
     return Open(m_ownedBytes.data(), m_ownedBytes.size(), bufferCount, wholeDecode);
 }
 
 int VCSound::Open(const void* data, std::size_t size, int bufferCount, bool wholeDecode) {
-    if (m_decoderOpen) return -109;
+    if (m_decoderOpen || m_opened) return -109;
     m_bufferCount = bufferCount;
     m_data = static_cast<const std::uint8_t*>(data);
     m_dataSize = data ? size : 0;
     m_readPosition = 0;
     m_wholeDecode = wholeDecode;
 
-    m_decoder = std::make_unique<OggVorbis_File>();
-    ov_callbacks callbacks{&VCSound::ReadCallback, &VCSound::SeekCallback, &VCSound::CloseCallback,
-                           &VCSound::TellCallback};
-    if (ov_open_callbacks(this, m_decoder.get(), nullptr, 0, callbacks) < 0) {
-        m_decoder.reset();
-        return -112;
-    }
-    m_decoderOpen = true;
+    if (!OpenDecoder()) return -112;
 
     m_comment = ov_comment(m_decoder.get(), -1);
     m_info = ov_info(m_decoder.get(), -1);
     auto fail = [this] {
-        ov_clear(m_decoder.get());
-        m_decoderOpen = false;
-        m_decoder.reset();
-        m_info = nullptr;
-        m_comment = nullptr;
+        CloseDecoder();
         return -112;
     };
     if (!m_info || m_info->channels < 1 || m_info->channels > 2 || m_info->rate <= 0) return fail();
+    m_channels = m_info->channels;
     m_format = m_info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     m_sampleRate = m_info->rate;
 
@@ -119,8 +130,8 @@ int VCSound::Open(const void* data, std::size_t size, int bufferCount, bool whol
         m_pcmBufferSize = static_cast<std::size_t>(bytes);
     } else {
         m_pcmBufferSize = kStreamBufferBytes;
+        m_pcm.assign(m_pcmBufferSize, 0);
     }
-    m_pcm.assign(m_pcmBufferSize, 0);
 
     Guard lock(VCSoundDevice::Lock());
     m_context = alcGetCurrentContext();
@@ -132,11 +143,29 @@ int VCSound::Open(const void* data, std::size_t size, int bufferCount, bool whol
             m_context = nullptr;  // a sound without buffers never plays
         } else {
             m_buffersMade = true;
-            FillBuffer(m_buffers[0]);
-            CheckAlError();
         }
     }
+    // A whole sound decodes when it first plays; until then it keeps only its bytes.
+    if (m_wholeDecode) CloseDecoder();
+    m_opened = true;
     return 1;
+}
+
+bool VCSound::UploadWhole() {
+    Guard lock(VCSoundDevice::Lock());
+    if (m_wholeUploaded) return true;
+    if (!m_buffersMade || (!m_decoderOpen && !OpenDecoder())) return false;
+    m_pcm.assign(m_pcmBufferSize, 0);
+    const long got = FillBuffer(m_buffers[0]);
+    std::vector<char>().swap(m_pcm);
+    CloseDecoder();
+    if (got < 0 || CheckAlError()) return false;  // the next play tries again
+    // The buffer holds the sound now: nothing else is needed to play it again.
+    std::vector<std::uint8_t>().swap(m_ownedBytes);
+    m_data = nullptr;
+    m_dataSize = m_readPosition = 0;
+    m_wholeUploaded = true;
+    return true;
 }
 
 long VCSound::FillBuffer(ALuint buffer) {
@@ -189,6 +218,7 @@ bool VCSound::Play() {
     if (!m_context) return false;
     Guard lock(VCSoundDevice::Lock());
     if (m_playing) return true;
+    if (m_wholeDecode && !UploadWhole()) return false;
     if (!AcquireSource()) return true;  // every source is taken: the sound stays stopped and can be played later
     m_playing = true;
     m_draining = false;

@@ -1,6 +1,7 @@
 #pragma once
-// One Ogg Vorbis sound over bytes held in memory: decoded whole into one OpenAL buffer when it is
-// opened, or streamed through a PCM buffer and two OpenAL buffers refilled while it plays.
+// One Ogg Vorbis sound over bytes held in memory: decoded whole into one OpenAL buffer the first
+// time it plays (then the decoder, the PCM and the bytes it kept are freed), or streamed through a
+// PCM buffer and two OpenAL buffers refilled while it plays.
 
 #include <atomic>
 #include <cstddef>
@@ -57,7 +58,9 @@ public:
 
     ALuint GetSource() const { return m_source; }
     bool IsWholeDecoded() const { return m_wholeDecode; }
-    int GetChannels() const { return m_info ? m_info->channels : 0; }
+    int GetChannels() const { return m_channels; }
+    // A whole sound is in its OpenAL buffer (it has played once); it keeps no PCM or bytes.
+    bool IsWholeUploaded() const { return m_wholeUploaded; }
     long GetSampleRate() const { return m_sampleRate; }
     ALenum GetFormat() const { return m_format; }
     float GetPlayTime() const { return m_playTime; }
@@ -73,6 +76,11 @@ public:
 
 private:
     bool AcquireSource();
+    // The decoder over the bytes from their start; false when they are not Ogg Vorbis.
+    bool OpenDecoder();
+    void CloseDecoder();
+    // Decodes a whole sound into its first buffer, then frees everything but that buffer.
+    bool UploadWhole();
     void ReleaseSource();
     void DeleteStreamBuffers();
 
@@ -95,6 +103,9 @@ private:
     ALuint m_buffers[2] = {0, 0};
     bool m_buffersMade = false;
     bool m_wholeDecode = false;
+    bool m_wholeUploaded = false;
+    bool m_opened = false;
+    int m_channels = 0;
     std::atomic<bool> m_playing{false};
     // Source gain, applied to every source the sound takes.
     float m_gain = 1.0f;

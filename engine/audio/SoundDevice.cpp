@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include "audio/Sound.h"
 #include "core/FrameTimer.h"
@@ -85,7 +86,9 @@ int VCSoundDevice::Init() {
     if (m_device) return 1;
     m_device = alcOpenDevice(nullptr);
     if (!m_device) return -1;
-    m_context = alcCreateContext(m_device, nullptr);
+    // No effect sends: the sounds use none, and every voice would keep room for them.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    m_context = alcCreateContext(m_device, attributes);
     if (!m_context || !alcMakeContextCurrent(m_context)) {
         if (m_context) alcDestroyContext(m_context);
         alcCloseDevice(m_device);

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,14 @@ int EndProcess(int code) {
 #endif
     return code;
 }
+
+namespace {
+std::atomic<bool> gProcessEndsAfterRun{false};
+}  // namespace
+
+void SetProcessEndsAfterRun(bool ends) { gProcessEndsAfterRun = ends; }
+
+bool ProcessEndsAfterRun() { return gProcessEndsAfterRun; }
 
 VCApplication& VCApplication::Instance() {
     static VCApplication application;

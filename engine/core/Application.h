@@ -133,6 +133,13 @@ void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map);
 // noticeable part of a second. Under a sanitizer it returns the code, so the leak check runs.
 int EndProcess(int code);
 
+// Set by the program entry that ends the process with EndProcess when the entry returns. Then the
+// after-loop teardown may end the process itself as soon as the files are written: the devices,
+// the window and the memory are the system's to free, faster than their teardown (with its
+// thread joins) frees them on a busy machine.
+void SetProcessEndsAfterRun(bool ends);
+bool ProcessEndsAfterRun();
+
 extern VCApplication* ApplicationInstance;
 extern VCInput* AppInput;
 extern VCPlatformWindow* AppWindow;

@@ -103,6 +103,7 @@ int VCPaths::LoadEntryData(VCResourceEntry& entry, const std::string& dataFolder
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX - 1)) return fail(LOAD_READ_FAILED, "file too large");
     FreeEntryData(entry);
     entry.size = static_cast<std::int32_t>(bytes.size());
+    bytes.reserve(bytes.size() + 1);  // exactly one more byte: kept data holds no spare half
     bytes.push_back(0);
     entry.bytes = std::move(bytes);
     entry.data = entry.bytes.data();

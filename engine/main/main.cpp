@@ -8,5 +8,6 @@
 int main(int argc, char** argv) {
     CommandLineMap = new VCPropertyMap;
     ReadCommandLine(argc, argv, *CommandLineMap);
+    SetProcessEndsAfterRun(true);
     return EndProcess(ExitStatusFor(VCCallback::Invoke(HookMain)));
 }

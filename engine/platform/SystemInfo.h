@@ -11,3 +11,5 @@ bool PlatformQueryFalse();
 std::string GetSystemLanguage();
 // File digests are not computed on the desktop: always empty.
 std::string GetFileDigest(const std::string& path);
+// Gives heap memory freed so far back to the system (after loading, whose scratch is freed).
+void ReturnFreedMemory();

@@ -321,7 +321,9 @@ void VCRenderDevice::Flush() {
             gpu->SetTransform(VNT::GpuTransform::World, currentCamera->GetView().m);
             lastWorldCamera = currentCamera;
         }
-        const VNT::GpuTexture handle = boundTexture ? boundTexture->texture : 0;
+        if (boundTexture && boundTexture->decodePending) RealizeTexture(boundTexture);
+        VNT::GpuTexture handle = boundTexture ? boundTexture->texture : 0;
+        if (boundTexture && boundTexture->decodeFailed && defaultTexture) handle = defaultTexture->texture;
         if (handle != lastBoundHandle) {
             gpu->BindTexture(handle);
             lastBoundHandle = handle;
@@ -415,6 +417,12 @@ void VCRenderDevice::UploadNow(VS_TEXTUREINFO* t) {
 }
 
 void VCRenderDevice::QueueUpload(VS_TEXTUREINFO* t, std::vector<uint8_t> rgba) {
+    {
+        // New pixels replace an image not decoded yet.
+        std::lock_guard<std::mutex> lock(textureLock);
+        t->decodePending = t->decodeFailed = false;
+        std::vector<uint8_t>().swap(t->encoded);
+    }
     if (OnMainThread() && gpu && HasTexture(t)) {
         if (t == boundTexture && pendingVertices > 0) Flush();
         t->pendingPixels = std::move(rgba);
@@ -495,6 +503,79 @@ VS_TEXTUREINFO* VCRenderDevice::LoadTextureFromMemory(const void* bytes, size_t 
     return AddTexture(0, 0, {});
 }
 
+namespace {
+// Larger images are refused as a decode would refuse them.
+constexpr long long kMaxTexturePixels = 1ll << 26;
+}  // namespace
+
+VS_TEXTUREINFO* VCRenderDevice::LoadTextureDeferred(const void* bytes, size_t count) {
+    if (!deferDecoding) return LoadTextureFromMemory(bytes, count);
+    VNT::VS_IMAGE_INFO info;
+    if (!VNT::VCImage::InfoFromMemory(bytes, count, info) || info.width <= 0 || info.height <= 0 ||
+        (long long)info.width * info.height > kMaxTexturePixels)
+        return defaultTexture ? defaultTexture : LoadTextureFromMemory(bytes, count);
+    auto* t = new VS_TEXTUREINFO();
+    t->width = info.width;
+    t->height = info.height;
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    t->encoded.assign(b, b + count);
+    t->decodePending = true;
+    std::lock_guard<std::mutex> lock(textureLock);
+    textureSet.insert(t);
+    return t;
+}
+
+bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
+    std::vector<uint8_t> encoded;
+    {
+        std::lock_guard<std::mutex> lock(textureLock);
+        if (!t || !t->decodePending || !textureSet.count(t)) return false;
+        encoded.swap(t->encoded);
+        t->decodePending = false;
+    }
+    VNT::VCImage image;
+    const bool decoded = VNT::VCImage::DecodeMemory(encoded.data(), encoded.size(), image) && image.width == t->width &&
+                         image.height == t->height;
+    std::vector<uint8_t>().swap(encoded);
+    if (!decoded) {
+        t->decodeFailed = true;
+        return false;
+    }
+    // Nothing has drawn the texture yet, so pending draws need not go first.
+    if (OnMainThread() && gpu) {
+        t->pendingPixels = std::move(image.pixels);
+        t->uploadPending = true;
+        UploadNow(t);
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(textureLock);
+    t->pendingPixels = std::move(image.pixels);
+    t->uploadPending = true;
+    if (textureSet.count(t)) {
+        uploadQueue.push_back(t);
+        pendingWork.store(true, std::memory_order_release);
+    }
+    return true;
+}
+
+int VCRenderDevice::CountDeferredTextures() const {
+    std::lock_guard<std::mutex> lock(textureLock);
+    return int(
+        std::count_if(textureSet.begin(), textureSet.end(), [](const VS_TEXTUREINFO* t) { return t->decodePending; }));
+}
+
+int VCRenderDevice::RealizeDeferredTextures() {
+    std::vector<VS_TEXTUREINFO*> waiting;
+    {
+        std::lock_guard<std::mutex> lock(textureLock);
+        for (VS_TEXTUREINFO* t : textureSet)
+            if (t->decodePending) waiting.push_back(t);
+    }
+    int count = 0;
+    for (VS_TEXTUREINFO* t : waiting) count += RealizeTexture(t) ? 1 : 0;
+    return count;
+}
+
 bool VCRenderDevice::HasTexture(const VS_TEXTUREINFO* t) const {
     std::lock_guard<std::mutex> lock(textureLock);
     return textureSet.count(const_cast<VS_TEXTUREINFO*>(t)) != 0;
@@ -524,7 +605,8 @@ bool VCRenderDevice::DestroyTexture(VS_TEXTUREINFO* t) {
 }
 
 VS_TEXTUREINFO* VCRenderDevice::Factory::CreateTextureFromMemory(const std::uint8_t* bytes, std::size_t size) {
-    return device.LoadTextureFromMemory(bytes, size);
+    // Decoded when first drawn: textures of windows not shown yet cost only their file bytes.
+    return device.LoadTextureDeferred(bytes, size);
 }
 
 long VCRenderDevice::GetFramesPresented() const {

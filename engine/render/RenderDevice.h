@@ -63,6 +63,12 @@ struct VS_TEXTUREINFO {
     // Pixels waiting for the main thread (RGBA8, packed rows).
     std::vector<uint8_t> pendingPixels;
     bool uploadPending = false;
+    // The encoded image of a texture not decoded yet: it is decoded the first time it is drawn
+    // (or realized), and then dropped.
+    std::vector<uint8_t> encoded;
+    bool decodePending = false;
+    // The encoded image could not be decoded: it draws as the default texture does.
+    bool decodeFailed = false;
 };
 
 class VCRenderDevice {
@@ -102,6 +108,17 @@ public:
     VS_TEXTUREINFO* CreateTexture(int width, int height);
     VS_TEXTUREINFO* LoadTexture(const std::string& path);
     VS_TEXTUREINFO* LoadTextureFromMemory(const void* bytes, size_t count);
+    // A texture of the image's size whose pixels are decoded only when it is first drawn or
+    // realized; the default texture when the bytes are not an image header it can read.
+    VS_TEXTUREINFO* LoadTextureDeferred(const void* bytes, size_t count);
+    // Decodes a deferred texture now: on the main thread it is uploaded at once, on another
+    // thread before the next draw. False when there was nothing to decode or decoding failed.
+    bool RealizeTexture(VS_TEXTUREINFO* texture);
+    // Textures made and not decoded yet (inspection), and all of them decoded now; the count.
+    int CountDeferredTextures() const;
+    int RealizeDeferredTextures();
+    // Off: the repository's textures are decoded when they are made, as the device's own loads are.
+    void SetDeferredDecoding(bool on) { deferDecoding = on; }
     int ReleaseTexture(VS_TEXTUREINFO* texture);
     bool DestroyTexture(VS_TEXTUREINFO* texture);
     bool HasTexture(const VS_TEXTUREINFO* texture) const;
@@ -181,6 +198,7 @@ private:
     std::vector<VS_TEXTUREINFO*> destroyQueue;  // given up off the main thread
     std::thread::id mainThread;
     std::atomic<bool> pendingWork{false};
+    std::atomic<bool> deferDecoding{true};
     VNT::GpuTexture lastBoundHandle = 0;
     const VCCamera2D* lastWorldCamera = nullptr;
 

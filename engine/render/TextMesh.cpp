@@ -1,5 +1,40 @@
 #include "render/TextMesh.h"
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// One digest of everything a glyph table is read from, so equal descriptions share a table
+// while any difference gives a table of its own.
+uint64_t DescriptionDigest(const pugi::xml_node& root) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::string_view text) {
+        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0xffu) * 1099511628211ull;
+    };
+    const pugi::xml_node common = root.child("common");
+    for (const char* name : {"scaleW", "scaleH"}) mix(common.attribute(name).value());
+    for (const char* list : {"chars", "kernings"}) {
+        mix(list);
+        for (pugi::xml_node n = root.child(list).first_child(); n; n = n.next_sibling()) {
+            if (n.type() != pugi::node_element) continue;
+            mix(n.name());
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+                mix(a.name());
+                mix(a.value());
+            }
+        }
+    }
+    return h;
+}
+
+std::mutex gSharedLock;
+std::unordered_map<uint64_t, std::weak_ptr<void>> gShared;
+
+}  // namespace
+
 void VCFontGlyph::LoadXml(const pugi::xml_node& e) {
     width = e.attribute("width").as_uint();
     height = e.attribute("height").as_uint();
@@ -45,8 +80,21 @@ bool VCTextMesh::Load(const pugi::xml_document* document, VS_TEXTUREINFO* tex, i
     texture = tex;
     const pugi::xml_node root = document->document_element();
     LoadCommon(root);
-    LoadChars(root);
-    LoadKernings(root);
+    glyphs.reset();
+    const uint64_t digest = DescriptionDigest(root);
+    {
+        std::lock_guard<std::mutex> lock(gSharedLock);
+        auto it = gShared.find(digest);
+        if (it != gShared.end()) glyphs = std::static_pointer_cast<GlyphMap>(it->second.lock());
+    }
+    if (!glyphs) {
+        LoadChars(root);
+        LoadKernings(root);
+        for (auto& [id, glyph] : *glyphs) glyph->owner = nullptr;  // shared: no mesh owns it
+        std::lock_guard<std::mutex> lock(gSharedLock);
+        std::erase_if(gShared, [](const auto& entry) { return entry.second.expired(); });
+        gShared[digest] = glyphs;
+    }
     Reserve(maxCharacters);
     loaded = true;
     return true;
@@ -62,32 +110,45 @@ void VCTextMesh::LoadCommon(const pugi::xml_node& root) {
 }
 
 void VCTextMesh::LoadChars(const pugi::xml_node& root) {
+    if (!glyphs) glyphs = std::make_shared<GlyphMap>();
     for (pugi::xml_node c = root.child("chars").first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         const uint32_t id = c.attribute("id").as_uint();
-        if (glyphs.count(id)) continue;
+        if (glyphs->count(id)) continue;
         auto g = std::make_unique<VCFontGlyph>(this);
         g->LoadXml(c);
-        glyphs.emplace(id, std::move(g));
+        glyphs->emplace(id, std::move(g));
     }
 }
 
 void VCTextMesh::LoadKernings(const pugi::xml_node& root) {
+    if (!glyphs) return;
     for (pugi::xml_node k = root.child("kernings").first_child(); k; k = k.next_sibling()) {
         if (k.type() != pugi::node_element) continue;
-        auto it = glyphs.find(k.attribute("second").as_uint());
-        if (it == glyphs.end()) continue;
+        auto it = glyphs->find(k.attribute("second").as_uint());
+        if (it == glyphs->end()) continue;
         it->second->AddKerning(k.attribute("first").as_uint(), k.attribute("amount").as_int());
     }
 }
 
 void VCTextMesh::Reserve(int n) {
     if (n < 0) n = 0;
-    vertices.assign(size_t(4) * (n + 1), VS_VERTEX());
-    indices.resize(size_t(6) * (n + 1));
-    for (int i = 0; i <= n; ++i) {
+    // The mesh buffers grow when text is drawn: text that is never drawn costs only its buffer.
+    reserved = n;
+    std::vector<VS_VERTEX>().swap(vertices);
+    std::vector<uint16_t>().swap(indices);
+    textBuffer.assign(size_t(n) + 1, u'\0');
+}
+
+void VCTextMesh::EnsureQuads(int quads) {
+    const size_t want = size_t(std::max(quads, 0));
+    if (vertices.size() >= 4 * want) return;
+    vertices.resize(4 * want);
+    const size_t from = indices.size() / 6;
+    indices.resize(6 * want);
+    for (size_t i = from; i < want; ++i) {
         const uint16_t b = uint16_t(4 * i);
-        uint16_t* q = &indices[size_t(6) * i];
+        uint16_t* q = &indices[6 * i];
         q[0] = b;
         q[1] = uint16_t(b + 1);
         q[2] = uint16_t(b + 2);
@@ -95,20 +156,20 @@ void VCTextMesh::Reserve(int n) {
         q[4] = uint16_t(b + 2);
         q[5] = uint16_t(b + 3);
     }
-    textBuffer.assign(size_t(n) + 1, u'\0');
 }
 
 void VCTextMesh::Clear() {
     if (!loaded) return;
-    glyphs.clear();
+    glyphs.reset();
     color = 0xffffffffu;
     alignment = 4;
     loaded = false;
 }
 
 const VCFontGlyph* VCTextMesh::FindGlyph(uint32_t ch) const {
-    auto it = glyphs.find(ch);
-    return it == glyphs.end() ? nullptr : it->second.get();
+    if (!glyphs) return nullptr;
+    auto it = glyphs->find(ch);
+    return it == glyphs->end() ? nullptr : it->second.get();
 }
 
 float VCTextMesh::GetLineWidth(std::u16string_view text) const {
@@ -153,6 +214,7 @@ void VCTextMesh::DrawBuffer(float x, float y, int count) {
     float penX = GetLineOffsetX(text), penY = GetTextOffsetY(text);
     uint32_t previous = 0;
     int quads = 0;
+    EnsureQuads(count);
     VS_VERTEX* out = vertices.data();
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];

@@ -1,5 +1,6 @@
 #pragma once
 // Bitmap-font text laid out as one mesh with kerning and drawn with one batched draw.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ public:
     int GetAlignment() const { return alignment; }
     bool IsLoaded() const { return loaded; }
     const VCFontGlyph* FindGlyph(uint32_t ch) const;
+    // Text meshes loaded from the same font description share one glyph table (inspection).
+    bool SharesGlyphsWith(const VCTextMesh& other) const { return glyphs && glyphs == other.glyphs; }
     // The vertices of the last drawn text (quad count x 4).
     const std::vector<VS_VERTEX>& GetVertices() const { return vertices; }
     int GetLastQuadCount() const { return lastQuads; }
@@ -82,10 +85,14 @@ public:
     VS_RENDER_STATE state = RS::kDefault;
 
 private:
+    using GlyphMap = std::map<uint32_t, std::unique_ptr<VCFontGlyph>>;
     void DrawBuffer(float x, float y, int count);
+    // Room for the vertices and indices of `quads` glyphs.
+    void EnsureQuads(int quads);
 
     VS_TEXTUREINFO* texture = nullptr;
-    std::map<uint32_t, std::unique_ptr<VCFontGlyph>> glyphs;
+    // Read-only once loaded; shared by every mesh loaded from an equal description.
+    std::shared_ptr<GlyphMap> glyphs;
     bool loaded = false;
     uint32_t color = 0xffffffffu;
     int alignment = 4;
@@ -93,5 +100,6 @@ private:
     std::vector<VS_VERTEX> vertices;
     std::vector<uint16_t> indices;
     std::vector<char16_t> textBuffer;
+    int reserved = 0;  // characters the buffers are sized for when text is drawn
     int lastQuads = 0;
 };

@@ -23,6 +23,7 @@
 #include "core/StringUtils.h"
 #include "gui/windows/WindowManager.h"
 #include "platform/Launcher.h"
+#include "platform/SystemInfo.h"
 #include "render/RenderDevice.h"
 #include "render/RenderDeviceSlot.h"
 #include "screens/WindowFactory.h"
@@ -107,6 +108,12 @@ void EndFailedLoad(const gcLoadingScreen& screen) {
     if (ApplicationInstance) ApplicationInstance->running = false;
 }
 
+// The entry's result after the loop has run.
+int32_t RunResult() {
+    if (gLoadFailed) return kExitFailed;
+    return CheckMode() ? kExitCheckPassed : kExitNormal;
+}
+
 }  // namespace
 
 void SetGameLoadJob(int32_t (*job)(VNT::VC_LOADER*)) { gLoadJob = job ? job : &GameLoadJob; }
@@ -142,8 +149,7 @@ int32_t GameMain(void*) {
     }
     app.Run();
     gcGameGlobals::UnlockUserFolder();
-    if (gLoadFailed) return kExitFailed;
-    return CheckMode() ? kExitCheckPassed : kExitNormal;
+    return RunResult();
 }
 
 namespace {
@@ -216,8 +222,10 @@ int32_t GameHookFrame(void*) {
         screen->ReleaseSprites();
         delete screen;
         LoadingScreenInstance = nullptr;
-        // The loading screen's images have no use left once the game runs.
+        // The loading screen's images have no use left once the game runs, nor has the heap the
+        // loading freed.
         if (AppRepository) AppRepository->CollectGarbage();
+        ReturnFreedMemory();
         return 1;
     }
     if (gcGame* game = gcGameGlobals::GetGame()) game->Update();
@@ -298,6 +306,9 @@ int32_t GameHookShutdown(void*) {
         game->Shutdown();
     }
     gcGameGlobals::Shutdown();
+    // The files are written and the user folder is free: a process that ends now need not take
+    // down its devices and memory one by one (under a sanitizer this returns, for the leak check).
+    if (ProcessEndsAfterRun()) EndProcess(ExitStatusFor(RunResult()));
     AppRepository->CollectGarbage();
     gcGameGlobals::UnloadResourceList();
     for (auto it = std::rbegin(kStartPackages); it != std::rend(kStartPackages); ++it) AppRepository->Unmount(*it);

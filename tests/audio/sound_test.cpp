@@ -151,6 +151,27 @@ TEST_F(SoundTest, PlayStartsOnceAndStopGivesTheSourceBack) {
     }
 }
 
+TEST_F(SoundTest, WholeSoundDecodesWhenFirstPlayedAndKeepsOnlyItsBuffer) {
+    VCSound* sound = device->CreateSound(Fixture("tone_stereo_1s.ogg"), 2, true);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->IsWholeUploaded()) << "nothing is decoded before the sound plays";
+    const auto bufferBytes = [&] {
+        std::lock_guard<std::recursive_mutex> lock(VCSoundDevice::Lock());
+        ALint size = 0;
+        alGetBufferi(ALuint(SourceInt(sound, AL_BUFFER)), AL_SIZE, &size);
+        return std::size_t(size);
+    };
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(play == 0 ? "first play" : "second play");
+        EXPECT_FALSE(sound->Play());
+        EXPECT_TRUE(sound->IsWholeUploaded());
+        EXPECT_EQ(bufferBytes(), sound->GetPcmBufferSize()) << "the whole sound is in its buffer";
+        EXPECT_EQ(sound->GetChannels(), 2);
+        sound->Stop();
+    }
+    EXPECT_EQ(device->DestroySound(sound), 1);
+}
+
 TEST_F(SoundTest, SeventeenSoundsShareSixteenSources) {
     std::vector<std::uint8_t> bytes = Fixture("tone_stereo_1s.ogg");
     std::vector<VCSound*> sounds;

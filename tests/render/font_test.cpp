@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,6 +68,35 @@ TEST_F(FontTest, LoadReadsGlyphsKerningAndSignedOffsets) {
     EXPECT_EQ(font.FindGlyph('V')->GetKerning('A'), -2);  // signed, first entry wins
     EXPECT_EQ(font.FindGlyph('?')->xoffset, -2);
     EXPECT_EQ(font.FindGlyph('?')->yoffset, -1);
+}
+
+TEST_F(FontTest, MeshesOfOneFontShareTheirGlyphsAndDrawnTextSizesTheBuffers) {
+    auto first = std::make_unique<VCTextMesh>();
+    ASSERT_TRUE(first->Load(&doc, page, 400));
+    EXPECT_TRUE(first->GetVertices().empty()) << "text never drawn needs no mesh";
+
+    // Another document of the same font shares the table; a different glyph does not.
+    pugi::xml_document same, other;
+    ASSERT_TRUE(same.load_string(kFont));
+    std::string changed = kFont;
+    changed.replace(changed.find("xadvance=\"8\""), 12, "xadvance=\"9\"");
+    ASSERT_TRUE(other.load_string(changed.c_str()));
+    VCTextMesh second, third;
+    ASSERT_TRUE(second.Load(&same, page, 10));
+    ASSERT_TRUE(third.Load(&other, page, 10));
+    EXPECT_TRUE(second.SharesGlyphsWith(*first));
+    EXPECT_FALSE(third.SharesGlyphsWith(*first));
+    EXPECT_EQ(third.FindGlyph('B')->xadvance, 9u);
+    EXPECT_EQ(second.FindGlyph('B')->xadvance, 8u);
+
+    // The table outlives the mesh that read it.
+    first.reset();
+    second.SetAlignment(0);
+    EXPECT_EQ(second.Printf(0, 0, u"AVB"), 0);
+    ASSERT_EQ(second.GetLastQuadCount(), 3);
+    EXPECT_GE(second.GetVertices().size(), 12u);
+    EXPECT_EQ(LastDraw().indexCount, 18);
+    EXPECT_FLOAT_EQ(second.GetVertices()[4].x, 10.0f - 2.0f);  // 'V' after 'A', kerned
 }
 
 TEST_F(FontTest, KerningMovesOnlyTheKernedGlyph) {

@@ -6,6 +6,7 @@
 #include "platform/FakeGpuDevice.h"
 #include "render/RenderDevice.h"
 #include "render/TexturedQuad.h"
+#include "support/tga_file.h"
 
 namespace {
 
@@ -248,6 +249,88 @@ TEST_F(RenderDeviceTest, TexturesFromAnotherThreadUploadBeforeTheNextDraw) {
     EXPECT_EQ(device.BeginFrame(), 1);
     ASSERT_GT(gpu->stateLog.size(), before);
     EXPECT_EQ(gpu->stateLog.back().rfind("destroy", 0), 0u);
+}
+
+// A PNG that names its size and holds no pixel data: the header reads, the decode fails.
+std::vector<uint8_t> HeaderOnlyPng(int w, int h) {
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (int v : {w, h})
+        for (int shift : {24, 16, 8, 0}) b.push_back(uint8_t(v >> shift));
+    for (uint8_t v : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(v);  // RGBA8, then a CRC nobody checks
+    return b;
+}
+
+TEST_F(RenderDeviceTest, RepositoryTexturesDecodeWhenFirstDrawnOrOnAnotherThread) {
+    VITextureFactory* factory = device.GetTextureFactory();
+    const auto colour = [](int x, int y) { return x == 0 && y == 0 ? 0xff112233u : 0x80445566u; };
+    const std::vector<uint8_t> tga = testsupport::TgaBytes(3, 2, colour);
+    const size_t texturesBefore = gpu->textures.size();
+
+    // Made: the image's size is known, nothing is decoded or sent to the device.
+    VS_TEXTUREINFO* t = factory->CreateTextureFromMemory(tga.data(), tga.size());
+    ASSERT_NE(t, device.GetDefaultTextureInfo());
+    EXPECT_EQ(t->width, 3);
+    EXPECT_EQ(t->height, 2);
+    EXPECT_EQ(t->texture, 0u);
+    EXPECT_TRUE(t->pendingPixels.empty());
+    EXPECT_EQ(device.CountDeferredTextures(), 1);
+    EXPECT_EQ(gpu->textures.size(), texturesBefore);
+
+    // Drawn: decoded and uploaded before the draw that samples it; no copy stays behind.
+    Draw(texA, RS::kDefault, 4, true);
+    Draw(t, RS::kDefault, 4, true);
+    device.Flush();
+    ASSERT_NE(t->texture, 0u);
+    ASSERT_EQ(gpu->draws.size(), 2u);
+    EXPECT_EQ(gpu->draws[1].texture, t->texture);
+    const std::vector<uint8_t>& p = gpu->textures[t->texture - 1].pixels;
+    ASSERT_EQ(p.size(), 3u * 2u * 4u);
+    EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.begin() + 8),
+              (std::vector<uint8_t>{0x11, 0x22, 0x33, 0xff, 0x44, 0x55, 0x66, 0x80}));
+    EXPECT_TRUE(t->encoded.empty());
+    EXPECT_TRUE(t->pendingPixels.empty());
+    EXPECT_EQ(device.CountDeferredTextures(), 0);
+
+    // Realized on another thread: decoded there, uploaded by the main thread before the next draw.
+    VS_TEXTUREINFO* u = factory->CreateTextureFromMemory(tga.data(), tga.size());
+    std::thread loader([&] { EXPECT_TRUE(device.RealizeTexture(u)); });
+    loader.join();
+    EXPECT_EQ(u->texture, 0u);
+    EXPECT_FALSE(device.RealizeTexture(u));  // nothing left to decode
+    Draw(u, RS::kDefault, 4, true);
+    device.Flush();
+    ASSERT_NE(u->texture, 0u);
+    EXPECT_EQ(gpu->textures[u->texture - 1].pixels, p);
+
+    // Bytes that are no image give the default texture; an image whose data cannot be decoded
+    // draws as the default texture does, at its own size.
+    const uint8_t junk[] = {1, 2, 3, 4};
+    EXPECT_EQ(factory->CreateTextureFromMemory(junk, sizeof junk), device.GetDefaultTextureInfo());
+    const std::vector<uint8_t> broken = HeaderOnlyPng(64, 32);
+    VS_TEXTUREINFO* b = factory->CreateTextureFromMemory(broken.data(), broken.size());
+    ASSERT_NE(b, device.GetDefaultTextureInfo());
+    EXPECT_EQ(b->width, 64);
+    Draw(b, RS::kDefault, 4, true);
+    device.Flush();
+    EXPECT_EQ(gpu->draws.back().texture, device.GetDefaultTextureInfo()->texture);
+
+    // New pixels replace an image not decoded yet; one given back undecoded costs the device nothing.
+    VS_TEXTUREINFO* r = factory->CreateTextureFromMemory(tga.data(), tga.size());
+    const uint32_t white[6] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+    r->UploadPixels(white);
+    Draw(r, RS::kDefault, 4, true);
+    device.Flush();
+    EXPECT_EQ(gpu->textures[r->texture - 1].pixels, std::vector<uint8_t>(24, 0xff));
+    VS_TEXTUREINFO* unused = factory->CreateTextureFromMemory(tga.data(), tga.size());
+    const size_t made = gpu->textures.size();
+    EXPECT_EQ(device.ReleaseTexture(unused), 1);
+    EXPECT_EQ(gpu->textures.size(), made);
+
+    // With deferral off the texture is decoded when it is made, as before.
+    device.SetDeferredDecoding(false);
+    VS_TEXTUREINFO* now = factory->CreateTextureFromMemory(tga.data(), tga.size());
+    EXPECT_NE(now->texture, 0u);
+    EXPECT_EQ(device.CountDeferredTextures(), 0);
 }
 
 TEST_F(RenderDeviceTest, DisplayModeResetsOnlyOnChange) {

@@ -8,8 +8,8 @@
 
 namespace testsupport {
 
-// Uncompressed 32-bit TGA, top row first; the colour of each pixel from argb(x, y).
-inline void WriteTga(const std::filesystem::path& path, int w, int h, const std::function<uint32_t(int, int)>& argb) {
+// Uncompressed 32-bit TGA bytes, top row first; the colour of each pixel from argb(x, y).
+inline std::vector<uint8_t> TgaBytes(int w, int h, const std::function<uint32_t(int, int)>& argb) {
     std::vector<uint8_t> out(18, 0);
     out[2] = 2;
     out[12] = uint8_t(w);
@@ -26,6 +26,11 @@ inline void WriteTga(const std::filesystem::path& path, int w, int h, const std:
             out.push_back(uint8_t(c >> 16));
             out.push_back(uint8_t(c >> 24));
         }
+    return out;
+}
+
+inline void WriteTga(const std::filesystem::path& path, int w, int h, const std::function<uint32_t(int, int)>& argb) {
+    const std::vector<uint8_t> out = TgaBytes(w, h, argb);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
 }
 
