@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -41,10 +43,26 @@ void KillTrials(const std::vector<SavedFile>& files) {
         ASSERT_TRUE(f.reader(f.b, readB)) << f.path;
         ASSERT_NE(readA, readB) << f.path;
     }
+    // The kills span a few rounds of saves however long a round takes on this build and this
+    // machine now: timed on files of other names, so the trials still start from none.
+    const auto began = std::chrono::steady_clock::now();
+    {
+        gcSaveWriter writer;
+        for (int round = 0; round < 3; ++round) {
+            for (const SavedFile& f : files) writer.Save(f.path + ".round", f.a);
+            writer.Wait();
+            for (const SavedFile& f : files) writer.Save(f.path + ".round", f.b);
+            writer.Wait();
+        }
+    }
+    const long roundUs = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count() / 3);
+    for (const SavedFile& f : files)
+        for (const char* end : {".round", ".round.bak"}) std::remove((f.path + end).c_str());
     const unsigned seed = std::random_device{}();
-    std::cout << "kill trials seed " << seed << "\n";
+    std::cout << "kill trials seed " << seed << ", a round of saves " << roundUs << " us\n";
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
+    std::uniform_int_distribution<long> delayUs(0, std::max(20000L, 3 * roundUs));
     gametest::MessageLog log;
     std::vector<int> found(files.size(), 0);
     for (int trial = 0; trial < kTrials; ++trial) {

@@ -283,7 +283,7 @@ TEST_F(RenderDeviceTest, RepositoryTexturesDecodeWhenFirstDrawnOrOnAnotherThread
     ASSERT_NE(t->texture, 0u);
     ASSERT_EQ(gpu->draws.size(), 2u);
     EXPECT_EQ(gpu->draws[1].texture, t->texture);
-    const std::vector<uint8_t>& p = gpu->textures[t->texture - 1].pixels;
+    const std::vector<uint8_t> p = gpu->textures[t->texture - 1].pixels;  // a copy: more textures come
     ASSERT_EQ(p.size(), 3u * 2u * 4u);
     EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.begin() + 8),
               (std::vector<uint8_t>{0x11, 0x22, 0x33, 0xff, 0x44, 0x55, 0x66, 0x80}));
