@@ -561,7 +561,7 @@ bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
 int VCRenderDevice::CountDeferredTextures() const {
     std::lock_guard<std::mutex> lock(textureLock);
     return int(
-        std::count_if(textureSet.begin(), textureSet.end(), [](const VS_TEXTUREINFO* t) { return t->decodePending; }));
+        std::count_if(textureSet.begin(), textureSet.end(), [](const VS_TEXTUREINFO* t) { return t->decodePending.load(); }));
 }
 
 int VCRenderDevice::RealizeDeferredTextures() {

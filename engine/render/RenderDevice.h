@@ -66,9 +66,10 @@ struct VS_TEXTUREINFO {
     // The encoded image of a texture not decoded yet: it is decoded the first time it is drawn
     // (or realized), and then dropped.
     std::vector<uint8_t> encoded;
-    bool decodePending = false;
+    // Atomic: the draw reads them while another thread may be realizing the texture.
+    std::atomic<bool> decodePending{false};
     // The encoded image could not be decoded: it draws as the default texture does.
-    bool decodeFailed = false;
+    std::atomic<bool> decodeFailed{false};
 };
 
 class VCRenderDevice {
