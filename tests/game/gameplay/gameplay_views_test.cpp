@@ -100,13 +100,7 @@ protected:
     // A press and release on the card where it is drawn now (the test skin's cards are small).
     void Press(const gcCard* card) {
         const VS_VECTOR3f& at = card->GetTransform().position;
-        input.mousePosition = VS_POINTi{int32_t(std::lround(at.x)), int32_t(std::lround(at.y))};
-        gameplay->OnPointerMove();
-        input.keyStates[1] = VCInput::kPressed;
-        gameplay->OnPointerDown(1);
-        input.keyStates[1] = VCInput::kReleased;
-        gameplay->OnPointerUp(1);
-        input.keyStates[1] = VCInput::kUp;
+        PressAt(VS_POINTi{int32_t(std::lround(at.x)), int32_t(std::lround(at.y))});
     }
     static bool Shaking(const gcCard* card) {
         auto* view = dynamic_cast<gcCardView*>(card->GetView());

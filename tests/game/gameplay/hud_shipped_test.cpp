@@ -102,14 +102,10 @@ TEST_F(HudShippedTest, ChainLevelThroughTheHud) {
     auto* undo = buttons->GetGui()->FindById(1);
     VS_TRANSFORM3 world;
     undo->GetTransform()->ComposeWorld(world);
-    input.mousePosition = VS_POINTi{int32_t(world.position.x), int32_t(world.position.y)};
+    const VS_POINTi at{int32_t(world.position.x), int32_t(world.position.y)};
+    input.mousePosition = at;
     Tick(1.0f / 60.0f, 40);
-    gameplay->OnPointerMove();
-    input.keyStates[1] = VCInput::kPressed;
-    gameplay->OnPointerDown(1);
-    input.keyStates[1] = VCInput::kReleased;
-    gameplay->OnPointerUp(1);
-    input.keyStates[1] = VCInput::kUp;
+    PressAt(at);
     Settle();
     EXPECT_EQ(commands, std::vector<std::string>{"level_undo"});
     EXPECT_FALSE(Card(1)->IsRemoved());

@@ -293,15 +293,19 @@ protected:
     // A press and release of key 1 over the card's place; settle: then frames until all rests.
     void Click(const gcCard* card, bool settle = true) {
         ASSERT_NE(card, nullptr);
-        input.mousePosition = VS_POINTi{static_cast<int32_t>(card->GetTransform().position.x),
-                                        static_cast<int32_t>(card->GetTransform().position.y)};
+        PressAt(VS_POINTi{static_cast<int32_t>(card->GetTransform().position.x),
+                          static_cast<int32_t>(card->GetTransform().position.y)});
+        if (settle) Settle();
+    }
+    // The pointer moved to the point, then a press and release of key 1 there.
+    void PressAt(VS_POINTi at) {
+        input.mousePosition = at;
         gameplay->OnPointerMove();
         input.keyStates[1] = VCInput::kPressed;
         gameplay->OnPointerDown(1);
         input.keyStates[1] = VCInput::kReleased;
         gameplay->OnPointerUp(1);
         input.keyStates[1] = VCInput::kUp;
-        if (settle) Settle();
     }
     void ClickId(int32_t id) { Click(Card(id)); }
     // A press on the board away from every card.
