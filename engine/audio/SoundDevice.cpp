@@ -1,6 +1,9 @@
 #include "audio/SoundDevice.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -38,6 +41,31 @@ public:
 SoundFactory& Factory() {
     static SoundFactory factory;
     return factory;
+}
+
+// No effect sends: the sounds use none, and every voice would keep room for them.
+constexpr ALCint kContextAttributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+
+// The output opened ahead of the device that takes it over.
+struct OpenedAhead {
+    std::mutex lock;
+    std::thread opening;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
+
+OpenedAhead& Ahead() {
+    static OpenedAhead ahead;
+    return ahead;
+}
+
+// Waits for the opening thread and hands over what it opened (nulls when nothing was).
+void TakeOpenedAhead(ALCdevice*& device, ALCcontext*& context) {
+    OpenedAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> lock(ahead.lock);
+    if (ahead.opening.joinable()) ahead.opening.join();
+    device = std::exchange(ahead.device, nullptr);
+    context = std::exchange(ahead.context, nullptr);
 }
 
 }  // namespace
@@ -81,14 +109,34 @@ VCSoundDevice::~VCSoundDevice() {
     if (g_soundDevice == this) g_soundDevice = nullptr;
 }
 
+void VCSoundDevice::OpenAhead() {
+    OpenedAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> lock(ahead.lock);
+    if (ahead.opening.joinable() || ahead.device) return;
+    ahead.opening = std::thread([&ahead] {
+        ALCdevice* device = alcOpenDevice(nullptr);
+        ALCcontext* context = device ? alcCreateContext(device, kContextAttributes) : nullptr;
+        // Published when the thread is joined, under the lock.
+        ahead.device = device;
+        ahead.context = context;
+    });
+}
+
+void VCSoundDevice::DropOpenedAhead() {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    TakeOpenedAhead(device, context);
+    if (context) alcDestroyContext(context);
+    if (device) alcCloseDevice(device);
+}
+
 int VCSoundDevice::Init() {
     Guard lock(Lock());
     if (m_device) return 1;
-    m_device = alcOpenDevice(nullptr);
+    TakeOpenedAhead(m_device, m_context);
+    if (!m_device) m_device = alcOpenDevice(nullptr);
     if (!m_device) return -1;
-    // No effect sends: the sounds use none, and every voice would keep room for them.
-    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-    m_context = alcCreateContext(m_device, attributes);
+    if (!m_context) m_context = alcCreateContext(m_device, kContextAttributes);
     if (!m_context || !alcMakeContextCurrent(m_context)) {
         if (m_context) alcDestroyContext(m_context);
         alcCloseDevice(m_device);
@@ -165,5 +213,7 @@ VS_SOUND_DEVICE_SLOT VCSoundDevice::MakeApplicationSlot() {
     slot.init = [](VCSoundDevice* device) { return device->Init(); };
     slot.updateAll = [](VCSoundDevice* device) { return device->UpdateAll(); };
     slot.destroy = [](VCSoundDevice* device) { delete device; };
+    slot.openAhead = &VCSoundDevice::OpenAhead;
+    slot.dropAhead = &VCSoundDevice::DropOpenedAhead;
     return slot;
 }

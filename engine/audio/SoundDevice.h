@@ -29,7 +29,12 @@ public:
     VCSoundDevice& operator=(const VCSoundDevice&) = delete;
 
     // Opens the default device and makes a context current; 1, or -1 when there is no device.
+    // Takes over the device and context opened ahead, when there are.
     int Init();
+    // Starts opening the default device and its context on a thread of its own, for the next
+    // Init to take over (it waits for the thread); and closes them when no Init will.
+    static void OpenAhead();
+    static void DropOpenedAhead();
 
     // A new sound opened on bytes that the caller keeps alive for the sound's life; null when the
     // bytes are not an Ogg Vorbis stream this device can play.

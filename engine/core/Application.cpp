@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -83,6 +84,17 @@ int32_t VCApplication::Init(const std::string& titleText) {
     title = titleText;
     AppInput = new VCInput;
 
+    // The sound output opens on a thread of its own while the window and the graphics device are
+    // made (both mostly wait on the system: libraries, driver set-up, fresh memory); the sound
+    // device takes it over when it is made below. Unused when the init stops before that.
+    if (m_soundSlot.openAhead) m_soundSlot.openAhead();
+    struct DropUnused {
+        const VS_SOUND_DEVICE_SLOT& slot;
+        ~DropUnused() {
+            if (!AppSoundDevice && slot.dropAhead) slot.dropAhead();
+        }
+    } dropUnused{m_soundSlot};
+
     AppWindow = new VCPlatformWindow;
     AppWindow->width = width;
     AppWindow->height = height;
@@ -119,6 +131,9 @@ void VCApplication::Run() {
     if (!AppInput || !AppRenderDevice) return;
     if (!soundThread) soundThread = VCThread::Start(&VCApplication::SoundThreadProc, this);
     running = true;
+    // The first frame draws with the first update rather than a draw period after the timer was
+    // made: the window shows its first picture as soon as it can.
+    if (drawRate != 0) drawAccumulator = std::max(drawAccumulator, 1.0f / static_cast<float>(drawRate));
     VCCallback::Invoke(HookBeforeLoop);
     while (running) {
         // A turn whose update is skipped draws nothing: drawing again would hand the game the

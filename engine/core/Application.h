@@ -43,6 +43,10 @@ struct VS_SOUND_DEVICE_SLOT {
     std::function<uint32_t(VCSoundDevice*)> updateAll;
     // Closes the device and deletes it.
     std::function<void(VCSoundDevice*)> destroy;
+    // Optional: starts opening the output early, for the device made later to take over; and
+    // closes what was opened when no device came to take it.
+    std::function<void()> openAhead;
+    std::function<void()> dropAhead;
 };
 
 struct VS_APP_SETTINGS {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <thread>
 
 #include "core/Callback.h"
 #include "platform/GlDevice.h"
@@ -61,6 +62,7 @@ void VS_TEXTUREINFO::UploadPixels(const uint32_t* argb, int pitch) {
     }
     if (!dev) {
         pendingPixels = std::move(rgba);
+        pendingBlock.reset();
         uploadPending = true;
         return;
     }
@@ -74,6 +76,7 @@ VCRenderDevice::VCRenderDevice() : mainThread(std::this_thread::get_id()) {
 }
 
 VCRenderDevice::~VCRenderDevice() {
+    JoinDecoders(false);
     SetDefaultTextureFactory(nullptr);
     {
         std::lock_guard<std::mutex> lock(textureLock);
@@ -322,6 +325,11 @@ void VCRenderDevice::Flush() {
             lastWorldCamera = currentCamera;
         }
         if (boundTexture && boundTexture->decodePending) RealizeTexture(boundTexture);
+        if (boundTexture && boundTexture->decoding) {
+            // Decoding ahead on another thread: its pixels are uploaded before the draw.
+            WaitForDecode(boundTexture);
+            if (pendingWork.load(std::memory_order_acquire)) ProcessUploads();
+        }
         VNT::GpuTexture handle = boundTexture ? boundTexture->texture : 0;
         if (boundTexture && boundTexture->decodeFailed && defaultTexture) handle = defaultTexture->texture;
         if (handle != lastBoundHandle) {
@@ -384,6 +392,7 @@ VS_TEXTUREINFO* VCRenderDevice::AddTexture(int width, int height, std::vector<ui
         const size_t size = size_t(width) * height * 4;
         if (rgba.size() != size) rgba.assign(size, 0);
         t->pendingPixels = std::move(rgba);
+        t->pendingBlock.reset();
         t->uploadPending = true;
     }
     if (OnMainThread() && gpu) {
@@ -410,13 +419,16 @@ VS_TEXTUREINFO* VCRenderDevice::AddTexture(int width, int height, std::vector<ui
 void VCRenderDevice::UploadNow(VS_TEXTUREINFO* t) {
     if (!t->uploadPending) return;
     if (!t->texture) t->texture = gpu->CreateTexture(t->width, t->height);
-    if (t->texture) gpu->UploadTexture(t->texture, t->pendingPixels.data(), t->width, t->height, t->width * 4);
+    const uint8_t* pixels = t->pendingBlock ? t->pendingBlock.get() : t->pendingPixels.data();
+    if (t->texture) gpu->UploadTexture(t->texture, pixels, t->width, t->height, t->width * 4);
     t->pendingPixels.clear();
     t->pendingPixels.shrink_to_fit();
+    t->pendingBlock.reset();
     t->uploadPending = false;
 }
 
 void VCRenderDevice::QueueUpload(VS_TEXTUREINFO* t, std::vector<uint8_t> rgba) {
+    WaitForDecode(t);  // a decode finishing later would put back the older picture
     {
         // New pixels replace an image not decoded yet.
         std::lock_guard<std::mutex> lock(textureLock);
@@ -426,12 +438,14 @@ void VCRenderDevice::QueueUpload(VS_TEXTUREINFO* t, std::vector<uint8_t> rgba) {
     if (OnMainThread() && gpu && HasTexture(t)) {
         if (t == boundTexture && pendingVertices > 0) Flush();
         t->pendingPixels = std::move(rgba);
+        t->pendingBlock.reset();
         t->uploadPending = true;
         UploadNow(t);
         return;
     }
     std::lock_guard<std::mutex> lock(textureLock);
     t->pendingPixels = std::move(rgba);
+    t->pendingBlock.reset();
     t->uploadPending = true;
     if (textureSet.count(t)) {
         if (std::find(uploadQueue.begin(), uploadQueue.end(), t) == uploadQueue.end()) uploadQueue.push_back(t);
@@ -440,6 +454,7 @@ void VCRenderDevice::QueueUpload(VS_TEXTUREINFO* t, std::vector<uint8_t> rgba) {
 }
 
 void VCRenderDevice::DestroyNow(VS_TEXTUREINFO* t) {
+    WaitForDecode(t);
     if (t == boundTexture) {
         if (pendingVertices > 0) Flush();
         boundTexture = nullptr;
@@ -466,6 +481,7 @@ void VCRenderDevice::ProcessUploads() {
 }
 
 void VCRenderDevice::ProcessPendingTextures() {
+    if (OnMainThread()) JoinDecoders(true);
     if (!OnMainThread() || !gpu || !pendingWork.load(std::memory_order_acquire)) return;
     ProcessUploads();
     std::vector<VS_TEXTUREINFO*> doomed;
@@ -527,35 +543,101 @@ VS_TEXTUREINFO* VCRenderDevice::LoadTextureDeferred(const void* bytes, size_t co
 
 bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
     std::vector<uint8_t> encoded;
+    int expectedWidth = 0, expectedHeight = 0;
     {
         std::lock_guard<std::mutex> lock(textureLock);
         if (!t || !t->decodePending || !textureSet.count(t)) return false;
         encoded.swap(t->encoded);
+        expectedWidth = t->width;
+        expectedHeight = t->height;
+        t->decoding = true;
         t->decodePending = false;
     }
-    VNT::VCImage image;
-    const bool decoded = VNT::VCImage::DecodeMemory(encoded.data(), encoded.size(), image) && image.width == t->width &&
-                         image.height == t->height;
+    int width = 0, height = 0;
+    VNT::VCImageBlock pixels = VNT::VCImage::DecodeMemory(encoded.data(), encoded.size(), width, height);
     std::vector<uint8_t>().swap(encoded);
-    if (!decoded) {
-        t->decodeFailed = true;
-        return false;
-    }
+    const bool decoded = pixels && width == expectedWidth && height == expectedHeight;
     // Nothing has drawn the texture yet, so pending draws need not go first.
-    if (OnMainThread() && gpu) {
-        t->pendingPixels = std::move(image.pixels);
-        t->uploadPending = true;
-        UploadNow(t);
-        return true;
+    const bool uploadHere = decoded && OnMainThread() && gpu;
+    {
+        // The record outlives the decoding: a destruction waits for the flag to clear.
+        std::lock_guard<std::mutex> lock(textureLock);
+        if (!decoded) {
+            t->decodeFailed = true;
+        } else {
+            t->pendingBlock = std::move(pixels);
+            t->uploadPending = true;
+            if (!uploadHere && textureSet.count(t)) {
+                uploadQueue.push_back(t);
+                pendingWork.store(true, std::memory_order_release);
+            }
+        }
+        t->decoding = false;
     }
-    std::lock_guard<std::mutex> lock(textureLock);
-    t->pendingPixels = std::move(image.pixels);
-    t->uploadPending = true;
-    if (textureSet.count(t)) {
-        uploadQueue.push_back(t);
-        pendingWork.store(true, std::memory_order_release);
+    decodeEnded.notify_all();
+    if (uploadHere) UploadNow(t);
+    return decoded;
+}
+
+std::vector<VS_TEXTUREINFO*> VCRenderDevice::PendingAmong(const std::vector<VS_TEXTUREINFO*>& textures) const {
+    std::vector<VS_TEXTUREINFO*> waiting;
+    {
+        std::lock_guard<std::mutex> lock(textureLock);
+        for (VS_TEXTUREINFO* t : textures)
+            if (t && t->decodePending && textureSet.count(t) &&
+                std::find(waiting.begin(), waiting.end(), t) == waiting.end())
+                waiting.push_back(t);
     }
-    return true;
+    // The largest first, so the longest decodes start at once.
+    std::sort(waiting.begin(), waiting.end(), [](const VS_TEXTUREINFO* a, const VS_TEXTUREINFO* b) {
+        return int64_t(a->width) * a->height > int64_t(b->width) * b->height;
+    });
+    return waiting;
+}
+
+namespace {
+// Threads to decode a number of images on.
+size_t DecodeLanes(size_t images) {
+    return std::min<size_t>(images, std::max(1u, std::thread::hardware_concurrency()));
+}
+}  // namespace
+
+void VCRenderDevice::RealizeTexturesAhead(const std::vector<VS_TEXTUREINFO*>& textures) {
+    std::vector<VS_TEXTUREINFO*> waiting = PendingAmong(textures);
+    if (waiting.empty()) return;
+    struct Batch {
+        std::vector<VS_TEXTUREINFO*> textures;
+        std::atomic<size_t> next{0};
+    };
+    auto batch = std::make_shared<Batch>();
+    batch->textures = std::move(waiting);
+    const size_t lanes = DecodeLanes(batch->textures.size());
+    std::lock_guard<std::mutex> lock(decoderLock);
+    for (size_t i = 0; i < lanes; ++i) {
+        decodesAhead.fetch_add(1);
+        decoders.emplace_back([this, batch] {
+            for (size_t k; (k = batch->next.fetch_add(1)) < batch->textures.size();)
+                RealizeTexture(batch->textures[k]);
+            decodesAhead.fetch_sub(1);
+        });
+    }
+}
+
+void VCRenderDevice::WaitForDecode(VS_TEXTUREINFO* t) {
+    if (!t || !t->decoding) return;
+    std::unique_lock<std::mutex> lock(textureLock);
+    decodeEnded.wait(lock, [t] { return !t->decoding; });
+}
+
+void VCRenderDevice::JoinDecoders(bool onlyWhenIdle) {
+    if (onlyWhenIdle && decodesAhead.load() != 0) return;
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard<std::mutex> lock(decoderLock);
+        if (onlyWhenIdle && decodesAhead.load() != 0) return;
+        ended.swap(decoders);
+    }
+    for (std::thread& thread : ended) thread.join();
 }
 
 int VCRenderDevice::CountDeferredTextures() const {

@@ -3,6 +3,7 @@
 // the batch goes to the graphics device only when the state word, the texture or the buffer
 // capacity forces it.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "core/ResourceRepository.h"
 #include "core/ValueTypes.h"
 #include "platform/GpuDevice.h"
+#include "platform/Image.h"
 #include "render/Camera2D.h"
 #include "render/Matrix4f.h"
 
@@ -60,14 +62,18 @@ struct VS_TEXTUREINFO {
     // (0: packed).
     void UploadPixels(const uint32_t* argb, int pitch = 0);
 
-    // Pixels waiting for the main thread (RGBA8, packed rows).
+    // Pixels waiting for the main thread (RGBA8, packed rows); a decoded image waits in the
+    // decoder's block instead.
     std::vector<uint8_t> pendingPixels;
+    VNT::VCImageBlock pendingBlock;
     bool uploadPending = false;
     // The encoded image of a texture not decoded yet: it is decoded the first time it is drawn
     // (or realized), and then dropped.
     std::vector<uint8_t> encoded;
     // Atomic: the draw reads them while another thread may be realizing the texture.
     std::atomic<bool> decodePending{false};
+    // Another thread is decoding it: a draw waits for the pixels, a destruction for the thread.
+    std::atomic<bool> decoding{false};
     // The encoded image could not be decoded: it draws as the default texture does.
     std::atomic<bool> decodeFailed{false};
 };
@@ -115,6 +121,10 @@ public:
     // Decodes a deferred texture now: on the main thread it is uploaded at once, on another
     // thread before the next draw. False when there was nothing to decode or decoding failed.
     bool RealizeTexture(VS_TEXTUREINFO* texture);
+    // Starts decoding those of the textures still deferred, several at once on threads of its own,
+    // and returns (any thread). Uploads follow as for RealizeTexture on another thread; a draw that
+    // needs one of the textures before it is decoded waits for it.
+    void RealizeTexturesAhead(const std::vector<VS_TEXTUREINFO*>& textures);
     // Textures made and not decoded yet (inspection), and all of them decoded now; the count.
     int CountDeferredTextures() const;
     int RealizeDeferredTextures();
@@ -176,6 +186,11 @@ private:
     VS_TEXTUREINFO* AddTexture(int width, int height, std::vector<uint8_t> rgba);
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread; }
     void UploadNow(VS_TEXTUREINFO* t);
+    // The pending ones among the textures, largest first.
+    std::vector<VS_TEXTUREINFO*> PendingAmong(const std::vector<VS_TEXTUREINFO*>& textures) const;
+    // Returns once no thread decodes the texture.
+    void WaitForDecode(VS_TEXTUREINFO* t);
+    void JoinDecoders(bool onlyWhenIdle);
     void DestroyNow(VS_TEXTUREINFO* t);
     void DrawMeshInPieces(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture, const VS_RENDER_STATE* state,
                           int vertexCount, const uint16_t* indices, int indexCount);
@@ -197,6 +212,10 @@ private:
     std::unordered_set<VS_TEXTUREINFO*> textureSet;
     std::vector<VS_TEXTUREINFO*> uploadQueue;   // created off the main thread
     std::vector<VS_TEXTUREINFO*> destroyQueue;  // given up off the main thread
+    std::condition_variable decodeEnded;        // with textureLock: a texture's decoding flag cleared
+    std::mutex decoderLock;
+    std::vector<std::thread> decoders;  // of RealizeTexturesAhead, joined once idle
+    std::atomic<int> decodesAhead{0};
     std::thread::id mainThread;
     std::atomic<bool> pendingWork{false};
     std::atomic<bool> deferDecoding{true};

@@ -188,6 +188,8 @@ int32_t GameLoadJob(VNT::VC_LOADER* loader) {
     // A level that cannot be loaded has been reported; the title is shown instead.
     const bool levelGiven = CommandLineMap && CommandLineMap->Has("level");
     if (!levelGiven || !game->StartLevelFromPath(CommandLineMap->Get("level").GetText())) game->ShowTitle(true);
+    // The first screen's pictures decode from here on, while the loading screen still shows.
+    if (VCWindowManager* windows = gcGameGlobals::GetWindowManager()) windows->RealizeShownTexturesAhead();
     loader->SetProgress(100);
     return 1;
 }

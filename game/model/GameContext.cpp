@@ -6,7 +6,6 @@
 gcGameContext::gcGameContext()
     : dispatcher(&ownDispatcher),
       random(&VCRandom::Instance()),
-      shuffleRandom(&gcShuffleRandom::ForThisThread()),
       runner(&settleRunner) {}
 
 namespace {

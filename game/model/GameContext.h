@@ -29,7 +29,10 @@ public:
 
     VCEventDispatcher& Dispatcher() { return *dispatcher; }
     VCRandom& Random() { return *random; }
-    gcShuffleRandom& ShuffleRandom() { return *shuffleRandom; }
+    // The one set, or else the generator of the calling thread: a context made on the loader
+    // thread shuffles on the main thread with the main thread's generator (the loader's ends with
+    // its thread).
+    gcShuffleRandom& ShuffleRandom() { return shuffleRandom ? *shuffleRandom : gcShuffleRandom::ForThisThread(); }
     VIFlightRunner& Runner() { return *runner; }
 
     // The player's counters. Without counters every read is 0 and changes are dropped.
@@ -64,7 +67,7 @@ public:
 
     VCEventDispatcher* dispatcher = nullptr;
     VCRandom* random = nullptr;                // flight delays, bonus cards, off-screen corners
-    gcShuffleRandom* shuffleRandom = nullptr;  // card values
+    gcShuffleRandom* shuffleRandom = nullptr;  // card values; null: the calling thread's
     VIFlightRunner* runner = nullptr;
     VIViewFactory* views = nullptr;  // null: no pictures
     VNT::gPlist* counters = nullptr;

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <AL/alc.h>
+
 #include "audio/Sound.h"
 #include "audio/SoundDevice.h"
 #include "audio_fixture.h"
@@ -284,6 +286,31 @@ TEST_F(SoundTest, DeviceGoingFirstLeavesSoundsSafeToDelete) {
     EXPECT_FALSE(sound->IsPlaying());
     EXPECT_FALSE(sound->Play()) << "no context: never plays";
     delete sound;
+}
+
+// The output opened on another thread while the window is made: the device made later takes it
+// over (the context it made is current); opened and not taken, it is closed.
+TEST(SoundDeviceAhead, OpenedOnAnotherThreadIsTakenOverByInitOrDropped) {
+    audiotest::DefaultToNullOutput();
+    VCSoundDevice::OpenAhead();
+    VCSoundDevice::OpenAhead();  // already opening: once
+    {
+        VCSoundDevice device;
+        ASSERT_EQ(device.Init(), 1);
+        EXPECT_TRUE(device.HasDevice());
+        EXPECT_NE(alcGetCurrentContext(), nullptr);
+        VCSound* sound = device.CreateSound(Fixture("tone_mono_02s.ogg"), 2, false);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FALSE(sound->Play()) << "false means started";
+        EXPECT_TRUE(sound->IsPlaying());
+        sound->Stop();
+    }
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    VCSoundDevice::OpenAhead();
+    VCSoundDevice::DropOpenedAhead();
+    VCSoundDevice::DropOpenedAhead();  // nothing left: harmless
+    VCSoundDevice device;
+    EXPECT_EQ(device.Init(), 1);  // opens its own
 }
 
 // Without an output device the game runs silent: sounds still open and every call is harmless.

@@ -308,6 +308,10 @@ struct InitRecord {
     bool renderFails = false;
     int32_t initResult = 7;
     std::vector<std::pair<std::string, std::string>> messages;
+    // The sound output opened ahead: before the window, and dropped when no device took it.
+    bool windowAtOpenAhead = true;
+    int openedAhead = 0;
+    int droppedAhead = 0;
 };
 
 InitRecord* gInit = nullptr;
@@ -354,6 +358,11 @@ protected:
             return 10;
         };
         sound.destroy = [](VCSoundDevice*) { ++gInit->soundDestroyed; };
+        sound.openAhead = [] {
+            ++gInit->openedAhead;
+            gInit->windowAtOpenAhead = AppWindow != nullptr;
+        };
+        sound.dropAhead = [] { ++gInit->droppedAhead; };
         app.SetRenderDeviceSlot(render);
         app.SetSoundDeviceSlot(sound);
         HookInit = VCCallback::Create(&RecordInit);
@@ -374,6 +383,9 @@ protected:
 TEST_F(InitTest, CreatesSingletonsInOrderThenReturnsTheInitHooksResult) {
     EXPECT_EQ(app.Init("Order"), 7);
     EXPECT_EQ(record.order, (std::vector<std::string>{"render", "sound", "init hook"}));
+    EXPECT_EQ(record.openedAhead, 1);
+    EXPECT_FALSE(record.windowAtOpenAhead);
+    EXPECT_EQ(record.droppedAhead, 0);
     EXPECT_TRUE(record.windowAtRender);
     EXPECT_FALSE(record.timerAtRender);
     EXPECT_TRUE(record.timerAtSound);
@@ -405,6 +417,7 @@ TEST_F(InitTest, FailedRenderDeviceFailsInit) {
     EXPECT_EQ(AppRenderDevice, nullptr);
     EXPECT_EQ(AppFrameTimer, nullptr);
     EXPECT_EQ(record.order, (std::vector<std::string>{"render"}));  // init stopped there
+    EXPECT_EQ(record.droppedAhead, record.openedAhead);             // what was opened early is closed
 }
 
 TEST_F(InitTest, FailedWindowFailsInit) {
@@ -414,6 +427,8 @@ TEST_F(InitTest, FailedWindowFailsInit) {
     setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
     EXPECT_LT(result, 0);
     EXPECT_TRUE(record.order.empty());  // neither devices nor the init hook
+    EXPECT_EQ(record.openedAhead, 1);
+    EXPECT_EQ(record.droppedAhead, 1);
     EXPECT_EQ(AppRenderDevice, nullptr);
 }
 

@@ -1,6 +1,10 @@
 // Card matching, dealing order, the shuffle generator and the click rules.
 #include "model_fixture.h"
 
+#include <memory>
+#include <thread>
+
+#include "model/GameContext.h"
 #include "model/ShuffleRandom.h"
 
 namespace {
@@ -33,6 +37,23 @@ TEST(ShuffleRandomTest, FifteenBitSequenceAndShuffleFromStateOne) {
     EXPECT_EQ(v, w);
     gcShuffleRandom u(99);
     EXPECT_NE(u.Next(), 41);
+}
+
+// A context made on the loader thread shuffles on the main thread after the loader has ended:
+// with the generator of the thread that shuffles, never the ended thread's.
+TEST(ShuffleRandomTest, ContextMadeOnAnEndedThreadShufflesWithTheCallingThreadsGenerator) {
+    std::unique_ptr<gcGameContext> context;
+    gcShuffleRandom* loaders = nullptr;
+    std::thread loader([&] {
+        context = std::make_unique<gcGameContext>();
+        loaders = &context->ShuffleRandom();
+    });
+    loader.join();
+    EXPECT_EQ(&context->ShuffleRandom(), &gcShuffleRandom::ForThisThread());
+    EXPECT_NE(&context->ShuffleRandom(), loaders);
+    gcShuffleRandom own(7);
+    context->shuffleRandom = &own;  // one set on purpose is kept
+    EXPECT_EQ(&context->ShuffleRandom(), &own);
 }
 
 TEST(MatchRulesTest, PairAndChainTable) {

@@ -333,6 +333,44 @@ TEST_F(RenderDeviceTest, RepositoryTexturesDecodeWhenFirstDrawnOrOnAnotherThread
     EXPECT_EQ(device.CountDeferredTextures(), 0);
 }
 
+TEST_F(RenderDeviceTest, TexturesDecodedAheadOnOtherThreadsAreWaitedForByTheirDrawAndRelease) {
+    VITextureFactory* factory = device.GetTextureFactory();
+    const auto colour = [](int x, int y) { return 0xff000000u | uint32_t(x * 7 + y * 13) * 0x010203u; };
+    const std::vector<uint8_t> large = testsupport::TgaBytes(512, 384, colour);
+    const std::vector<uint8_t> small = testsupport::TgaBytes(3, 2, colour);
+    std::vector<VS_TEXTUREINFO*> ahead;
+    for (int i = 0; i < 6; ++i) ahead.push_back(factory->CreateTextureFromMemory(large.data(), large.size()));
+    VS_TEXTUREINFO* left = factory->CreateTextureFromMemory(small.data(), small.size());
+    VS_TEXTUREINFO* drawnFirst = ahead[0];
+    Draw(drawnFirst, RS::kDefault, 4, true);
+    device.Flush();  // decoded here, on the main thread: nothing left to decode ahead
+    const std::vector<uint8_t> expected = gpu->textures[drawnFirst->texture - 1].pixels;
+    ASSERT_EQ(expected.size(), 512u * 384u * 4u);
+
+    device.RealizeTexturesAhead(ahead);
+    device.RealizeTexturesAhead(ahead);  // those claimed already are not decoded twice
+    // Given back while its decode may still run: the record outlives the decoding thread.
+    EXPECT_EQ(device.ReleaseTexture(ahead[5]), 1);
+    ahead.pop_back();
+    // Drawn at once: each draw waits for its picture, which is uploaded before it.
+    for (size_t i = 1; i < ahead.size(); ++i) {
+        Draw(ahead[i], RS::kDefault, 4, true);
+        device.Flush();
+        ASSERT_NE(ahead[i]->texture, 0u);
+        EXPECT_EQ(gpu->draws.back().texture, ahead[i]->texture);
+        EXPECT_EQ(gpu->textures[ahead[i]->texture - 1].pixels, expected);
+        EXPECT_FALSE(ahead[i]->decoding);
+        EXPECT_TRUE(ahead[i]->encoded.empty());
+    }
+    // One not asked for stays deferred.
+    EXPECT_TRUE(left->decodePending);
+    EXPECT_EQ(left->texture, 0u);
+    EXPECT_EQ(device.CountDeferredTextures(), 1);
+    // The decoding threads end and are joined at the next frame.
+    EXPECT_EQ(device.EndFrame(), 0);
+    EXPECT_EQ(device.BeginFrame(), 1);
+}
+
 TEST_F(RenderDeviceTest, DisplayModeResetsOnlyOnChange) {
     int resets = 0;
     VCCallback::Replace(

@@ -26,6 +26,10 @@ VC_GUI_BUTTON5::~VC_GUI_BUTTON5() {
     delete m_quad;
 }
 
+void VC_GUI_BUTTON5::CollectTextures(std::vector<VS_TEXTUREINFO*>& out) {
+    if (m_quad && m_quad->texture) out.push_back(m_quad->texture);
+}
+
 float VC_GUI_BUTTON5::GetWidth() const { return m_quad ? m_quad->GetWidth() : 0.0f; }
 float VC_GUI_BUTTON5::GetHeight() const { return m_quad ? m_quad->GetHeight() : 0.0f; }
 

@@ -41,6 +41,7 @@ public:
 
     const std::string& GetTextureName() const { return m_textureName; }
     VCTexturedQuad* GetQuad() const { return m_quad; }
+    void CollectTextures(std::vector<VS_TEXTUREINFO*>& out) override;
 
 protected:
     void DrawWidget() override;

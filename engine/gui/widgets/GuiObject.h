@@ -50,6 +50,10 @@ public:
     virtual float GetWidth() const { return 0.0f; }
     virtual float GetHeight() const { return 0.0f; }
     virtual VS_TEXTUREINFO* GetTexture() { return nullptr; }
+    // Every texture the widget draws with (its children's not included).
+    virtual void CollectTextures(std::vector<VS_TEXTUREINFO*>& out) {
+        if (VS_TEXTUREINFO* t = GetTexture()) out.push_back(t);
+    }
     virtual void SetPosition(float x, float y, float z);
     virtual void SetSize(int32_t width, int32_t height) {}
     // Stores the flag and passes it down to every child through this same operation.

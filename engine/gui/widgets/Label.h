@@ -40,6 +40,9 @@ public:
     const std::string& GetFontXml() const { return m_fontXml; }
     const std::string& GetFontTexture() const { return m_fontTexture; }
     VCTextMesh& GetTextMesh() { return m_mesh; }
+    void CollectTextures(std::vector<VS_TEXTUREINFO*>& out) override {
+        if (m_mesh.GetTexture()) out.push_back(m_mesh.GetTexture());
+    }
 
 protected:
     void DrawWidget() override;

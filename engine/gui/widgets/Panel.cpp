@@ -71,6 +71,10 @@ VC_GUI_PANEL::VC_GUI_PANEL(int32_t id, std::string textureName)
 
 VC_GUI_PANEL::~VC_GUI_PANEL() { Release(); }
 
+void VC_GUI_PANEL::CollectTextures(std::vector<VS_TEXTUREINFO*>& out) {
+    if (m_quad && m_quad->texture) out.push_back(m_quad->texture);
+}
+
 void VC_GUI_PANEL::CreateQuad(VS_TEXTUREINFO* texture) {
     m_width = texture ? float(texture->width) : 0.0f;
     m_height = texture ? float(texture->height) : 0.0f;

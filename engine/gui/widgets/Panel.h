@@ -63,6 +63,7 @@ public:
     void SetAlpha(float alpha) override;
 
     VCTexturedQuad* GetQuad() const { return m_quad.get(); }
+    void CollectTextures(std::vector<VS_TEXTUREINFO*>& out) override;
     const std::string& GetTextureName() const { return m_texture.GetName(); }
 
 protected:

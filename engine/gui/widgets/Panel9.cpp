@@ -27,6 +27,11 @@ VC_GUI_PANEL9::VC_GUI_PANEL9(int32_t id, const std::array<std::string, kPieces>&
 
 VC_GUI_PANEL9::~VC_GUI_PANEL9() { Release(); }
 
+void VC_GUI_PANEL9::CollectTextures(std::vector<VS_TEXTUREINFO*>& out) {
+    for (const std::unique_ptr<VCTexturedQuad>& quad : m_quads)
+        if (quad && quad->texture) out.push_back(quad->texture);
+}
+
 void VC_GUI_PANEL9::Restore() {
     for (VCWidgetTexture& t : m_textures) t.Take();
     if (m_piecesBuilt) {

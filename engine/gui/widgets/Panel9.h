@@ -31,6 +31,7 @@ public:
     float GetMinHeight() const { return m_minHeight; }
     // Piece index 0..8 (row-major).
     VCTexturedQuad* GetPiece(int index) const { return m_quads[size_t(index)].get(); }
+    void CollectTextures(std::vector<VS_TEXTUREINFO*>& out) override;
 
 protected:
     void DrawWidget() override;

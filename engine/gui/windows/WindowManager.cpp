@@ -6,6 +6,7 @@
 #include "core/ResourceRepository.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/windows/StockWindows.h"
+#include "render/RenderDevice.h"
 #include "gui/windows/WindowRegistry.h"
 #include "platform/MessageSink.h"
 
@@ -276,6 +277,23 @@ void VCWindowManager::Update() {
         if (result == WINDOW_UPDATE_STOP) break;
     }
     EndWalk();
+}
+
+void VCWindowManager::RealizeShownTexturesAhead() {
+    if (!AppRenderDevice) return;
+    std::vector<VS_TEXTUREINFO*> textures;
+    struct Walker {
+        std::vector<VS_TEXTUREINFO*>& textures;
+        void Collect(VNT::VC_GUI_OBJECT* widget) {
+            if (!widget || !widget->IsVisible()) return;
+            widget->CollectTextures(textures);
+            for (VNT::VC_GUI_OBJECT* child : widget->GetChildren()) Collect(child);
+        }
+    } walker{textures};
+    for (const std::vector<VCWindow*>* list : {&m_visible, &m_pendingPushes})
+        for (VCWindow* window : *list)
+            if (window->GetGui()) walker.Collect(window->GetGui()->GetRoot());
+    AppRenderDevice->RealizeTexturesAhead(textures);
 }
 
 void VCWindowManager::Draw() {

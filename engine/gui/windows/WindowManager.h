@@ -77,6 +77,10 @@ public:
     void DeactivateAll(bool force);
     VCWindow* Refresh(std::string_view name);
     void RefreshAll();
+    // Starts decoding the pictures of the shown windows (and of those about to show) that are not
+    // decoded yet, several at once on threads of their own, so their first frame need not; by
+    // whoever holds the windows. A draw that comes first waits for its picture.
+    void RealizeShownTexturesAhead();
 
     // ---- per frame ----
     void Update();

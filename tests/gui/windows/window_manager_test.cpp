@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Application.h"
@@ -12,7 +14,10 @@
 #include "gui/windows/StockWindows.h"
 #include "gui/windows/WindowManager.h"
 #include "gui/windows/WindowRegistry.h"
+#include "platform/FakeGpuDevice.h"
 #include "platform/MessageSink.h"
+#include "render/RenderDevice.h"
+#include "support/tga_file.h"
 
 namespace {
 
@@ -278,6 +283,56 @@ TEST_F(WindowManagerTest, DeletingWindowsDropsPendingPushes) {
     EXPECT_TRUE(manager.LoadedWindowList().empty());
     Frames(1);  // nothing dangling is pushed
     EXPECT_TRUE(Stack().empty());
+}
+
+// A widget that draws with a given texture.
+class TexturedWidget : public ScriptedWidget {
+public:
+    TexturedWidget(int32_t id, VS_TEXTUREINFO* texture) : ScriptedWidget(id), texture(texture) {}
+    void CollectTextures(std::vector<VS_TEXTUREINFO*>& out) override { out.push_back(texture); }
+    VS_TEXTUREINFO* texture;
+};
+
+// The pictures of the shown windows decode ahead on other threads; those of hidden windows and
+// hidden widgets stay undecoded until drawn.
+TEST_F(WindowManagerTest, ShownWindowsPicturesDecodeAheadOnOtherThreads) {
+    VCRenderDevice device;
+    ASSERT_EQ(device.Init(std::make_unique<VNT::VCFakeGpuDevice>(), 0.1f, 0.0f), 1);
+    VCRenderDevice* previous = AppRenderDevice;
+    AppRenderDevice = &device;
+    const std::vector<uint8_t> tga = testsupport::TgaBytes(16, 8, [](int x, int y) { return 0xff000000u | uint32_t(x + y); });
+    auto picture = [&] { return device.GetTextureFactory()->CreateTextureFromMemory(tga.data(), tga.size()); };
+
+    LogWindow* shown = Load("shown");
+    LogWindow* second = Load("second");
+    LogWindow* hidden = Load("hidden");
+    VS_TEXTUREINFO* onShown = picture();
+    VS_TEXTUREINFO* onChild = picture();
+    VS_TEXTUREINFO* onHiddenWidget = picture();
+    VS_TEXTUREINFO* onSecond = picture();
+    VS_TEXTUREINFO* onHiddenWindow = picture();
+    auto* parent = new TexturedWidget(1, onShown);
+    shown->GetGui()->Add(parent);
+    parent->AddChild(new TexturedWidget(2, onChild));
+    auto* invisible = new TexturedWidget(3, onHiddenWidget);
+    invisible->SetVisible(false);
+    shown->GetGui()->Add(invisible);
+    second->GetGui()->Add(new TexturedWidget(4, onSecond));
+    hidden->GetGui()->Add(new TexturedWidget(5, onHiddenWindow));
+    manager.Show("shown", false);
+    manager.Show("second", false);
+    ASSERT_EQ(Stack(), (Strings{"second", "shown"}));  // "hidden" is loaded, never shown
+
+    manager.RealizeShownTexturesAhead();
+    // The threads take them up without a draw asking.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device.CountDeferredTextures() > 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (VS_TEXTUREINFO* t : {onShown, onChild, onSecond}) EXPECT_FALSE(t->decodePending);
+    EXPECT_TRUE(onHiddenWidget->decodePending);
+    EXPECT_TRUE(onHiddenWindow->decodePending);
+    EXPECT_EQ(device.CountDeferredTextures(), 2);
+    AppRenderDevice = previous;
 }
 
 TEST_F(WindowManagerTest, ActivationAndRefreshByName) {
