@@ -1,7 +1,7 @@
 // bench_startup: the real start of the game (shipped data, a fresh user folder, offscreen video,
 // null audio), one process per sample. Reports the median and worst time from process start to
-// the end of the first frame of the game stage, beside an engine-only window that draws one frame
-// (and the memory then: anonymous and file-backed resident pages). The game's samples then stay
+// the end of the first frame of the game stage, presented, beside an engine-only window that
+// presents one frame (and the memory then: anonymous and file-backed resident pages). The game's samples then stay
 // a second at the interactive title, where the memory is read again, and are closed (SIGTERM,
 // which the window system's close request shares its path with): the median and worst time from
 // the close request to the end of the process, with both user files checked complete.
@@ -58,25 +58,33 @@ std::string MemoryLine() {
 }
 
 VCCallback::Function gGameFrame = nullptr;
+bool gGameFrameDrawn = false;
 
-// The game's own frame hook; the end of the first frame that begins in the game stage is
-// reported, and the game runs on until it is closed.
+// The game's own frame hook: notes the first frame that begins in the game stage.
 int32_t MeasuredFrame(void* argument) {
-    static bool reported = false;
     const bool gameStage = GameStage == 1;
     const int32_t result = gGameFrame(argument);
-    if (gameStage && !reported) {
-        reported = true;
-        std::printf("%s\n", MemoryLine().c_str());
-        std::fflush(stdout);
-    }
+    if (gameStage) gGameFrameDrawn = true;
     return result;
 }
 
-// Before the loop: wrap the frame hook the game's entry installed.
+// Before the loop: wrap the frame hook the game's entry installed, and the end of the frame, where
+// the first game frame is reported once it has been presented; the game runs on until it is closed.
 int32_t WrapFrameHook(void*) {
     gGameFrame = HookDraw->function;
     HookDraw->function = &MeasuredFrame;
+    VCApplication& app = VCApplication::Instance();
+    VS_RENDER_DEVICE_SLOT slot = app.GetRenderDeviceSlot();
+    slot.endFrame = [end = slot.endFrame](VCRenderDevice* device) {
+        static bool reported = false;
+        if (end) end(device);
+        if (gGameFrameDrawn && !reported) {
+            reported = true;
+            std::printf("%s\n", MemoryLine().c_str());
+            std::fflush(stdout);
+        }
+    };
+    app.SetRenderDeviceSlot(slot);
     return 1;
 }
 
@@ -88,12 +96,17 @@ int SampleGame() {
 }
 
 int32_t EngineInit(void*) { return 1; }
-int32_t EngineFrame(void*) { Report(); }
+int32_t EngineFrame(void*) { return 1; }
 
 int SampleEngine() {
     VCApplication& app = VCApplication::Instance();
     ApplicationInstance = &app;
-    app.SetRenderDeviceSlot(MakeRenderDeviceSlot());
+    VS_RENDER_DEVICE_SLOT slot = MakeRenderDeviceSlot();
+    slot.endFrame = [end = slot.endFrame](VCRenderDevice* device) {
+        end(device);
+        Report();  // the first frame presented
+    };
+    app.SetRenderDeviceSlot(slot);
     app.SetSoundDeviceSlot(VCSoundDevice::MakeApplicationSlot());
     VCCallback::Replace(HookInit, &EngineInit);
     VCCallback::Replace(HookDraw, &EngineFrame);

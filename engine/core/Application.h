@@ -86,6 +86,7 @@ public:
     VCApplication& operator=(const VCApplication&) = delete;
 
     void SetRenderDeviceSlot(VS_RENDER_DEVICE_SLOT slot) { m_renderSlot = std::move(slot); }
+    const VS_RENDER_DEVICE_SLOT& GetRenderDeviceSlot() const { return m_renderSlot; }
     void SetSoundDeviceSlot(VS_SOUND_DEVICE_SLOT slot) { m_soundSlot = std::move(slot); }
 
     // Creates input, window, render device, frame timer, sound device and repository, then

@@ -546,7 +546,9 @@ bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
     int expectedWidth = 0, expectedHeight = 0;
     {
         std::lock_guard<std::mutex> lock(textureLock);
-        if (!t || !t->decodePending || !textureSet.count(t)) return false;
+        // Membership first: a texture handed to a decoding thread may be given back before the
+        // thread comes to it.
+        if (!t || !textureSet.count(t) || !t->decodePending) return false;
         encoded.swap(t->encoded);
         expectedWidth = t->width;
         expectedHeight = t->height;
@@ -584,7 +586,7 @@ std::vector<VS_TEXTUREINFO*> VCRenderDevice::PendingAmong(const std::vector<VS_T
     {
         std::lock_guard<std::mutex> lock(textureLock);
         for (VS_TEXTUREINFO* t : textures)
-            if (t && t->decodePending && textureSet.count(t) &&
+            if (t && textureSet.count(t) && t->decodePending &&
                 std::find(waiting.begin(), waiting.end(), t) == waiting.end())
                 waiting.push_back(t);
     }

@@ -304,6 +304,7 @@ TEST(SoundDeviceAhead, OpenedOnAnotherThreadIsTakenOverByInitOrDropped) {
         EXPECT_FALSE(sound->Play()) << "false means started";
         EXPECT_TRUE(sound->IsPlaying());
         sound->Stop();
+        EXPECT_EQ(device.DestroySound(sound), 1);
     }
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
     VCSoundDevice::OpenAhead();
