@@ -1,10 +1,11 @@
 // bench_startup: the real start of the game (shipped data, a fresh user folder, offscreen video,
 // null audio), one process per sample. Reports the median and worst time from process start to
 // the end of the first frame of the game stage, presented, beside an engine-only window that
-// presents one frame (and the memory then: anonymous and file-backed resident pages). The game's samples then stay
-// a second at the interactive title, where the memory is read again, and are closed (SIGTERM,
-// which the window system's close request shares its path with): the median and worst time from
-// the close request to the end of the process, with both user files checked complete.
+// presents one frame (and the memory then: anonymous and file-backed resident pages). The game's
+// samples then stay a second at the interactive title, where the memory is read again, and are
+// closed (SIGTERM, which the window system's close request shares its path with): the median and
+// worst time from the close request to the end of the process, with both user files checked
+// complete.
 //   bench_startup [samples]
 #include <signal.h>
 #include <spawn.h>

@@ -93,18 +93,12 @@ VCImageBlock VCImage::DecodeMemory(const void* bytes, size_t count, int& width, 
 
 bool VCImage::DecodeMemory(const void* bytes, size_t count, VCImage& out) {
     out = VCImage();
-    if (!bytes || count == 0 || count > size_t(INT_MAX)) return false;
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), int(count), &w, &h, &n, 4);
+    int w = 0, h = 0;
+    const VCImageBlock data = DecodeMemory(bytes, count, w, h);
     if (!data) return false;
-    if (w <= 0 || h <= 0) {
-        stbi_image_free(data);
-        return false;
-    }
     out.width = w;
     out.height = h;
-    out.pixels.assign(data, data + size_t(w) * h * 4);
-    stbi_image_free(data);
+    out.pixels.assign(data.get(), data.get() + size_t(w) * h * 4);
     return true;
 }
 

@@ -392,7 +392,6 @@ VS_TEXTUREINFO* VCRenderDevice::AddTexture(int width, int height, std::vector<ui
         const size_t size = size_t(width) * height * 4;
         if (rgba.size() != size) rgba.assign(size, 0);
         t->pendingPixels = std::move(rgba);
-        t->pendingBlock.reset();
         t->uploadPending = true;
     }
     if (OnMainThread() && gpu) {
@@ -617,6 +616,7 @@ void VCRenderDevice::RealizeTexturesAhead(const std::vector<VS_TEXTUREINFO*>& te
     std::lock_guard<std::mutex> lock(decoderLock);
     for (size_t i = 0; i < lanes; ++i) {
         decodesAhead.fetch_add(1);
+        decodersToJoin.store(true);
         decoders.emplace_back([this, batch] {
             for (size_t k; (k = batch->next.fetch_add(1)) < batch->textures.size();)
                 RealizeTexture(batch->textures[k]);
@@ -632,12 +632,14 @@ void VCRenderDevice::WaitForDecode(VS_TEXTUREINFO* t) {
 }
 
 void VCRenderDevice::JoinDecoders(bool onlyWhenIdle) {
-    if (onlyWhenIdle && decodesAhead.load() != 0) return;
+    // Every frame asks: without threads to join it costs two loads.
+    if (!decodersToJoin.load() || (onlyWhenIdle && decodesAhead.load() != 0)) return;
     std::vector<std::thread> ended;
     {
         std::lock_guard<std::mutex> lock(decoderLock);
         if (onlyWhenIdle && decodesAhead.load() != 0) return;
         ended.swap(decoders);
+        decodersToJoin.store(false);
     }
     for (std::thread& thread : ended) thread.join();
 }

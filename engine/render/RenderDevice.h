@@ -215,7 +215,8 @@ private:
     std::condition_variable decodeEnded;        // with textureLock: a texture's decoding flag cleared
     std::mutex decoderLock;
     std::vector<std::thread> decoders;  // of RealizeTexturesAhead, joined once idle
-    std::atomic<int> decodesAhead{0};
+    std::atomic<int> decodesAhead{0};       // threads still decoding
+    std::atomic<bool> decodersToJoin{false};  // `decoders` is not empty
     std::thread::id mainThread;
     std::atomic<bool> pendingWork{false};
     std::atomic<bool> deferDecoding{true};

@@ -134,7 +134,6 @@ void VCTextMesh::LoadKernings(const pugi::xml_node& root) {
 void VCTextMesh::Reserve(int n) {
     if (n < 0) n = 0;
     // The mesh buffers grow when text is drawn: text that is never drawn costs only its buffer.
-    reserved = n;
     std::vector<VS_VERTEX>().swap(vertices);
     std::vector<uint16_t>().swap(indices);
     textBuffer.assign(size_t(n) + 1, u'\0');

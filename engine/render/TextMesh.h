@@ -100,6 +100,5 @@ private:
     std::vector<VS_VERTEX> vertices;
     std::vector<uint16_t> indices;
     std::vector<char16_t> textBuffer;
-    int reserved = 0;  // characters the buffers are sized for when text is drawn
     int lastQuads = 0;
 };

@@ -6,9 +6,9 @@
 #include "core/ResourceRepository.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/windows/StockWindows.h"
-#include "render/RenderDevice.h"
 #include "gui/windows/WindowRegistry.h"
 #include "platform/MessageSink.h"
+#include "render/RenderDevice.h"
 
 namespace {
 
