@@ -1,7 +1,8 @@
 #pragma once
 // Starts this benchmark again as a child of its own in a scratch folder: offscreen video, null
-// audio, the per-user folders inside the scratch folder, the build folder as its start folder and
-// its standard output on a pipe.
+// audio, the per-user data folders inside the scratch folder (the cache folder stays this
+// process's, as for a player's start), the build folder as its start folder and its standard
+// output on a pipe.
 #include <spawn.h>
 #include <unistd.h>
 
@@ -18,7 +19,8 @@ inline bool SpawnHeadlessChild(const std::string& self, const char* mode, const 
                                     "XDG_DATA_HOME=" + scratch + "/data", "XDG_RUNTIME_DIR=" + scratch + "/run"};
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("SDL_", 0) != 0 && entry.rfind("ALSOFT_", 0) != 0 && entry.rfind("XDG_", 0) != 0)
+        if (entry.rfind("SDL_", 0) != 0 && entry.rfind("ALSOFT_", 0) != 0 &&
+            (entry.rfind("XDG_", 0) != 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0))
             env.push_back(entry);
     }
     std::vector<char*> envp;

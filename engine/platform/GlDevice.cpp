@@ -1,12 +1,21 @@
 #include "platform/GlDevice.h"
 
+#include "platform/UserFolder.h"
 #include "platform/Video.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 
 namespace VNT {
 namespace {
@@ -96,19 +105,145 @@ std::unique_ptr<VCGlDevice> VCGlDevice::CreateHidden(int width, int height) {
     return dev;
 }
 
-bool VCGlDevice::Setup() {
+// ---------------------------------------------------------------- program cache
+// The linked program is kept in the per-user cache folder, so later starts skip the GLSL compiler
+// (on Mesa some 20 ms and several megabytes of compiler state). The file names the driver and
+// the shader sources it was made from; the driver checks the binary itself. A file that does not
+// fit is ignored and replaced.
+
+namespace {
+
+constexpr char kProgramCacheMagic[8] = {'T', 'W', 'G', 'L', 'P', 'R', 'G', '1'};
+constexpr size_t kProgramCacheHeader = sizeof kProgramCacheMagic + 8 + 4 + 4;
+constexpr size_t kMaxProgramBinary = 16u << 20;
+
+// FNV-1a over the driver's names and the shader sources.
+uint64_t ProgramCacheKey() {
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](const char* text) {
+        for (const char* c = text ? text : ""; *c; ++c) hash = (hash ^ uint8_t(*c)) * 1099511628211ull;
+        hash = (hash ^ 0xffu) * 1099511628211ull;  // keeps "ab"+"c" apart from "a"+"bc"
+    };
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION})
+        add(reinterpret_cast<const char*>(glGetString(name)));
+    add(kVertexShader);
+    add(kFragmentShader);
+    return hash;
+}
+
+std::optional<std::filesystem::path> ProgramCachePath() {
+    std::optional<std::string> folder = GetUserCacheFolder();
+    if (!folder) return std::nullopt;
+    return std::filesystem::path(*folder) / "tarnwel-engine" / "gl-program.bin";
+}
+
+bool CanKeepProgramBinaries() {
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    return formats > 0;
+}
+
+template <typename T>
+T ReadField(const std::vector<char>& bytes, size_t at) {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+// A linked program from the cache file, or 0.
+GLuint LoadCachedProgram(uint64_t key) {
+    const std::optional<std::filesystem::path> path = ProgramCachePath();
+    if (!path) return 0;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return 0;
+    std::vector<char> bytes;
+    bytes.reserve(kProgramCacheHeader + 8192);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (bytes.size() < kProgramCacheHeader || bytes.size() > kProgramCacheHeader + kMaxProgramBinary ||
+        std::memcmp(bytes.data(), kProgramCacheMagic, sizeof kProgramCacheMagic) != 0)
+        return 0;
+    const size_t at = sizeof kProgramCacheMagic;
+    const auto format = ReadField<uint32_t>(bytes, at + 8);
+    const auto length = ReadField<uint32_t>(bytes, at + 12);
+    if (ReadField<uint64_t>(bytes, at) != key || length != bytes.size() - kProgramCacheHeader) return 0;
+    GLuint program = glCreateProgram();
+    glProgramBinary(program, format, bytes.data() + kProgramCacheHeader, GLsizei(length));
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    // A refused binary leaves its error behind; the compiler's path follows.
+    while (glGetError() != GL_NO_ERROR) continue;
+    if (ok) return program;
+    glDeleteProgram(program);
+    return 0;
+}
+
+// Written beside the old file and renamed over it, so a reader never sees half a file.
+void StoreProgram(GLuint program, uint64_t key) {
+    const std::optional<std::filesystem::path> path = ProgramCachePath();
+    if (!path) return;
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || size_t(length) > kMaxProgramBinary) return;
+    std::vector<char> bytes(kProgramCacheHeader + size_t(length));
+    GLenum format = 0;
+    GLsizei written = 0;
+    glGetProgramBinary(program, length, &written, &format, bytes.data() + kProgramCacheHeader);
+    if (glGetError() != GL_NO_ERROR || written <= 0) return;
+    bytes.resize(kProgramCacheHeader + size_t(written));
+    const uint32_t format32 = format, length32 = uint32_t(written);
+    std::memcpy(bytes.data(), kProgramCacheMagic, sizeof kProgramCacheMagic);
+    std::memcpy(bytes.data() + 8, &key, 8);
+    std::memcpy(bytes.data() + 16, &format32, 4);
+    std::memcpy(bytes.data() + 20, &length32, 4);
+    std::error_code ec;
+    std::filesystem::create_directories(path->parent_path(), ec);
+    std::filesystem::path temporary = *path;
+    temporary += "." + std::to_string(::getpid()) + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
+            out.close();
+            std::filesystem::remove(temporary, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, *path, ec);
+    if (ec) std::filesystem::remove(temporary, ec);
+}
+
+}  // namespace
+
+bool VCGlDevice::BuildProgram() {
+    const bool cacheable = CanKeepProgramBinaries();
+    const uint64_t key = cacheable ? ProgramCacheKey() : 0;
+    if (cacheable && (program_ = LoadCachedProgram(key)) != 0) {
+        programFromCache_ = true;
+        return true;
+    }
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
     if (!vs || !fs) return false;
     program_ = glCreateProgram();
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);
+    if (cacheable) glProgramParameteri(program_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    // The device compiles nothing else: the compiler's state (Mesa keeps megabytes of built-in
+    // functions) goes now.
+    glReleaseShaderCompiler();
     if (!ok) return false;
+    if (cacheable) StoreProgram(program_, key);
+    return true;
+}
+
+// ---------------------------------------------------------------- set-up
+
+bool VCGlDevice::Setup() {
+    if (!BuildProgram()) return false;
     glUseProgram(program_);
     mvpLocation_ = glGetUniformLocation(program_, "uMVP");
     glUniform1i(glGetUniformLocation(program_, "uTex"), 0);

@@ -43,16 +43,20 @@ public:
     void Finish();
     SDL_Window* Window() const { return window_; }
     bool HasAnisotropy() const { return maxAniso_ > 1.0f; }
+    // True when the shader program came from the program cache rather than the compiler.
+    bool ProgramFromCache() const { return programFromCache_; }
 
 private:
     VCGlDevice() = default;
     bool Setup();
+    bool BuildProgram();
 
     SDL_Window* window_ = nullptr;
     bool ownsWindow_ = false;
     void* context_ = nullptr;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, sampler_ = 0, white_ = 0;
     int mvpLocation_ = -1;
+    bool programFromCache_ = false;
     float world_[16], view_[16], proj_[16];
     bool mvpDirty_ = true;
     float maxAniso_ = 1.0f;

@@ -4,19 +4,28 @@
 #include <filesystem>
 #include <system_error>
 
-std::optional<std::string> GetUserAppDataFolder() {
+namespace {
+
+// $variable, else $HOME/fallback; only absolute folders count.
+std::optional<std::string> XdgFolder(const char* variable, const char* fallback) {
     auto usable = [](const char* v) { return v && v[0] == '/'; };
     std::string folder;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); usable(xdg)) {
+    if (const char* xdg = std::getenv(variable); usable(xdg)) {
         folder = xdg;
     } else if (const char* home = std::getenv("HOME"); usable(home)) {
-        folder = std::string(home) + "/.local/share";
+        folder = std::string(home) + fallback;
     } else {
         return std::nullopt;
     }
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }
+
+}  // namespace
+
+std::optional<std::string> GetUserAppDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::optional<std::string> GetUserCacheFolder() { return XdgFolder("XDG_CACHE_HOME", "/.cache"); }
 
 bool IsSafeFolderComponent(std::string_view value) {
     if (value.empty() || value == "." || value == "..") return false;

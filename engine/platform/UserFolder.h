@@ -9,6 +9,10 @@
 // XDG_DATA_HOME nor HOME gives an absolute folder.
 std::optional<std::string> GetUserAppDataFolder();
 
+// The per-user cache folder without a trailing separator ($XDG_CACHE_HOME, else ~/.cache);
+// nothing when neither gives an absolute folder. Not created here.
+std::optional<std::string> GetUserCacheFolder();
+
 // True when the value can name one folder level: not empty, no '/', '\\', NUL, and not "." or "..".
 bool IsSafeFolderComponent(std::string_view value);
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -54,12 +55,15 @@ private:
 // except its display, sound and per-user folder variables.
 using Environment = std::map<std::string, std::string>;
 
+// The runs share this process's cache folder (the test binary's scratch).
 inline Environment HeadlessEnvironment(const fs::path& dataHome, const fs::path& runtime) {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
     return {{"SDL_VIDEODRIVER", "offscreen"},
             {"SDL_AUDIODRIVER", "dummy"},
             {"ALSOFT_DRIVERS", "null"},
             {"XDG_DATA_HOME", dataHome.string()},
-            {"XDG_RUNTIME_DIR", runtime.string()}};
+            {"XDG_RUNTIME_DIR", runtime.string()},
+            {"XDG_CACHE_HOME", cache ? cache : ""}};
 }
 
 // A running copy of the game; its stdout and stderr go to a file.

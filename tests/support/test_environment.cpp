@@ -23,6 +23,7 @@ struct TestEnvironment {
             std::filesystem::create_directories(scratch / "run");
             std::filesystem::permissions(scratch / "run", std::filesystem::perms::owner_all);
             setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (scratch / "run").c_str(), 1);
         }
     }
