@@ -14,6 +14,7 @@ struct TestEnvironment {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        ShareShaderCaches();
 
         std::string pattern = std::string(SOLITAIRE_BUILD_DIR) + "/test-scratch/run-XXXXXX";
         std::filesystem::create_directories(std::string(SOLITAIRE_BUILD_DIR) + "/test-scratch");
@@ -23,9 +24,20 @@ struct TestEnvironment {
             std::filesystem::create_directories(scratch / "run");
             std::filesystem::permissions(scratch / "run", std::filesystem::perms::owner_all);
             setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
-            setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (scratch / "run").c_str(), 1);
         }
+    }
+
+    // The shader caches (ours and the GL driver's) are shared by the test processes: the one
+    // scripts/test gives the whole run (SOLITAIRE_TEST_CACHE), else one in the build folder;
+    // never the user's.
+    static void ShareShaderCaches() {
+        const char* run = std::getenv("SOLITAIRE_TEST_CACHE");
+        const std::string cache =
+            run && *run == '/' ? std::string(run) : std::string(SOLITAIRE_BUILD_DIR) + "/test-scratch/cache";
+        std::error_code ec;
+        std::filesystem::create_directories(cache, ec);
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     }
 
     ~TestEnvironment() {
