@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -113,8 +112,10 @@ std::unique_ptr<VCGlDevice> VCGlDevice::CreateHidden(int width, int height) {
 
 namespace {
 
+// The file: magic, key (8 bytes), binary format (4), binary length (4), the binary.
 constexpr char kProgramCacheMagic[8] = {'T', 'W', 'G', 'L', 'P', 'R', 'G', '1'};
-constexpr size_t kProgramCacheHeader = sizeof kProgramCacheMagic + 8 + 4 + 4;
+constexpr size_t kKeyAt = sizeof kProgramCacheMagic, kFormatAt = kKeyAt + 8, kLengthAt = kFormatAt + 4;
+constexpr size_t kProgramCacheHeader = kLengthAt + 4;
 constexpr size_t kMaxProgramBinary = 16u << 20;
 
 // FNV-1a over the driver's names and the shader sources.
@@ -156,16 +157,13 @@ GLuint LoadCachedProgram(uint64_t key) {
     if (!path) return 0;
     std::ifstream in(*path, std::ios::binary);
     if (!in) return 0;
-    std::vector<char> bytes;
-    bytes.reserve(kProgramCacheHeader + 8192);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     if (bytes.size() < kProgramCacheHeader || bytes.size() > kProgramCacheHeader + kMaxProgramBinary ||
         std::memcmp(bytes.data(), kProgramCacheMagic, sizeof kProgramCacheMagic) != 0)
         return 0;
-    const size_t at = sizeof kProgramCacheMagic;
-    const auto format = ReadField<uint32_t>(bytes, at + 8);
-    const auto length = ReadField<uint32_t>(bytes, at + 12);
-    if (ReadField<uint64_t>(bytes, at) != key || length != bytes.size() - kProgramCacheHeader) return 0;
+    const auto format = ReadField<uint32_t>(bytes, kFormatAt);
+    const auto length = ReadField<uint32_t>(bytes, kLengthAt);
+    if (ReadField<uint64_t>(bytes, kKeyAt) != key || length != bytes.size() - kProgramCacheHeader) return 0;
     GLuint program = glCreateProgram();
     glProgramBinary(program, format, bytes.data() + kProgramCacheHeader, GLsizei(length));
     GLint ok = 0;
@@ -192,9 +190,9 @@ void StoreProgram(GLuint program, uint64_t key) {
     bytes.resize(kProgramCacheHeader + size_t(written));
     const uint32_t format32 = format, length32 = uint32_t(written);
     std::memcpy(bytes.data(), kProgramCacheMagic, sizeof kProgramCacheMagic);
-    std::memcpy(bytes.data() + 8, &key, 8);
-    std::memcpy(bytes.data() + 16, &format32, 4);
-    std::memcpy(bytes.data() + 20, &length32, 4);
+    std::memcpy(bytes.data() + kKeyAt, &key, sizeof key);
+    std::memcpy(bytes.data() + kFormatAt, &format32, sizeof format32);
+    std::memcpy(bytes.data() + kLengthAt, &length32, sizeof length32);
     std::error_code ec;
     std::filesystem::create_directories(path->parent_path(), ec);
     std::filesystem::path temporary = *path;
