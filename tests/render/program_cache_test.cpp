@@ -23,9 +23,7 @@ namespace fs = std::filesystem;
 // XDG_CACHE_HOME pointed at a fresh folder for the test's length.
 class ScopedCacheFolder {
 public:
-    ScopedCacheFolder() {
-        char pattern[] = "/tmp/program-cache-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
+    ScopedCacheFolder() : folder_(rendertest::ScratchFolder("program-cache")) {
         if (const char* old = std::getenv("XDG_CACHE_HOME")) previous_ = old;
         setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
     }
