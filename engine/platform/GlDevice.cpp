@@ -290,6 +290,7 @@ bool VCGlDevice::Setup() {
 VCGlDevice::~VCGlDevice() {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
+        DeleteSpares(true);
         if (white_) glDeleteTextures(1, &white_);
         if (sampler_) glDeleteSamplers(1, &sampler_);
         if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -301,8 +302,21 @@ VCGlDevice::~VCGlDevice() {
     if (ownsWindow_ && window_) SDL_DestroyWindow(window_);
 }
 
+namespace {
+// Released textures from this many pixels on are kept for a frame to be taken over.
+constexpr int64_t kSparePixels = 256 * 256;
+constexpr size_t kMaxSpares = 4;
+}  // namespace
+
 GpuTexture VCGlDevice::CreateTexture(int width, int height) {
     if (width <= 0 || height <= 0) return 0;
+    for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+        if (it->size.width != width || it->size.height != height) continue;
+        const GLuint tex = it->texture;
+        spares_.erase(it);
+        sizes_[tex] = {width, height};
+        return tex;
+    }
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glActiveTexture(GL_TEXTURE0);
@@ -313,6 +327,7 @@ GpuTexture VCGlDevice::CreateTexture(int width, int height) {
         glDeleteTextures(1, &tex);
         return 0;
     }
+    sizes_[tex] = {width, height};
     return tex;
 }
 
@@ -334,7 +349,32 @@ bool VCGlDevice::UploadTexture(GpuTexture tex, const void* rgba, int width, int 
 }
 
 void VCGlDevice::DestroyTexture(GpuTexture tex) {
-    if (tex && tex != white_) glDeleteTextures(1, &tex);
+    if (!tex || tex == white_) return;
+    const auto known = sizes_.find(tex);
+    if (known != sizes_.end()) {
+        const Size size = known->second;
+        sizes_.erase(known);
+        if (int64_t(size.width) * size.height >= kSparePixels) {
+            if (spares_.size() == kMaxSpares) {
+                glDeleteTextures(1, &spares_.front().texture);
+                spares_.erase(spares_.begin());
+            }
+            spares_.push_back({tex, size, 2});
+            return;
+        }
+    }
+    glDeleteTextures(1, &tex);
+}
+
+void VCGlDevice::DeleteSpares(bool all) {
+    auto kept = spares_.begin();
+    for (Spare& spare : spares_) {
+        if (all || --spare.presentsLeft <= 0)
+            glDeleteTextures(1, &spare.texture);
+        else
+            *kept++ = spare;
+    }
+    spares_.erase(kept, spares_.end());
 }
 
 // Both buffers are rings several batches long: a batch is written unsynchronised behind the
@@ -465,6 +505,11 @@ void VCGlDevice::EndFrame() {}
 void VCGlDevice::Present() {
     SDL_GL_SwapWindow(window_);
     glFlush();
+    if (!spares_.empty()) DeleteSpares(false);
+}
+
+void VCGlDevice::FrameSkipped() {
+    if (!spares_.empty()) DeleteSpares(false);
 }
 
 int VCGlDevice::SurfaceWidth() const {

@@ -1,6 +1,7 @@
 #pragma once
 // OpenGL 3.3 core implementation of the graphics device.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/GpuDevice.h"
@@ -33,6 +34,7 @@ public:
     bool Clear(uint32_t argb) override;
     void EndFrame() override;
     void Present() override;
+    void FrameSkipped() override;
     int SurfaceWidth() const override;
     int SurfaceHeight() const override;
 
@@ -45,6 +47,8 @@ public:
     bool HasAnisotropy() const { return maxAniso_ > 1.0f; }
     // True when the shader program came from the program cache rather than the compiler.
     bool ProgramFromCache() const { return programFromCache_; }
+    // Released textures kept for a texture of the same size to take over.
+    size_t SpareTextures() const { return spares_.size(); }
 
 private:
     VCGlDevice() = default;
@@ -60,11 +64,29 @@ private:
     float world_[16], view_[16], proj_[16];
     bool mvpDirty_ = true;
     float maxAniso_ = 1.0f;
-    static constexpr int kRingVertices = kMaxVertices * 8;
-    static constexpr int kRingIndices = kMaxIndices * 8;
+    // Two full batches: small batches fill it many to a store before it is orphaned, and its
+    // store stays small enough to come from the heap, where an orphaned store is reused.
+    static constexpr int kRingVertices = kMaxVertices * 2;
+    static constexpr int kRingIndices = kMaxIndices * 2;
     int vertexBase_ = 0, vertexNext_ = 0, indexBase_ = 0, indexNext_ = 0;
     GpuFilter filter_ = GpuFilter::Linear;
     bool additive_ = false;
+
+    // The sizes of the textures made here, for the spares below.
+    struct Size {
+        int width, height;
+    };
+    std::unordered_map<unsigned, Size> sizes_;
+    // Large textures released in this frame or the one before: a texture of the same size made
+    // meanwhile (the next screen's picture) takes one over instead of fresh storage, which the
+    // driver would allocate and clear. The rest are deleted at the next present but one.
+    struct Spare {
+        unsigned texture;
+        Size size;
+        int presentsLeft;
+    };
+    std::vector<Spare> spares_;
+    void DeleteSpares(bool all);
 };
 
 }  // namespace VNT

@@ -63,6 +63,8 @@ public:
     virtual bool Clear(uint32_t argb) = 0;
     virtual void EndFrame() = 0;
     virtual void Present() = 0;
+    // A frame ended without drawing: it showed what the last present showed.
+    virtual void FrameSkipped() {}
 
     // Size of the surface drawn to, in pixels.
     virtual int SurfaceWidth() const = 0;

@@ -193,6 +193,7 @@ void VCRepeatFilterDevice::Present() {
     if (repeat) {
         // Nothing is drawn; the target only follows the state the caller now believes set.
         SyncTarget(state_);
+        target_->FrameSkipped();
         ++skipped_;
     } else {
         if (!passing_) DrawNow();
