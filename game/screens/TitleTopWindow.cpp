@@ -57,6 +57,10 @@ void SG_WINDOW_TITLE_TOP::OnActivated() {
     m_halfHeight = m_medFont ? 0.5f * static_cast<float>(m_medFont->lineHeight) : 0.0f;
 }
 
+void SG_WINDOW_TITLE_TOP::CollectOwnTextures(std::vector<VS_TEXTUREINFO*>& out) const {
+    if (m_bigFont && m_bigFont->GetTexture()) out.push_back(m_bigFont->GetTexture());
+}
+
 void SG_WINDOW_TITLE_TOP::Refresh() {
     m_greeting = Localized("title_txt_hello_player");
     const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();

@@ -20,6 +20,7 @@ public:
     void Refresh() override;
     void OnActivated() override;
     void OnControlClick(int32_t controlId) override;
+    void CollectOwnTextures(std::vector<VS_TEXTUREINFO*>& out) const override;
 
     // Updates the current colour for the pointer at (px, py).
     void UpdateHighlight(int32_t px, int32_t py);

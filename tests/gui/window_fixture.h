@@ -62,6 +62,9 @@ public:
     void Refresh() override { Add("Refresh"); }
     void OnControlClick(int32_t id) override { Add("OnControlClick " + std::to_string(id)); }
     void OnLoadSettings(const pugi::xml_node& settings) override { settingsElement = settings.name(); }
+    void CollectOwnTextures(std::vector<VS_TEXTUREINFO*>& out) const override {
+        out.insert(out.end(), ownTextures.begin(), ownTextures.end());
+    }
 
     void Add(const std::string& entry) { log->push_back(GetName() + ":" + entry); }
     // Only the entries of this window, without the name prefix.
@@ -77,6 +80,7 @@ public:
     std::vector<std::string>* log;
     int secondTicks = 0;
     std::string settingsElement;
+    std::vector<VS_TEXTUREINFO*> ownTextures;  // drawn by the window itself
     void (*onHidden)(LogWindow*) = nullptr;
     void* onHiddenUser = nullptr;
 };

@@ -124,6 +124,9 @@ public:
     virtual int32_t OnMessage(const std::string& /*name*/, void* /*argument*/) { return 0; }
     virtual void OnControlClick(int32_t controlId) = 0;
     virtual int32_t Update();
+    // Beyond the slots: the textures the window draws itself, beside its widgets' (decoded ahead
+    // of its first frame).
+    virtual void CollectOwnTextures(std::vector<VS_TEXTUREINFO*>& /*out*/) const {}
 
     // ---- loading (description reading and geometry live in WindowDescription.cpp) ----
     void LoadXml(const pugi::xml_node& window);

@@ -291,8 +291,10 @@ void VCWindowManager::RealizeShownTexturesAhead() {
         }
     } walker{textures};
     for (const std::vector<VCWindow*>* list : {&m_visible, &m_pendingPushes})
-        for (VCWindow* window : *list)
+        for (VCWindow* window : *list) {
+            window->CollectOwnTextures(textures);
             if (window->GetGui()) walker.Collect(window->GetGui()->GetRoot());
+        }
     AppRenderDevice->RealizeTexturesAhead(textures);
 }
 

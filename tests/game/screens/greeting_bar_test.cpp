@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
 #include "drawn_screens_fixture.h"
+#include "app/GameGlobals.h"
 #include "gui/windows/WindowManager.h"
+#include "render/FontRegistry.h"
+#include "render/TextMesh.h"
 #include "screens/TitleTopWindow.h"
 
 namespace {
@@ -96,6 +100,19 @@ TEST_F(DrawnGreetingBar, WithoutControlOneOrMediumFontDrawsWithoutHighlight) {
         Windows().Hide(name, true);
         Frames(1);
     }
+}
+
+// The greeting's font is drawn by the bar itself, not by a widget: the bar names its texture, so
+// that it decodes ahead with the title's pictures rather than in the title's first frame.
+TEST_F(DrawnGreetingBar, NamesTheGreetingsFontForDecodingAhead) {
+    StartWithProfile(nullptr);
+    auto* shipped = dynamic_cast<SG_WINDOW_TITLE_TOP*>(Windows().FindVisible("title_top"));
+    ASSERT_NE(shipped, nullptr);
+    const VCTextMesh* font = gcGameGlobals::GetFontRegistry()->Find("bold_32");  // the shipped "font_big"
+    ASSERT_NE(font, nullptr);
+    std::vector<VS_TEXTUREINFO*> own;
+    shipped->CollectOwnTextures(own);
+    EXPECT_EQ(own, std::vector<VS_TEXTUREINFO*>{font->GetTexture()});
 }
 
 }  // namespace

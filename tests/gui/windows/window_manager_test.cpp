@@ -293,8 +293,8 @@ public:
     VS_TEXTUREINFO* texture;
 };
 
-// The pictures of the shown windows decode ahead on other threads; those of hidden windows and
-// hidden widgets stay undecoded until drawn.
+// The pictures of the shown windows (their widgets' and their own) decode ahead on other
+// threads; those of hidden windows and hidden widgets stay undecoded until drawn.
 TEST_F(WindowManagerTest, ShownWindowsPicturesDecodeAheadOnOtherThreads) {
     VCRenderDevice device;
     ASSERT_EQ(device.Init(std::make_unique<VNT::VCFakeGpuDevice>(), 0.1f, 0.0f), 1);
@@ -311,6 +311,10 @@ TEST_F(WindowManagerTest, ShownWindowsPicturesDecodeAheadOnOtherThreads) {
     VS_TEXTUREINFO* onHiddenWidget = picture();
     VS_TEXTUREINFO* onSecond = picture();
     VS_TEXTUREINFO* onHiddenWindow = picture();
+    VS_TEXTUREINFO* ownOfSecond = picture();
+    VS_TEXTUREINFO* ownOfHidden = picture();
+    second->ownTextures.push_back(ownOfSecond);
+    hidden->ownTextures.push_back(ownOfHidden);
     auto* parent = new TexturedWidget(1, onShown);
     shown->GetGui()->Add(parent);
     parent->AddChild(new TexturedWidget(2, onChild));
@@ -326,12 +330,11 @@ TEST_F(WindowManagerTest, ShownWindowsPicturesDecodeAheadOnOtherThreads) {
     manager.RealizeShownTexturesAhead();
     // The threads take them up without a draw asking.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (device.CountDeferredTextures() > 2 && std::chrono::steady_clock::now() < deadline)
+    while (device.CountDeferredTextures() > 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (VS_TEXTUREINFO* t : {onShown, onChild, onSecond}) EXPECT_FALSE(t->decodePending);
-    EXPECT_TRUE(onHiddenWidget->decodePending);
-    EXPECT_TRUE(onHiddenWindow->decodePending);
-    EXPECT_EQ(device.CountDeferredTextures(), 2);
+    for (VS_TEXTUREINFO* t : {onShown, onChild, onSecond, ownOfSecond}) EXPECT_FALSE(t->decodePending);
+    for (VS_TEXTUREINFO* t : {onHiddenWidget, onHiddenWindow, ownOfHidden}) EXPECT_TRUE(t->decodePending);
+    EXPECT_EQ(device.CountDeferredTextures(), 3);
     AppRenderDevice = previous;
 }
 
