@@ -41,6 +41,9 @@ constexpr float kVolumeWithoutPlayer = 0.8f;
 
 int32_t (*gLoadJob)(VNT::VC_LOADER*) = &GameLoadJob;
 bool gLoadFailed = false;
+// Game frames from the end of loading to the return of the memory it freed.
+constexpr int kFramesBeforeTrim = 2;
+int gFramesToTrim = 0;
 
 int32_t DoNothing(void*) { return 1; }
 
@@ -132,6 +135,7 @@ int32_t GameMain(void*) {
     app.SetRenderDeviceSlot(MakeRenderDeviceSlot());
     app.SetSoundDeviceSlot(VCSoundDevice::MakeApplicationSlot());
     GameStage = 0;
+    gFramesToTrim = 0;
     gLoadFailed = false;
     VCCallback::Replace(HookUpdate, &DoNothing);
     VCCallback::Replace(HookDraw, &GameHookFrame);
@@ -225,11 +229,12 @@ int32_t GameHookFrame(void*) {
         delete screen;
         LoadingScreenInstance = nullptr;
         // The loading screen's images have no use left once the game runs, nor has the heap the
-        // loading freed.
+        // loading freed; that goes back once the first screen has been shown (it takes a while).
         if (AppRepository) AppRepository->CollectGarbage();
-        ReturnFreedMemory();
+        gFramesToTrim = kFramesBeforeTrim;
         return 1;
     }
+    if (gFramesToTrim > 0 && --gFramesToTrim == 0) ReturnFreedMemory();
     if (gcGame* game = gcGameGlobals::GetGame()) game->Update();
     if (VCSoundBank* bank = gcGameGlobals::GetSoundBank()) bank->Update();
     if (gcGame* game = gcGameGlobals::GetGame()) game->Draw();
