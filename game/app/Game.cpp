@@ -36,6 +36,9 @@ constexpr const char* kSoundsName = "data/share/main/other sound.xml";
 constexpr const char* kEffectsName = "data/share/fx fx.xml";
 constexpr const char* kCursorName = "data/share/main/other gCursor.xml";
 constexpr const char* kShopItemsName = "data/share/main/other shop_items.xml";
+// The windows the title shows.
+constexpr const char* kTitleBackground = "window_background";
+constexpr const char* kTitle = "title";
 
 }  // namespace
 
@@ -727,13 +730,17 @@ void gcGame::ShowLevelScreen() {
 
 void gcGame::ShowTitle(bool first) {
     if (m_windowManager) {
-        m_windowManager->Show("window_background", false);
-        m_windowManager->Show("title", true);
+        m_windowManager->Show(kTitleBackground, false);
+        m_windowManager->Show(kTitle, true);
     }
     if (first && !m_titleShown) {
         m_titleShown = true;
         ShowAd(0, "BeforeMainMenu");
     }
+}
+
+void gcGame::DecodeTitleAhead() {
+    if (m_windowManager) m_windowManager->RealizeTexturesAheadOf({kTitleBackground, kTitle});
 }
 
 bool gcGame::UnlockAfterLevel() {

@@ -76,6 +76,8 @@ public:
     // file) cannot be loaded, with the reason of the last refused load.
     void ReportLevelNotLoaded(const std::string& path) const;
     void ShowTitle(bool first);
+    // Starts decoding the pictures of the windows the title shows, before it shows them.
+    void DecodeTitleAhead();
     // Opens the next level and pack after a finished level of the current pack; false (nothing
     // changed) without a current pack, level, player or record.
     bool UnlockAfterLevel();

@@ -187,10 +187,12 @@ int32_t GameLoadJob(VNT::VC_LOADER* loader) {
     }
     if (CheckMode() && !PassesWindowCheck(loader)) return -112;
     game->ActivateMenuWindows();
+    // The title's pictures (its background the largest) decode from here on, when it shows first.
+    const bool levelGiven = CommandLineMap && CommandLineMap->Has("level");
+    if (!levelGiven) game->DecodeTitleAhead();
     game->ResetLayouts();
     if (VCWindowManager* windows = gcGameGlobals::GetWindowManager()) windows->RefreshAll();
     // A level that cannot be loaded has been reported; the title is shown instead.
-    const bool levelGiven = CommandLineMap && CommandLineMap->Has("level");
     if (!levelGiven || !game->StartLevelFromPath(CommandLineMap->Get("level").GetText())) game->ShowTitle(true);
     // The first screen's pictures decode from here on, while the loading screen still shows.
     if (VCWindowManager* windows = gcGameGlobals::GetWindowManager()) windows->RealizeShownTexturesAhead();

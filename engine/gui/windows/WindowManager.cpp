@@ -279,9 +279,10 @@ void VCWindowManager::Update() {
     EndWalk();
 }
 
-void VCWindowManager::RealizeShownTexturesAhead() {
-    if (!AppRenderDevice) return;
-    std::vector<VS_TEXTUREINFO*> textures;
+namespace {
+
+// The textures a window draws: its own and those of its visible widgets.
+void CollectWindowTextures(const VCWindow& window, std::vector<VS_TEXTUREINFO*>& textures) {
     struct Walker {
         std::vector<VS_TEXTUREINFO*>& textures;
         void Collect(VNT::VC_GUI_OBJECT* widget) {
@@ -290,11 +291,25 @@ void VCWindowManager::RealizeShownTexturesAhead() {
             for (VNT::VC_GUI_OBJECT* child : widget->GetChildren()) Collect(child);
         }
     } walker{textures};
+    window.CollectOwnTextures(textures);
+    if (window.GetGui()) walker.Collect(window.GetGui()->GetRoot());
+}
+
+}  // namespace
+
+void VCWindowManager::RealizeShownTexturesAhead() {
+    if (!AppRenderDevice) return;
+    std::vector<VS_TEXTUREINFO*> textures;
     for (const std::vector<VCWindow*>* list : {&m_visible, &m_pendingPushes})
-        for (VCWindow* window : *list) {
-            window->CollectOwnTextures(textures);
-            if (window->GetGui()) walker.Collect(window->GetGui()->GetRoot());
-        }
+        for (VCWindow* window : *list) CollectWindowTextures(*window, textures);
+    AppRenderDevice->RealizeTexturesAhead(textures);
+}
+
+void VCWindowManager::RealizeTexturesAheadOf(std::initializer_list<std::string_view> names) {
+    if (!AppRenderDevice) return;
+    std::vector<VS_TEXTUREINFO*> textures;
+    for (std::string_view name : names)
+        if (VCWindow* window = FindLoaded(name)) CollectWindowTextures(*window, textures);
     AppRenderDevice->RealizeTexturesAhead(textures);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,8 @@ public:
     // decoded yet, several at once on threads of their own, so their first frame need not; by
     // whoever holds the windows. A draw that comes first waits for its picture.
     void RealizeShownTexturesAhead();
+    // The same for the named windows, shown or not (the ones about to show).
+    void RealizeTexturesAheadOf(std::initializer_list<std::string_view> names);
 
     // ---- per frame ----
     void Update();

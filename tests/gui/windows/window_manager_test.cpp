@@ -293,8 +293,9 @@ public:
     VS_TEXTUREINFO* texture;
 };
 
-// The pictures of the shown windows (their widgets' and their own) decode ahead on other
-// threads; those of hidden windows and hidden widgets stay undecoded until drawn.
+// The pictures of the shown windows (their widgets' and their own), or of windows named, decode
+// ahead on other threads; those of other hidden windows and of hidden widgets stay undecoded
+// until drawn.
 TEST_F(WindowManagerTest, ShownWindowsPicturesDecodeAheadOnOtherThreads) {
     VCRenderDevice device;
     ASSERT_EQ(device.Init(std::make_unique<VNT::VCFakeGpuDevice>(), 0.1f, 0.0f), 1);
@@ -335,6 +336,14 @@ TEST_F(WindowManagerTest, ShownWindowsPicturesDecodeAheadOnOtherThreads) {
     for (VS_TEXTUREINFO* t : {onShown, onChild, onSecond, ownOfSecond}) EXPECT_FALSE(t->decodePending);
     for (VS_TEXTUREINFO* t : {onHiddenWidget, onHiddenWindow, ownOfHidden}) EXPECT_TRUE(t->decodePending);
     EXPECT_EQ(device.CountDeferredTextures(), 3);
+
+    // A window about to show, named: its pictures too, still not those of hidden widgets.
+    manager.RealizeTexturesAheadOf({"hidden", "not loaded"});
+    while (device.CountDeferredTextures() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (VS_TEXTUREINFO* t : {onHiddenWindow, ownOfHidden}) EXPECT_FALSE(t->decodePending);
+    EXPECT_TRUE(onHiddenWidget->decodePending);
+    EXPECT_EQ(device.CountDeferredTextures(), 1);
     AppRenderDevice = previous;
 }
 
