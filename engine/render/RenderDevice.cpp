@@ -315,7 +315,9 @@ void VCRenderDevice::DrawMeshInPieces(const VS_VERTEX* vertices, VS_TEXTUREINFO*
 
 void VCRenderDevice::Flush() {
     if (pendingVertices == 0 || !gpu) return;
-    if (pendingWork.load(std::memory_order_acquire)) ProcessUploads();
+    // Only the drawn texture's upload goes first: the rest wait for the frame's start, after the
+    // textures this frame releases (whose storage they may take over).
+    if (pendingWork.load(std::memory_order_acquire)) UploadQueued(boundTexture);
     const int n = pendingIndices > 0 ? pendingIndices : pendingVertices;
     const uint32_t prim = Primitive(cachedState);
     const int per = VerticesPerPrimitive(prim);
@@ -328,7 +330,7 @@ void VCRenderDevice::Flush() {
         if (boundTexture && boundTexture->decoding) {
             // Decoding ahead on another thread: its pixels are uploaded before the draw.
             WaitForDecode(boundTexture);
-            if (pendingWork.load(std::memory_order_acquire)) ProcessUploads();
+            if (pendingWork.load(std::memory_order_acquire)) UploadQueued(boundTexture);
         }
         VNT::GpuTexture handle = boundTexture ? boundTexture->texture : 0;
         if (boundTexture && boundTexture->decodeFailed && defaultTexture) handle = defaultTexture->texture;
@@ -477,6 +479,16 @@ void VCRenderDevice::ProcessUploads() {
         // Upload while holding the lock so no other thread destroys or refills a record meanwhile.
         for (VS_TEXTUREINFO* t : uploads) UploadNow(t);
     }
+}
+
+void VCRenderDevice::UploadQueued(VS_TEXTUREINFO* t) {
+    if (!t) return;
+    std::lock_guard<std::mutex> lock(textureLock);
+    const auto queued = std::find(uploadQueue.begin(), uploadQueue.end(), t);
+    if (queued == uploadQueue.end()) return;
+    uploadQueue.erase(queued);
+    if (uploadQueue.empty() && destroyQueue.empty()) pendingWork.store(false, std::memory_order_release);
+    UploadNow(t);
 }
 
 void VCRenderDevice::ProcessPendingTextures() {

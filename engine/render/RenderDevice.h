@@ -196,6 +196,8 @@ private:
                           int vertexCount, const uint16_t* indices, int indexCount);
     void AppendMesh(const VS_VERTEX* vertices, int vertexCount, const uint16_t* indices, int indexCount);
     void ProcessUploads();
+    // Uploads one texture now when its upload waits in the queue (the one a draw needs).
+    void UploadQueued(VS_TEXTUREINFO* t);
     void UpdateLetterboxMatrix();
     int UpdateProjection();
     void SendProjection();

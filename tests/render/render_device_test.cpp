@@ -230,17 +230,28 @@ TEST_F(RenderDeviceTest, UploadHonoursRowPitchAndColourOrder) {
     EXPECT_EQ(p, expected);
 }
 
-TEST_F(RenderDeviceTest, TexturesFromAnotherThreadUploadBeforeTheNextDraw) {
+// A draw uploads its own texture first; the others made meanwhile wait for the next frame's start
+// (after the textures released in this frame, whose storage they may take over).
+TEST_F(RenderDeviceTest, TexturesFromAnotherThreadUploadBeforeTheirDrawOrAtTheNextFrame) {
     VS_TEXTUREINFO* t = nullptr;
-    std::thread loader([&] { t = device.CreateTexture(4, 4); });
+    VS_TEXTUREINFO* other = nullptr;
+    std::thread loader([&] {
+        t = device.CreateTexture(4, 4);
+        other = device.CreateTexture(4, 4);
+    });
     loader.join();
     ASSERT_NE(t, nullptr);
+    ASSERT_NE(other, nullptr);
     EXPECT_EQ(t->texture, 0u);  // nothing touched the device off the main thread
     Draw(t, RS::kDefault, 4, true);
     device.Flush();
     ASSERT_EQ(gpu->draws.size(), 1u);
     EXPECT_NE(t->texture, 0u);
     EXPECT_EQ(gpu->draws[0].texture, t->texture);
+    EXPECT_EQ(other->texture, 0u);
+    EXPECT_EQ(device.EndFrame(), 0);
+    EXPECT_EQ(device.BeginFrame(), 1);
+    EXPECT_NE(other->texture, 0u);
 
     std::thread releaser([&] { EXPECT_EQ(device.ReleaseTexture(t), 1); });
     releaser.join();
