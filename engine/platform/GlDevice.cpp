@@ -377,7 +377,7 @@ void VCGlDevice::DeleteSpares(bool all) {
     spares_.erase(kept, spares_.end());
 }
 
-// Both buffers are rings several batches long: a batch is written unsynchronised behind the
+// Both buffers are rings two full batches long: a batch is written unsynchronised behind the
 // previous ones, and the store is orphaned only when the ring runs out.
 bool VCGlDevice::WriteVertices(int first, const VS_VERTEX* v, int count) {
     if (first < 0 || count <= 0 || first + count > kMaxVertices) return false;
