@@ -208,7 +208,7 @@ bool gcGame::ActivateMenuWindows() {
     if (!m_windowManager) return true;
     m_windowManager->DeactivateAll(false);
     for (const char* name :
-         {"window_background", "title", "title_top", "title_logo", "options", "title_exit", "player_list"})
+         {kTitleBackground, kTitle, "title_top", "title_logo", "options", "title_exit", "player_list"})
         m_windowManager->Activate(name);
     return true;
 }

@@ -8,8 +8,8 @@
 
 #include "platform/GlDevice.h"
 #include "platform/RepeatFilterDevice.h"
-#include "render/RenderDevice.h"
 #include "render/HotSpot.h"
+#include "render/RenderDevice.h"
 #include "render/TexturedQuad.h"
 
 namespace {
