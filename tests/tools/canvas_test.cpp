@@ -1,6 +1,9 @@
-// The rasteriser and PNG writer under the image generators.
+// The rasteriser and the PNG and JPEG writers under the image generators.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "Canvas.h"
 #include "png_file.h"
@@ -24,6 +27,34 @@ TEST(PngEncoding, RoundTripsThroughADecoder) {
         ASSERT_EQ(back.h, c.h);
         EXPECT_EQ(back.px, img.ToRGBA8()) << c.w << "x" << c.h;
     }
+}
+
+// Opaque pictures (the full-screen backgrounds) are stored as JPEG: close to what was drawn, one-pixel
+// lines included, and never when a pixel has any transparency.
+TEST(JpegEncoding, KeepsAnOpaquePictureCloseAndRefusesTransparency) {
+    Image img(64, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 64; ++x) img.Set(x, y, {0.1f + x / 128.f, 0.4f - y / 160.f, 0.25f, 1.f});
+    for (int x = 4; x < 60; ++x) img.Set(x, 20, art::Hex(0xD4B060));  // a thin gold line
+    PngFile back;
+    ASSERT_TRUE(back.LoadMemory(img.EncodeJpeg()));
+    ASSERT_EQ(back.w, 64);
+    ASSERT_EQ(back.h, 40);
+    const std::vector<uint8_t> drawn = img.ToRGBA8();
+    int worst = 0;
+    long total = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const int error = std::abs(int(drawn[i]) - int(back.px[i]));
+        worst = std::max(worst, error);
+        total += error;
+    }
+    EXPECT_LE(worst, 24) << "a little ringing beside the line";
+    EXPECT_LE(double(total) / drawn.size(), 2.0);
+    EXPECT_EQ(back.At(30, 20)[0] > 180 && back.At(30, 19)[0] < 120, true) << "the line keeps its edge";
+
+    img.Set(63, 39, {0.f, 0.f, 0.f, 0.5f});
+    EXPECT_TRUE(img.EncodeJpeg().empty());
+    EXPECT_FALSE(img.Write(testing::TempDir() + "half_transparent.jpg"));
 }
 
 TEST(Fill, CoversTheInsideFullyAndLeavesTheOutsideAlone) {

@@ -324,9 +324,9 @@ TEST(NineSlice, PiecesShareASizeAndEdgesRepeat) {
 // Screens and icons
 
 TEST(Screens, FullScreenImagesAreOpaqueAtTheLogicalSize) {
-    std::vector<std::string> paths = {"data/share/image/title/title_background.png",
-                                      "data/share/image/loading/loading_background.png"};
-    for (int i = 1; i <= 8; ++i) paths.push_back("data/share/image/table/table_0" + std::to_string(i) + ".png");
+    std::vector<std::string> paths = {"data/share/image/title/title_background.jpg",
+                                      "data/share/image/loading/loading_background.jpg"};
+    for (int i = 1; i <= 8; ++i) paths.push_back("data/share/image/table/table_0" + std::to_string(i) + ".jpg");
     for (const std::string& path : paths) {
         PngFile f = LoadOrFail(path);
         EXPECT_EQ(f.w, 1024) << path;

@@ -7,6 +7,9 @@
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
+#define STB_IMAGE_WRITE_STATIC  // private copy: test programs that link this carry their own
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
 #include <zlib.h>
 
 namespace art {
@@ -210,13 +213,41 @@ std::vector<uint8_t> Image::EncodePng() const {
     return png;
 }
 
-bool Image::WritePng(const std::string& path) const {
-    std::vector<uint8_t> png = EncodePng();
-    if (png.empty()) return false;
+std::vector<uint8_t> Image::EncodeJpeg() const {
+    // Full-resolution colour (no chroma subsampling above quality 90): thin gold lines and small
+    // glyphs keep their edges. A picture with any transparency cannot be stored this way.
+    constexpr int kQuality = 95;
+    const std::vector<uint8_t> px = ToRGBA8();
+    std::vector<uint8_t> rgb;
+    rgb.reserve(px.size() / 4 * 3);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        if (px[i + 3] != 255) return {};
+        rgb.insert(rgb.end(), &px[i], &px[i] + 3);
+    }
+    std::vector<uint8_t> jpeg;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (w_ <= 0 || h_ <= 0 || !stbi_write_jpg_to_func(append, &jpeg, w_, h_, 3, rgb.data(), kQuality)) return {};
+    return jpeg;
+}
+
+namespace {
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return false;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
+}
+}  // namespace
+
+bool Image::WritePng(const std::string& path) const { return WriteBytes(path, EncodePng()); }
+
+bool Image::Write(const std::string& path) const {
+    const bool jpeg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+    return WriteBytes(path, jpeg ? EncodeJpeg() : EncodePng());
 }
 
 // ---------------------------------------------------------------------------------------------

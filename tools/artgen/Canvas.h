@@ -51,7 +51,11 @@ public:
 
     std::vector<uint8_t> ToRGBA8() const;
     std::vector<uint8_t> EncodePng() const;
+    // Opaque pictures only: empty when any pixel is not fully opaque.
+    std::vector<uint8_t> EncodeJpeg() const;
     bool WritePng(const std::string& path) const;
+    // JPEG for a ".jpg" path, PNG otherwise.
+    bool Write(const std::string& path) const;
 
 private:
     int w_ = 0, h_ = 0;

@@ -185,9 +185,9 @@ Image Black() {
 }  // namespace
 
 void MakeScreens(const Fonts& fonts, Catalog& out) {
-    out.Add(kTitleDir + "title_background.png", TitleBackground(fonts));
+    out.Add(kTitleDir + "title_background.jpg", TitleBackground(fonts));
     out.Add(kTitleDir + "logo.png", Logo(fonts, 1.f));
-    out.Add(kLoadingDir + "loading_background.png", LoadingBackground(fonts));
+    out.Add(kLoadingDir + "loading_background.jpg", LoadingBackground(fonts));
     out.Add(kLoadingDir + "loading_logo.png", Logo(fonts, 0.75f));
     out.Add(kLoadingDir + "loading_spinner.png", Spinner(64));
     out.Add(kGuiDir + "shop_spinner.png", Spinner(64));
@@ -195,7 +195,7 @@ void MakeScreens(const Fonts& fonts, Catalog& out) {
                                 {0x165F63, 35}, {0x5B3A22, 36}, {0x4E5A22, 37}, {0x34404F, 38}};
     for (int i = 0; i < 8; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "table_%02d.png", i + 1);
+        std::snprintf(name, sizeof name, "table_%02d.jpg", i + 1);
         out.Add(kTableDir + name, Table(fonts, tables[i], i));
     }
     out.Add(kGuiDir + "ear_tile.png", EarTile());

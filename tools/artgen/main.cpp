@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     auto work = [&] {
         for (size_t i; (i = next++) < items.size();) {
             std::filesystem::path p = root / items[i].path;
-            if (!items[i].image.WritePng(p.string())) {
+            if (!items[i].image.Write(p.string())) {
                 std::fprintf(stderr, "artgen: cannot write %s\n", p.string().c_str());
                 failed = true;
             }

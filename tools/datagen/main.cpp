@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     bool ok = MakeBinaryPlist(source / "editions.xml", other / "editions.plist");
     ok = MakeLzoFile(source / "screen_loading.xml", other / "screen_loading.xml") && ok;
     ok = MakeEncryptedZip(
-             {loading / "loading_background.png", loading / "loading_logo.png", loading / "loading_spinner.png"},
+             {loading / "loading_background.jpg", loading / "loading_logo.png", loading / "loading_spinner.png"},
              data / "data/share/image/loading.zip", VCResourceRepository::kDefaultArchivePassword) &&
          ok;
     std::vector<fs::path> pack;
