@@ -26,6 +26,10 @@ int32_t gcLevelEntry::CountSpecialCards(const std::string& resourceName) {
     for (pugi::xml_node card = root.child("card"); card; card = card.next_sibling())
         if (card.type() == pugi::node_element && card.attribute("isSpecial").as_bool()) ++count;
     AppRepository->Release(resourceName);
+    // A level is read again when it is played: its document goes now rather than at the next
+    // collection, so that the hundreds of levels counted at load are never held together.
+    std::lock_guard lock(AppRepository->GetMutex());
+    if (VCResourceEntry* entry = AppRepository->GetEntry(resourceName); entry && entry->useCount <= 0) entry->Unload();
     return count;
 }
 
