@@ -487,6 +487,15 @@ void VCGlDevice::Draw(GpuPrimitive prim, int vertexCount, int indexCount, int pr
         glDrawArrays(mode, vertexBase_, primitiveCount * perPrim);
 }
 
+void VCGlDevice::Prime() {
+    SDL_GL_MakeCurrent(window_, context_);
+    // Three equal corners: a triangle without area, which the rasteriser drops after set-up.
+    const VS_VERTEX corners[3] = {};
+    if (!WriteVertices(0, corners, 3)) return;
+    Draw(GpuPrimitive::Triangles, 3, 0, 1);
+    glFlush();
+}
+
 bool VCGlDevice::BeginFrame() {
     SDL_GL_MakeCurrent(window_, context_);
     glViewport(0, 0, SurfaceWidth(), SurfaceHeight());

@@ -35,6 +35,7 @@ public:
     void EndFrame() override;
     void Present() override;
     void FrameSkipped() override;
+    void Prime() override;
     int SurfaceWidth() const override;
     int SurfaceHeight() const override;
 

@@ -65,6 +65,9 @@ public:
     virtual void Present() = 0;
     // A frame ended without drawing: it showed what the last present showed.
     virtual void FrameSkipped() {}
+    // Outside a frame: a draw that covers no pixel in the current state, so that a driver that
+    // builds its shaders at the first draw (a software rasteriser) does it now, not in a frame.
+    virtual void Prime() {}
 
     // Size of the surface drawn to, in pixels.
     virtual int SurfaceWidth() const = 0;

@@ -45,6 +45,7 @@ public:
     bool Clear(uint32_t argb) override;
     void EndFrame() override;
     void Present() override;
+    void Prime() override { target_->Prime(); }
     int SurfaceWidth() const override { return target_->SurfaceWidth(); }
     int SurfaceHeight() const override { return target_->SurfaceHeight(); }
 

@@ -137,6 +137,10 @@ void VCRenderDevice::SetDisplayMode(int width, int height, bool fs, bool desktop
     ResetDevice();
 }
 
+void VCRenderDevice::PrimePipeline() {
+    if (gpu) gpu->Prime();
+}
+
 int VCRenderDevice::ResetDevice() {
     if (!gpu) return -1;
     pendingVertices = pendingIndices = 0;

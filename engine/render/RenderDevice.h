@@ -125,6 +125,9 @@ public:
     // and returns (any thread). Uploads follow as for RealizeTexture on another thread; a draw that
     // needs one of the textures before it is decoded waits for it.
     void RealizeTexturesAhead(const std::vector<VS_TEXTUREINFO*>& textures);
+    // Outside a frame: lets the device prepare what its first draw would (main thread). Worth it
+    // where the main thread would otherwise wait while other threads load.
+    void PrimePipeline();
     // Textures made and not decoded yet (inspection), and all of them decoded now; the count.
     int CountDeferredTextures() const;
     int RealizeDeferredTextures();

@@ -175,6 +175,8 @@ int32_t GameHookInit(void*) {
     LoadingScreenInstance = new gcLoadingScreen(gLoadJob);
     LoadingScreenInstance->LoadSprites();
     LoadingScreenInstance->Start();
+    // While the job loads, the driver gets ready for the loading screen's first draw.
+    if (AppRenderDevice) AppRenderDevice->PrimePipeline();
     return 1;
 }
 

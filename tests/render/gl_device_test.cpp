@@ -1,6 +1,6 @@
 // The OpenGL device's storage reuse: the vertex ring, orphaned every frame when the frame's
 // batches fill it, and released large textures, taken over by a texture of the same size made
-// in the next frame and deleted otherwise.
+// in the next frame and deleted otherwise. Priming the pipeline before the first frame.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -150,6 +150,32 @@ TEST(GlDeviceStorage, ReleasedTexturesGoWithTheNextFrameDrawnOrSkipped) {
         EXPECT_EQ(filter.FramesSkipped(), skippedBefore + (skipped ? 1 : 0));
         EXPECT_EQ(gl->SpareTextures(), 0u);
     }
+}
+
+// The game primes the device before its first frame; the prime's draw covers no pixel, and the
+// draws after it (in the same vertex ring) show as without it.
+TEST(GlDevicePrime, CoversNoPixelAndTheDrawsAfterItShowAsUsual) {
+    GlTarget target;
+    ASSERT_TRUE(target.Open()) << "no OpenGL 3.3 context";
+    target.device.PrimePipeline();
+    ASSERT_EQ(target.device.BeginFrame(), 1);
+    target.device.SetClearColor(0xff336699u);
+    target.device.ClearTarget();
+    target.device.Flush();
+    // Without blending, any pixel the prime covered would turn transparent black.
+    target.gl->SetBlendEnabled(false);
+    target.gl->Prime();
+    target.gl->SetBlendEnabled(true);
+    const int w = target.gl->SurfaceWidth(), h = target.gl->SurfaceHeight();
+    const std::vector<uint8_t> rgba = target.gl->ReadPixels(0, 0, w, h);
+    int changed = 0;
+    for (size_t i = 0; i < size_t(w) * h; ++i)
+        changed += rgba[i * 4] != 0x33 || rgba[i * 4 + 1] != 0x66 || rgba[i * 4 + 2] != 0x99;
+    EXPECT_EQ(changed, 0);
+    VS_TEXTUREINFO* red = Filled(target.device, 4, 4, 0xffff0000u);
+    EXPECT_EQ(DrawWhole(target, red), 0xffff0000u);
+    target.device.ReleaseTexture(red);
+    target.device.EndFrame();
 }
 
 }  // namespace
