@@ -111,6 +111,26 @@ TEST_F(PackTest, DiscoversNumberedPacksUntilOneIsMissing) {
     EXPECT_EQ(repository.FindPackage("Pack04"), nullptr);
 }
 
+// Counting a level's special cards reads its document and lets it go at once, unless something
+// else still holds it: the hundreds of levels counted at load are never held together.
+TEST_F(PackTest, LevelsCountedAreNotHeldUnlessInUse) {
+    for (const char* level : {"Pack01 a.xml", "Pack01 b.xml", "Pack02 a.xml", "Pack02 b.xml"}) {
+        const VCResourceEntry* entry = repository.GetEntry(level);
+        ASSERT_NE(entry, nullptr) << level;
+        EXPECT_FALSE(entry->loaded) << level;
+    }
+    pugi::xml_document* held = repository.GetXml("Pack01 a.xml");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(gcLevelEntry::CountSpecialCards("Pack01 a.xml"), 2);
+    const VCResourceEntry* entry = repository.GetEntry("Pack01 a.xml");
+    EXPECT_TRUE(entry->loaded);
+    EXPECT_EQ(entry->data, held);
+    EXPECT_EQ(entry->useCount, 1);
+    repository.Release("Pack01 a.xml");
+    EXPECT_EQ(gcLevelEntry::CountSpecialCards("Pack01 a.xml"), 2);
+    EXPECT_FALSE(entry->loaded);
+}
+
 TEST_F(PackTest, ScoreToWinFollowsTheEdition) {
     const gcLevelPack* pack = Packs().GetPack(0);
     EXPECT_EQ(pack->GetScoreToWin(), 4);
