@@ -202,15 +202,18 @@ void Summarize(const char* name, std::vector<Sample>& samples) {
                 samples.size());
     if (samples.front().closeMs <= 0) return;
     long titleAnon = 0, titleTotal = 0;
+    std::vector<long> titleTotals;
     for (const Sample& s : samples) {
         titleAnon = std::max(titleAnon, s.titleAnon);
         titleTotal = std::max(titleTotal, s.titleTotal);
+        titleTotals.push_back(s.titleTotal);
     }
+    std::sort(titleTotals.begin(), titleTotals.end());
     std::vector<double> close;
     for (const Sample& s : samples) close.push_back(s.closeMs);
     std::sort(close.begin(), close.end());
-    std::printf("%-12s anon %6.1f MB  rss %6.1f MB  (worst sample, 1 s after the first frame)\n", "at the title",
-                titleAnon / 1024.0, titleTotal / 1024.0);
+    std::printf("%-12s anon %6.1f MB  rss %6.1f MB  (worst sample, 1 s after the first frame; median rss %.1f MB)\n",
+                "at the title", titleAnon / 1024.0, titleTotal / 1024.0, titleTotals[titleTotals.size() / 2] / 1024.0);
     std::printf("%-12s median %7.1f ms  worst %7.1f ms  (close request to process end, user files complete)\n",
                 "close", close[close.size() / 2], close.back());
 }
