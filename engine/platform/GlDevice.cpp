@@ -308,6 +308,13 @@ constexpr int64_t kSparePixels = 256 * 256;
 constexpr size_t kMaxSpares = 4;
 }  // namespace
 
+// Textures are made and filled on a unit of their own, which no draw samples: what BindTexture
+// bound on unit 0, and the layers above believe bound, stays bound.
+void VCGlDevice::BindForUpload(unsigned tex) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, tex);
+}
+
 GpuTexture VCGlDevice::CreateTexture(int width, int height) {
     if (width <= 0 || height <= 0) return 0;
     for (auto it = spares_.begin(); it != spares_.end(); ++it) {
@@ -319,10 +326,10 @@ GpuTexture VCGlDevice::CreateTexture(int width, int height) {
     }
     GLuint tex = 0;
     glGenTextures(1, &tex);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    BindForUpload(tex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glActiveTexture(GL_TEXTURE0);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &tex);
         return 0;
@@ -333,8 +340,7 @@ GpuTexture VCGlDevice::CreateTexture(int width, int height) {
 
 bool VCGlDevice::UploadTexture(GpuTexture tex, const void* rgba, int width, int height, int pitch) {
     if (!tex || !rgba || width <= 0 || height <= 0 || pitch < width * 4) return false;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    BindForUpload(tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (pitch % 4 == 0) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
@@ -345,6 +351,7 @@ bool VCGlDevice::UploadTexture(GpuTexture tex, const void* rgba, int width, int 
         for (int y = 0; y < height; ++y)
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, rows + size_t(y) * pitch);
     }
+    glActiveTexture(GL_TEXTURE0);
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -55,6 +55,7 @@ private:
     VCGlDevice() = default;
     bool Setup();
     bool BuildProgram();
+    void BindForUpload(unsigned tex);
 
     SDL_Window* window_ = nullptr;
     bool ownsWindow_ = false;

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/GlDevice.h"
+#include "platform/RepeatFilterDevice.h"
 #include "render/TextMesh.h"
 #include "render/TexturedQuad.h"
 #include "render_fixture.h"
@@ -13,6 +14,12 @@ namespace {
 struct Rgb {
     int r, g, b;
 };
+
+void ExpectColour(Rgb got, Rgb want, const std::string& where) {
+    EXPECT_NEAR(got.r, want.r, 2) << where;
+    EXPECT_NEAR(got.g, want.g, 2) << where;
+    EXPECT_NEAR(got.b, want.b, 2) << where;
+}
 
 class PixelTest : public ::testing::Test {
 protected:
@@ -36,12 +43,6 @@ protected:
         device.Flush();
         const auto p = gl_->ReadPixels(x, y, 1, 1);
         return {p[0], p[1], p[2]};
-    }
-
-    static void ExpectColour(Rgb got, Rgb want, const std::string& where) {
-        EXPECT_NEAR(got.r, want.r, 2) << where;
-        EXPECT_NEAR(got.g, want.g, 2) << where;
-        EXPECT_NEAR(got.b, want.b, 2) << where;
     }
 
     VCRenderDevice device;
@@ -174,5 +175,94 @@ TEST_F(PixelTest, GeneratedFontDrawsInk) {
     const auto above = gl_->ReadPixels(200, 150, 200, 1);
     for (size_t i = 0; i < above.size(); i += 4) ASSERT_EQ(above[i], 0);
 }
+
+// A texture made or filled between two frames changes no texture the frames draw with: the first
+// batch of the next frame reuses the texture the last one ended with and still shows it, on the
+// plain device and behind the repeat filter (whose frames that repeat are skipped), frame after frame.
+struct BetweenFrames {
+    const char* name;
+    bool repeatFilter;
+    enum { Made, MadeAndFilled, Refilled } change;
+};
+
+void PrintTo(const BetweenFrames& c, std::ostream* os) { *os << c.name; }
+
+class TextureBetweenFramesTest : public ::testing::TestWithParam<BetweenFrames> {
+protected:
+    void SetUp() override {
+        auto gl = VNT::VCGlDevice::CreateHidden(1024, 768);
+        ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 context";
+        gl_ = gl.get();
+        std::unique_ptr<VNT::VIGpuDevice> top = std::move(gl);
+        if (GetParam().repeatFilter) top = std::make_unique<VNT::VCRepeatFilterDevice>(std::move(top));
+        ASSERT_EQ(device.Init(std::move(top), 0.1f, 0.0f), 1);
+        device.SetClearColor(0xff000000u);
+    }
+
+    VS_TEXTUREINFO* Filled(uint32_t argb) {
+        VS_TEXTUREINFO* t = device.CreateTexture(1, 1);
+        t->UploadPixels(&argb);
+        return t;
+    }
+
+    // One frame of a red quad; with `read`, the frame is sent at once and the quad's centre read.
+    Rgb RedFrame(VS_TEXTUREINFO* red, bool read) {
+        Rgb seen{-1, -1, -1};
+        EXPECT_EQ(device.BeginFrame(), 1);
+        VCTexturedQuad q(red, nullptr);
+        q.SetSizeWH(40, 40);
+        q.transform->SetPosition(20, 20, 0);
+        q.DrawWorld();
+        if (read) {
+            device.DrawFrameNow();
+            const auto p = gl_->ReadPixels(40, 40, 1, 1);
+            seen = {p[0], p[1], p[2]};
+        }
+        device.EndFrame();
+        return seen;
+    }
+
+    VCRenderDevice device;
+    VNT::VCGlDevice* gl_ = nullptr;
+};
+
+TEST_P(TextureBetweenFramesTest, TheNextFrameStillDrawsWithTheTextureItReuses) {
+    VS_TEXTUREINFO* red = Filled(0xffff0000u);
+    VS_TEXTUREINFO* other = Filled(0xff0000ffu);
+    RedFrame(red, false);
+    RedFrame(red, false);
+    switch (GetParam().change) {
+        case BetweenFrames::Made:
+            device.CreateTexture(1, 1);
+            break;
+        case BetweenFrames::MadeAndFilled:
+            Filled(0xff00ff00u);
+            break;
+        case BetweenFrames::Refilled: {
+            const uint32_t green = 0xff00ff00u;
+            other->UploadPixels(&green);
+            break;
+        }
+    }
+    const long presented = device.GetFramesPresented(), skipped = device.GetFramesSkipped();
+    RedFrame(red, false);
+    RedFrame(red, false);
+    if (GetParam().repeatFilter) {
+        EXPECT_EQ(device.GetFramesPresented(), presented + 1) << "the frame after the change is drawn";
+        EXPECT_EQ(device.GetFramesSkipped(), skipped + 1) << "the one after it repeats it";
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        ExpectColour(RedFrame(red, true), {255, 0, 0}, "frame " + std::to_string(frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TextureBetweenFramesTest,
+                         ::testing::Values(BetweenFrames{"Made", false, BetweenFrames::Made},
+                                           BetweenFrames{"MadeAndFilled", false, BetweenFrames::MadeAndFilled},
+                                           BetweenFrames{"Refilled", false, BetweenFrames::Refilled},
+                                           BetweenFrames{"MadeBehindTheFilter", true, BetweenFrames::Made},
+                                           BetweenFrames{"MadeAndFilledBehindTheFilter", true,
+                                                         BetweenFrames::MadeAndFilled},
+                                           BetweenFrames{"RefilledBehindTheFilter", true, BetweenFrames::Refilled}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
