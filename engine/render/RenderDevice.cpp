@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
-#include <thread>
 
 #include "core/Callback.h"
 #include "platform/GlDevice.h"
@@ -44,7 +43,7 @@ bool RenderStateEquals(VS_RENDER_STATE a, VS_RENDER_STATE b) { return ((a ^ b) &
 
 void VS_TEXTUREINFO::UploadPixels(const uint32_t* argb, int pitch) {
     VCRenderDevice* dev = VCRenderDevice::Instance();
-    if (!argb || width <= 0 || height <= 0) return;
+    if (!dev || !argb || width <= 0 || height <= 0) return;
     if (pitch <= 0) pitch = width * 4;
     if (pitch < width * 4) return;
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
@@ -60,38 +59,18 @@ void VS_TEXTUREINFO::UploadPixels(const uint32_t* argb, int pitch) {
             out[x * 4 + 3] = uint8_t(w >> 24);
         }
     }
-    if (!dev) {
-        pendingPixels = std::move(rgba);
-        pendingBlock.reset();
-        uploadPending = true;
-        return;
-    }
     dev->QueueUpload(this, std::move(rgba));
 }
 
-VCRenderDevice::VCRenderDevice() : mainThread(std::this_thread::get_id()) {
+VCRenderDevice::VCRenderDevice() {
     gRenderDevice = this;
     currentCamera = &setBitCamera;
     SetDefaultTextureFactory(&factory);
 }
 
 VCRenderDevice::~VCRenderDevice() {
-    JoinDecoders(false);
     SetDefaultTextureFactory(nullptr);
-    {
-        std::lock_guard<std::mutex> lock(textureLock);
-        for (VS_TEXTUREINFO* t : textureSet) {
-            if (gpu && t->texture) gpu->DestroyTexture(t->texture);
-            delete t;
-        }
-        for (VS_TEXTUREINFO* t : destroyQueue) {
-            if (gpu && t->texture) gpu->DestroyTexture(t->texture);
-            delete t;
-        }
-        textureSet.clear();
-        destroyQueue.clear();
-        uploadQueue.clear();
-    }
+    textures.DestroyAll();
     defaultTexture = nullptr;
     repeatFilter = nullptr;
     gpu.reset();
@@ -110,11 +89,11 @@ int VCRenderDevice::Init(SDL_Window* win, float nearP, float farP) {
 
 int VCRenderDevice::Init(std::unique_ptr<VNT::VIGpuDevice> device, float nearP, float farP) {
     if (!device) return -1;
-    mainThread = std::this_thread::get_id();
     nearPlane = nearP;
     farPlane = farP;
     gpu = std::move(device);
     repeatFilter = dynamic_cast<VNT::VCRepeatFilterDevice*>(gpu.get());
+    textures.Attach(gpu.get(), [this](VS_TEXTUREINFO* t, bool destroyed) { BeforeTextureChange(t, destroyed); });
     stagingVertices.resize(kMaxVertices);
     stagingIndices.resize(kMaxIndices);
     logicalWidth = logicalHeight = backBufferWidth = backBufferHeight = 0;
@@ -319,9 +298,6 @@ void VCRenderDevice::DrawMeshInPieces(const VS_VERTEX* vertices, VS_TEXTUREINFO*
 
 void VCRenderDevice::Flush() {
     if (pendingVertices == 0 || !gpu) return;
-    // Only the drawn texture's upload goes first: the rest wait for the frame's start, after the
-    // textures this frame releases (whose storage they may take over).
-    if (pendingWork.load(std::memory_order_acquire)) UploadQueued(boundTexture);
     const int n = pendingIndices > 0 ? pendingIndices : pendingVertices;
     const uint32_t prim = Primitive(cachedState);
     const int per = VerticesPerPrimitive(prim);
@@ -330,14 +306,10 @@ void VCRenderDevice::Flush() {
             gpu->SetTransform(VNT::GpuTransform::World, currentCamera->GetView().m);
             lastWorldCamera = currentCamera;
         }
-        if (boundTexture && boundTexture->decodePending) RealizeTexture(boundTexture);
-        if (boundTexture && boundTexture->decoding) {
-            // Decoding ahead on another thread: its pixels are uploaded before the draw.
-            WaitForDecode(boundTexture);
-            if (pendingWork.load(std::memory_order_acquire)) UploadQueued(boundTexture);
-        }
-        VNT::GpuTexture handle = boundTexture ? boundTexture->texture : 0;
-        if (boundTexture && boundTexture->decodeFailed && defaultTexture) handle = defaultTexture->texture;
+        // Only the drawn texture's upload goes first: the rest wait for the frame's start, after
+        // the textures this frame releases (whose storage they may take over).
+        const VNT::GpuTexture handle =
+            textures.Ready(boundTexture, defaultTexture ? defaultTexture->texture : VNT::GpuTexture(0));
         if (handle != lastBoundHandle) {
             gpu->BindTexture(handle);
             lastBoundHandle = handle;
@@ -390,298 +362,63 @@ bool VCRenderDevice::ApplyRenderState(VS_RENDER_STATE word) {
 
 // ---- textures ----
 
-VS_TEXTUREINFO* VCRenderDevice::AddTexture(int width, int height, std::vector<uint8_t> rgba) {
-    auto* t = new VS_TEXTUREINFO();
-    t->width = width;
-    t->height = height;
-    if (width > 0 && height > 0) {
-        const size_t size = size_t(width) * height * 4;
-        if (rgba.size() != size) rgba.assign(size, 0);
-        t->pendingPixels = std::move(rgba);
-        t->uploadPending = true;
+void VCRenderDevice::BeforeTextureChange(VS_TEXTUREINFO* t, bool destroyed) {
+    if (t == boundTexture) {
+        if (pendingVertices > 0) Flush();
+        if (destroyed) boundTexture = nullptr;
     }
-    if (OnMainThread() && gpu) {
-        if (t->uploadPending) {
-            UploadNow(t);
-            if (!t->texture) {
-                delete t;
-                return nullptr;
-            }
-        }
-        std::lock_guard<std::mutex> lock(textureLock);
-        textureSet.insert(t);
-    } else {
-        std::lock_guard<std::mutex> lock(textureLock);
-        textureSet.insert(t);
-        if (t->uploadPending) {
-            uploadQueue.push_back(t);
-            pendingWork.store(true, std::memory_order_release);
-        }
+    if (destroyed && gpu && t->texture && t->texture == lastBoundHandle) {
+        gpu->BindTexture(0);
+        lastBoundHandle = 0;
     }
-    return t;
-}
-
-void VCRenderDevice::UploadNow(VS_TEXTUREINFO* t) {
-    if (!t->uploadPending) return;
-    if (!t->texture) t->texture = gpu->CreateTexture(t->width, t->height);
-    const uint8_t* pixels = t->pendingBlock ? t->pendingBlock.get() : t->pendingPixels.data();
-    if (t->texture) gpu->UploadTexture(t->texture, pixels, t->width, t->height, t->width * 4);
-    t->pendingPixels.clear();
-    t->pendingPixels.shrink_to_fit();
-    t->pendingBlock.reset();
-    t->uploadPending = false;
 }
 
 void VCRenderDevice::QueueUpload(VS_TEXTUREINFO* t, std::vector<uint8_t> rgba) {
-    WaitForDecode(t);  // a decode finishing later would put back the older picture
-    {
-        // New pixels replace an image not decoded yet.
-        std::lock_guard<std::mutex> lock(textureLock);
-        t->decodePending = t->decodeFailed = false;
-        std::vector<uint8_t>().swap(t->encoded);
-    }
-    if (OnMainThread() && gpu && HasTexture(t)) {
-        if (t == boundTexture && pendingVertices > 0) Flush();
-        t->pendingPixels = std::move(rgba);
-        t->pendingBlock.reset();
-        t->uploadPending = true;
-        UploadNow(t);
-        return;
-    }
-    std::lock_guard<std::mutex> lock(textureLock);
-    t->pendingPixels = std::move(rgba);
-    t->pendingBlock.reset();
-    t->uploadPending = true;
-    if (textureSet.count(t)) {
-        if (std::find(uploadQueue.begin(), uploadQueue.end(), t) == uploadQueue.end()) uploadQueue.push_back(t);
-        pendingWork.store(true, std::memory_order_release);
-    }
+    textures.QueueUpload(t, std::move(rgba));
 }
 
-void VCRenderDevice::DestroyNow(VS_TEXTUREINFO* t) {
-    WaitForDecode(t);
-    if (t == boundTexture) {
-        if (pendingVertices > 0) Flush();
-        boundTexture = nullptr;
-    }
-    if (t->texture && gpu) {
-        if (t->texture == lastBoundHandle) {
-            gpu->BindTexture(0);
-            lastBoundHandle = 0;
-        }
-        gpu->DestroyTexture(t->texture);
-    }
-    delete t;
-}
-
-void VCRenderDevice::ProcessUploads() {
-    std::vector<VS_TEXTUREINFO*> uploads;
-    {
-        std::lock_guard<std::mutex> lock(textureLock);
-        uploads.swap(uploadQueue);
-        if (destroyQueue.empty()) pendingWork.store(false, std::memory_order_release);
-        // Upload while holding the lock so no other thread destroys or refills a record meanwhile.
-        for (VS_TEXTUREINFO* t : uploads) UploadNow(t);
-    }
-}
-
-void VCRenderDevice::UploadQueued(VS_TEXTUREINFO* t) {
-    if (!t) return;
-    std::lock_guard<std::mutex> lock(textureLock);
-    const auto queued = std::find(uploadQueue.begin(), uploadQueue.end(), t);
-    if (queued == uploadQueue.end()) return;
-    uploadQueue.erase(queued);
-    if (uploadQueue.empty() && destroyQueue.empty()) pendingWork.store(false, std::memory_order_release);
-    UploadNow(t);
-}
-
-void VCRenderDevice::ProcessPendingTextures() {
-    if (OnMainThread()) JoinDecoders(true);
-    if (!OnMainThread() || !gpu || !pendingWork.load(std::memory_order_acquire)) return;
-    ProcessUploads();
-    std::vector<VS_TEXTUREINFO*> doomed;
-    {
-        std::lock_guard<std::mutex> lock(textureLock);
-        doomed.swap(destroyQueue);
-        pendingWork.store(!uploadQueue.empty(), std::memory_order_release);
-    }
-    for (VS_TEXTUREINFO* t : doomed) DestroyNow(t);
-}
+void VCRenderDevice::ProcessPendingTextures() { textures.ProcessPending(); }
 
 VS_TEXTUREINFO* VCRenderDevice::CreateTexture(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    return AddTexture(width, height, {});
+    return textures.Add(width, height, {});
 }
 
 VS_TEXTUREINFO* VCRenderDevice::LoadTexture(const std::string& path) {
     if (path.empty()) return defaultTexture;
     VNT::VCImage image;
     if (VNT::VCImage::DecodeFile(path, image)) {
-        if (VS_TEXTUREINFO* t = AddTexture(image.width, image.height, std::move(image.pixels))) return t;
+        if (VS_TEXTUREINFO* t = textures.Add(image.width, image.height, std::move(image.pixels))) return t;
     }
     if (defaultTexture) return defaultTexture;
     ShowMessage("error", "defaultTexture not exist!!!");
-    return AddTexture(0, 0, {});
+    return textures.Add(0, 0, {});
 }
 
 VS_TEXTUREINFO* VCRenderDevice::LoadTextureFromMemory(const void* bytes, size_t count) {
     VNT::VCImage image;
     if (VNT::VCImage::DecodeMemory(bytes, count, image)) {
-        if (VS_TEXTUREINFO* t = AddTexture(image.width, image.height, std::move(image.pixels))) return t;
+        if (VS_TEXTUREINFO* t = textures.Add(image.width, image.height, std::move(image.pixels))) return t;
     }
     if (defaultTexture) return defaultTexture;
     ShowMessage("error", "defaultTexture not exist!!!");
-    return AddTexture(0, 0, {});
+    return textures.Add(0, 0, {});
 }
-
-namespace {
-// Larger images are refused as a decode would refuse them.
-constexpr long long kMaxTexturePixels = 1ll << 26;
-}  // namespace
 
 VS_TEXTUREINFO* VCRenderDevice::LoadTextureDeferred(const void* bytes, size_t count) {
-    if (!deferDecoding) return LoadTextureFromMemory(bytes, count);
-    VNT::VS_IMAGE_INFO info;
-    if (!VNT::VCImage::InfoFromMemory(bytes, count, info) || info.width <= 0 || info.height <= 0 ||
-        (long long)info.width * info.height > kMaxTexturePixels)
-        return defaultTexture ? defaultTexture : LoadTextureFromMemory(bytes, count);
-    auto* t = new VS_TEXTUREINFO();
-    t->width = info.width;
-    t->height = info.height;
-    const auto* b = static_cast<const uint8_t*>(bytes);
-    t->encoded.assign(b, b + count);
-    t->decodePending = true;
-    std::lock_guard<std::mutex> lock(textureLock);
-    textureSet.insert(t);
-    return t;
+    if (VS_TEXTUREINFO* t = textures.AddDeferred(bytes, count)) return t;
+    return defaultTexture ? defaultTexture : LoadTextureFromMemory(bytes, count);
 }
 
-bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
-    std::vector<uint8_t> encoded;
-    int expectedWidth = 0, expectedHeight = 0;
-    {
-        std::lock_guard<std::mutex> lock(textureLock);
-        // Membership first: a texture handed to a decoding thread may be given back before the
-        // thread comes to it.
-        if (!t || !textureSet.count(t) || !t->decodePending) return false;
-        encoded.swap(t->encoded);
-        expectedWidth = t->width;
-        expectedHeight = t->height;
-        t->decoding = true;
-        t->decodePending = false;
-    }
-    int width = 0, height = 0;
-    VNT::VCImageBlock pixels = VNT::VCImage::DecodeMemory(encoded.data(), encoded.size(), width, height);
-    std::vector<uint8_t>().swap(encoded);
-    const bool decoded = pixels && width == expectedWidth && height == expectedHeight;
-    // Nothing has drawn the texture yet, so pending draws need not go first.
-    const bool uploadHere = decoded && OnMainThread() && gpu;
-    {
-        // The record outlives the decoding: a destruction waits for the flag to clear.
-        std::lock_guard<std::mutex> lock(textureLock);
-        if (!decoded) {
-            t->decodeFailed = true;
-        } else {
-            t->pendingBlock = std::move(pixels);
-            t->uploadPending = true;
-            if (!uploadHere && textureSet.count(t)) {
-                uploadQueue.push_back(t);
-                pendingWork.store(true, std::memory_order_release);
-            }
-        }
-        t->decoding = false;
-    }
-    decodeEnded.notify_all();
-    if (uploadHere) UploadNow(t);
-    return decoded;
-}
+bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) { return textures.Realize(t); }
 
-std::vector<VS_TEXTUREINFO*> VCRenderDevice::PendingAmong(const std::vector<VS_TEXTUREINFO*>& textures) const {
-    std::vector<VS_TEXTUREINFO*> waiting;
-    {
-        std::lock_guard<std::mutex> lock(textureLock);
-        for (VS_TEXTUREINFO* t : textures)
-            if (t && textureSet.count(t) && t->decodePending &&
-                std::find(waiting.begin(), waiting.end(), t) == waiting.end())
-                waiting.push_back(t);
-    }
-    // The largest first, so the longest decodes start at once.
-    std::sort(waiting.begin(), waiting.end(), [](const VS_TEXTUREINFO* a, const VS_TEXTUREINFO* b) {
-        return int64_t(a->width) * a->height > int64_t(b->width) * b->height;
-    });
-    return waiting;
-}
+void VCRenderDevice::RealizeTexturesAhead(const std::vector<VS_TEXTUREINFO*>& list) { textures.RealizeAhead(list); }
 
-namespace {
-// Threads to decode a number of images on.
-size_t DecodeLanes(size_t images) {
-    return std::min<size_t>(images, std::max(1u, std::thread::hardware_concurrency()));
-}
-}  // namespace
+int VCRenderDevice::CountDeferredTextures() const { return textures.CountDeferred(); }
 
-void VCRenderDevice::RealizeTexturesAhead(const std::vector<VS_TEXTUREINFO*>& textures) {
-    std::vector<VS_TEXTUREINFO*> waiting = PendingAmong(textures);
-    if (waiting.empty()) return;
-    struct Batch {
-        std::vector<VS_TEXTUREINFO*> textures;
-        std::atomic<size_t> next{0};
-    };
-    auto batch = std::make_shared<Batch>();
-    batch->textures = std::move(waiting);
-    const size_t lanes = DecodeLanes(batch->textures.size());
-    std::lock_guard<std::mutex> lock(decoderLock);
-    for (size_t i = 0; i < lanes; ++i) {
-        decodesAhead.fetch_add(1);
-        decodersToJoin.store(true);
-        decoders.emplace_back([this, batch] {
-            for (size_t k; (k = batch->next.fetch_add(1)) < batch->textures.size();)
-                RealizeTexture(batch->textures[k]);
-            decodesAhead.fetch_sub(1);
-        });
-    }
-}
+int VCRenderDevice::RealizeDeferredTextures() { return textures.RealizeDeferred(); }
 
-void VCRenderDevice::WaitForDecode(VS_TEXTUREINFO* t) {
-    if (!t || !t->decoding) return;
-    std::unique_lock<std::mutex> lock(textureLock);
-    decodeEnded.wait(lock, [t] { return !t->decoding; });
-}
-
-void VCRenderDevice::JoinDecoders(bool onlyWhenIdle) {
-    // Every frame asks: without threads to join it costs two loads.
-    if (!decodersToJoin.load() || (onlyWhenIdle && decodesAhead.load() != 0)) return;
-    std::vector<std::thread> ended;
-    {
-        std::lock_guard<std::mutex> lock(decoderLock);
-        if (onlyWhenIdle && decodesAhead.load() != 0) return;
-        ended.swap(decoders);
-        decodersToJoin.store(false);
-    }
-    for (std::thread& thread : ended) thread.join();
-}
-
-int VCRenderDevice::CountDeferredTextures() const {
-    std::lock_guard<std::mutex> lock(textureLock);
-    return int(
-        std::count_if(textureSet.begin(), textureSet.end(), [](const VS_TEXTUREINFO* t) { return t->decodePending.load(); }));
-}
-
-int VCRenderDevice::RealizeDeferredTextures() {
-    std::vector<VS_TEXTUREINFO*> waiting;
-    {
-        std::lock_guard<std::mutex> lock(textureLock);
-        for (VS_TEXTUREINFO* t : textureSet)
-            if (t->decodePending) waiting.push_back(t);
-    }
-    int count = 0;
-    for (VS_TEXTUREINFO* t : waiting) count += RealizeTexture(t) ? 1 : 0;
-    return count;
-}
-
-bool VCRenderDevice::HasTexture(const VS_TEXTUREINFO* t) const {
-    std::lock_guard<std::mutex> lock(textureLock);
-    return textureSet.count(const_cast<VS_TEXTUREINFO*>(t)) != 0;
-}
+bool VCRenderDevice::HasTexture(const VS_TEXTUREINFO* t) const { return textures.Has(t); }
 
 int VCRenderDevice::ReleaseTexture(VS_TEXTUREINFO* t) {
     if (!t || t == defaultTexture) return -1;
@@ -689,20 +426,9 @@ int VCRenderDevice::ReleaseTexture(VS_TEXTUREINFO* t) {
 }
 
 bool VCRenderDevice::DestroyTexture(VS_TEXTUREINFO* t) {
-    if (!t) return false;
-    {
-        std::lock_guard<std::mutex> lock(textureLock);
-        if (!textureSet.erase(t)) return false;
-        uploadQueue.erase(std::remove(uploadQueue.begin(), uploadQueue.end(), t), uploadQueue.end());
-        if (!OnMainThread() || !gpu) {
-            destroyQueue.push_back(t);
-            pendingWork.store(true, std::memory_order_release);
-            if (t == defaultTexture) defaultTexture = nullptr;
-            return true;
-        }
-    }
-    if (t == defaultTexture) defaultTexture = nullptr;
-    DestroyNow(t);
+    const bool wasDefault = t && t == defaultTexture;
+    if (!textures.Destroy(t)) return false;
+    if (wasDefault) defaultTexture = nullptr;
     return true;
 }
 
@@ -711,9 +437,7 @@ VS_TEXTUREINFO* VCRenderDevice::Factory::CreateTextureFromMemory(const std::uint
     return device.LoadTextureDeferred(bytes, size);
 }
 
-long VCRenderDevice::GetFramesPresented() const {
-    return repeatFilter ? repeatFilter->FramesPresented() : framesEnded;
-}
+long VCRenderDevice::GetFramesPresented() const { return repeatFilter ? repeatFilter->FramesPresented() : framesEnded; }
 
 long VCRenderDevice::GetFramesSkipped() const { return repeatFilter ? repeatFilter->FramesSkipped() : 0; }
 

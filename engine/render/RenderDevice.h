@@ -2,22 +2,17 @@
 // The batching renderer: every mesh draw is appended to a pending batch on the processor and
 // the batch goes to the graphics device only when the state word, the texture or the buffer
 // capacity forces it.
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "core/ResourceRepository.h"
 #include "core/ValueTypes.h"
 #include "platform/GpuDevice.h"
-#include "platform/Image.h"
 #include "render/Camera2D.h"
 #include "render/Matrix4f.h"
+#include "render/TextureStore.h"
 
 struct SDL_Window;
 namespace VNT {
@@ -51,32 +46,6 @@ inline constexpr uint32_t kAfterReset = 0x20002;
 // Every group of bits 0-17 agrees (bit 18 and above are never compared).
 bool RenderStateEquals(VS_RENDER_STATE a, VS_RENDER_STATE b);
 inline bool RenderStateDiffers(VS_RENDER_STATE a, VS_RENDER_STATE b) { return !RenderStateEquals(a, b); }
-
-// One texture as the engine sees it. Width and height are the image's own size.
-struct VS_TEXTUREINFO {
-    VNT::GpuTexture texture = 0;  // graphics-device handle; 0 until uploaded on the main thread
-    int32_t width = 0;
-    int32_t height = 0;
-
-    // 32-bit ARGB pixels (0xAARRGGBB words), width x height of them; rows `pitch` bytes apart
-    // (0: packed).
-    void UploadPixels(const uint32_t* argb, int pitch = 0);
-
-    // Pixels waiting for the main thread (RGBA8, packed rows); a decoded image waits in the
-    // decoder's block instead.
-    std::vector<uint8_t> pendingPixels;
-    VNT::VCImageBlock pendingBlock;
-    bool uploadPending = false;
-    // The encoded image of a texture not decoded yet: it is decoded the first time it is drawn
-    // (or realized), and then dropped.
-    std::vector<uint8_t> encoded;
-    // Atomic: the draw reads them while another thread may be realizing the texture.
-    std::atomic<bool> decodePending{false};
-    // Another thread is decoding it: a draw waits for the pixels, a destruction for the thread.
-    std::atomic<bool> decoding{false};
-    // The encoded image could not be decoded: it draws as the default texture does.
-    std::atomic<bool> decodeFailed{false};
-};
 
 class VCRenderDevice {
 public:
@@ -131,16 +100,14 @@ public:
     // Textures made and not decoded yet (inspection), and all of them decoded now; the count.
     int CountDeferredTextures() const;
     int RealizeDeferredTextures();
-    // Off: the repository's textures are decoded when they are made, as the device's own loads are.
-    void SetDeferredDecoding(bool on) { deferDecoding = on; }
     int ReleaseTexture(VS_TEXTUREINFO* texture);
     bool DestroyTexture(VS_TEXTUREINFO* texture);
     bool HasTexture(const VS_TEXTUREINFO* texture) const;
     VS_TEXTUREINFO* GetDefaultTextureInfo() const { return defaultTexture; }
     // Uploads textures created since the last call and destroys those given up (main thread).
     void ProcessPendingTextures();
-    // Replaces a texture's pixels (RGBA8, packed); uploaded at once on the main thread, else
-    // before the next draw.
+    // Replaces a texture's pixels (RGBA8, packed, width x height of them); uploaded at once on
+    // the main thread, else before the next draw.
     void QueueUpload(VS_TEXTUREINFO* texture, std::vector<uint8_t> rgba);
 
     // The repository's way to make and give back textures; registered as the process-wide
@@ -169,11 +136,15 @@ public:
     // last presented picture again and were neither drawn nor swapped (only on a window's device).
     long GetFramesPresented() const;
     long GetFramesSkipped() const;
-    // Sends the open frame drawn so far to the graphics device at once (the frame will be
-    // presented), so its pixels can be read; returns the device that draws.
-    VNT::VIGpuDevice* DrawFrameNow();
+    // What the texture store holds for a texture besides the device's copy.
+    VCTextureStore::Held InspectTexture(const VS_TEXTUREINFO* texture) const { return textures.Inspect(texture); }
 
 private:
+    friend class VCRenderDeviceTestAccess;
+    // Tests only: sends the open frame drawn so far to the graphics device at once (the frame
+    // will be presented), so its pixels can be read; returns the device that draws.
+    VNT::VIGpuDevice* DrawFrameNow();
+
     class Factory final : public VITextureFactory {
     public:
         explicit Factory(VCRenderDevice& d) : device(d) {}
@@ -185,22 +156,12 @@ private:
         VCRenderDevice& device;
     };
 
-    // rgba: width * height tightly packed pixels, taken without a copy; empty for a cleared texture.
-    VS_TEXTUREINFO* AddTexture(int width, int height, std::vector<uint8_t> rgba);
-    bool OnMainThread() const { return std::this_thread::get_id() == mainThread; }
-    void UploadNow(VS_TEXTUREINFO* t);
-    // The pending ones among the textures, largest first.
-    std::vector<VS_TEXTUREINFO*> PendingAmong(const std::vector<VS_TEXTUREINFO*>& textures) const;
-    // Returns once no thread decodes the texture.
-    void WaitForDecode(VS_TEXTUREINFO* t);
-    void JoinDecoders(bool onlyWhenIdle);
-    void DestroyNow(VS_TEXTUREINFO* t);
+    // The store is about to change a texture's pixels on the device or destroy it: draws made
+    // with it go first, and a destroyed one is bound no longer.
+    void BeforeTextureChange(VS_TEXTUREINFO* t, bool destroyed);
     void DrawMeshInPieces(const VS_VERTEX* vertices, VS_TEXTUREINFO* texture, const VS_RENDER_STATE* state,
                           int vertexCount, const uint16_t* indices, int indexCount);
     void AppendMesh(const VS_VERTEX* vertices, int vertexCount, const uint16_t* indices, int indexCount);
-    void ProcessUploads();
-    // Uploads one texture now when its upload waits in the queue (the one a draw needs).
-    void UploadQueued(VS_TEXTUREINFO* t);
     void UpdateLetterboxMatrix();
     int UpdateProjection();
     void SendProjection();
@@ -213,18 +174,9 @@ private:
     SDL_Window* window = nullptr;
     uint32_t clearColor = 0xff444444u;
 
-    mutable std::mutex textureLock;
-    std::unordered_set<VS_TEXTUREINFO*> textureSet;
-    std::vector<VS_TEXTUREINFO*> uploadQueue;   // created off the main thread
-    std::vector<VS_TEXTUREINFO*> destroyQueue;  // given up off the main thread
-    std::condition_variable decodeEnded;        // with textureLock: a texture's decoding flag cleared
-    std::mutex decoderLock;
-    std::vector<std::thread> decoders;  // of RealizeTexturesAhead, joined once idle
-    std::atomic<int> decodesAhead{0};       // threads still decoding
-    std::atomic<bool> decodersToJoin{false};  // `decoders` is not empty
-    std::thread::id mainThread;
-    std::atomic<bool> pendingWork{false};
-    std::atomic<bool> deferDecoding{true};
+    // Every texture record, with what the decoding and loading threads share.
+    VCTextureStore textures;
+    // The handle this device last bound on the graphics device.
     VNT::GpuTexture lastBoundHandle = 0;
     const VCCamera2D* lastWorldCamera = nullptr;
 

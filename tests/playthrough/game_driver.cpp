@@ -38,6 +38,7 @@
 #include "platform/EventSource.h"
 #include "platform/GlDevice.h"
 #include "render/RenderDevice.h"
+#include "support/render_device_access.h"
 #include "support/widget_centre.h"
 
 namespace playthrough {
@@ -174,7 +175,7 @@ void RecordVersion(const char* from) {
 Screenshot ReadScreen() {
     Screenshot s;
     if (!AppRenderDevice || !AppWindow) return s;
-    auto* gl = dynamic_cast<VNT::VCGlDevice*>(AppRenderDevice->DrawFrameNow());
+    auto* gl = dynamic_cast<VNT::VCGlDevice*>(VCRenderDeviceTestAccess::DrawFrameNow(*AppRenderDevice));
     if (!gl) return s;
     gl->Finish();
     const VS_POINTi size = AppWindow->GetDrawableSize();

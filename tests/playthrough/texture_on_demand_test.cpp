@@ -32,7 +32,7 @@ VS_TEXTUREINFO* HeldTexture(const char* file) {
     return static_cast<VS_TEXTUREINFO*>(entry->GetData());
 }
 
-bool Decoded(const VS_TEXTUREINFO* t) { return t && !t->decodePending && t->texture != 0; }
+bool Decoded(const VS_TEXTUREINFO* t) { return t && !AppRenderDevice->InspectTexture(t).deferred && t->texture != 0; }
 
 // Set after a frame that drew the options window while its panel was not decoded yet.
 bool gPanelLate = false;

@@ -8,6 +8,7 @@
 #include "render/TextMesh.h"
 #include "render/TexturedQuad.h"
 #include "render_fixture.h"
+#include "support/render_device_access.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ protected:
         q.transform->SetPosition(20, 20, 0);
         q.DrawWorld();
         if (read) {
-            device.DrawFrameNow();
+            VCRenderDeviceTestAccess::DrawFrameNow(device);
             const auto p = gl_->ReadPixels(40, 40, 1, 1);
             seen = {p[0], p[1], p[2]};
         }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "core/Callback.h"
 #include "platform/FakeGpuDevice.h"
 #include "render/RenderDevice.h"
 #include "render/TexturedQuad.h"
+#include "support/render_device_access.h"
 #include "support/tga_file.h"
 
 namespace {
@@ -283,7 +287,7 @@ TEST_F(RenderDeviceTest, RepositoryTexturesDecodeWhenFirstDrawnOrOnAnotherThread
     EXPECT_EQ(t->width, 3);
     EXPECT_EQ(t->height, 2);
     EXPECT_EQ(t->texture, 0u);
-    EXPECT_TRUE(t->pendingPixels.empty());
+    EXPECT_EQ(device.InspectTexture(t).bytes, tga.size()) << "only the file's bytes are held";
     EXPECT_EQ(device.CountDeferredTextures(), 1);
     EXPECT_EQ(gpu->textures.size(), texturesBefore);
 
@@ -298,8 +302,7 @@ TEST_F(RenderDeviceTest, RepositoryTexturesDecodeWhenFirstDrawnOrOnAnotherThread
     ASSERT_EQ(p.size(), 3u * 2u * 4u);
     EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.begin() + 8),
               (std::vector<uint8_t>{0x11, 0x22, 0x33, 0xff, 0x44, 0x55, 0x66, 0x80}));
-    EXPECT_TRUE(t->encoded.empty());
-    EXPECT_TRUE(t->pendingPixels.empty());
+    EXPECT_EQ(device.InspectTexture(t).bytes, 0u);
     EXPECT_EQ(device.CountDeferredTextures(), 0);
 
     // Realized on another thread: decoded there, uploaded by the main thread before the next draw.
@@ -336,12 +339,6 @@ TEST_F(RenderDeviceTest, RepositoryTexturesDecodeWhenFirstDrawnOrOnAnotherThread
     const size_t made = gpu->textures.size();
     EXPECT_EQ(device.ReleaseTexture(unused), 1);
     EXPECT_EQ(gpu->textures.size(), made);
-
-    // With deferral off the texture is decoded when it is made, as before.
-    device.SetDeferredDecoding(false);
-    VS_TEXTUREINFO* now = factory->CreateTextureFromMemory(tga.data(), tga.size());
-    EXPECT_NE(now->texture, 0u);
-    EXPECT_EQ(device.CountDeferredTextures(), 0);
 }
 
 TEST_F(RenderDeviceTest, TexturesDecodedAheadOnOtherThreadsAreWaitedForByTheirDrawAndRelease) {
@@ -370,16 +367,111 @@ TEST_F(RenderDeviceTest, TexturesDecodedAheadOnOtherThreadsAreWaitedForByTheirDr
         ASSERT_NE(ahead[i]->texture, 0u);
         EXPECT_EQ(gpu->draws.back().texture, ahead[i]->texture);
         EXPECT_EQ(gpu->textures[ahead[i]->texture - 1].pixels, expected);
-        EXPECT_FALSE(ahead[i]->decoding);
-        EXPECT_TRUE(ahead[i]->encoded.empty());
+        EXPECT_FALSE(device.InspectTexture(ahead[i]).decoding);
+        EXPECT_EQ(device.InspectTexture(ahead[i]).bytes, 0u);
     }
     // One not asked for stays deferred.
-    EXPECT_TRUE(left->decodePending);
+    EXPECT_TRUE(device.InspectTexture(left).deferred);
     EXPECT_EQ(left->texture, 0u);
     EXPECT_EQ(device.CountDeferredTextures(), 1);
     // The decoding threads end and are joined at the next frame.
     EXPECT_EQ(device.EndFrame(), 0);
     EXPECT_EQ(device.BeginFrame(), 1);
+}
+
+// Where a test holds a thread: Reach() waits there until Open(), or half a second at most, so a
+// thread the device itself waits for is not held forever.
+class Gate {
+public:
+    void Reach() {
+        std::unique_lock lock(mutex);
+        reached = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return open; });
+    }
+    bool WaitReached() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return reached; });
+    }
+    void Open() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false, open = false;
+};
+
+// The decoding threads against the main thread, each held at the point where the other could come
+// between two of its steps.
+class TextureRaceTest : public RenderDeviceTest {
+protected:
+    void TearDown() override {
+        VCRenderDeviceTestAccess::SetTextureHook(device, nullptr);
+        decoded.Open();
+        if (decoder.joinable()) decoder.join();
+    }
+    VS_TEXTUREINFO* Deferred() {
+        const auto red = [](int, int) { return 0xffff0000u; };
+        const std::vector<uint8_t> tga = testsupport::TgaBytes(3, 2, red);
+        return device.GetTextureFactory()->CreateTextureFromMemory(tga.data(), tga.size());
+    }
+    void Decode(VS_TEXTUREINFO* t) {
+        decoder = std::thread([this, t] { device.RealizeTexture(t); });
+    }
+    std::vector<uint8_t> DrawnPixels(VS_TEXTUREINFO* t) {
+        Draw(t, RS::kDefault, 4, true);
+        device.Flush();
+        if (gpu->draws.empty() || gpu->draws.back().texture == 0) return {};
+        return gpu->textures[gpu->draws.back().texture - 1].pixels;
+    }
+
+    Gate decoded;
+    std::thread decoder;
+};
+
+TEST_F(TextureRaceTest, ADecodeEndingWhileItsDrawFlushesIsUploadedBeforeTheDraw) {
+    VS_TEXTUREINFO* t = Deferred();
+    VCRenderDeviceTestAccess::SetTextureHook(device, [&](TextureStep step, VS_TEXTUREINFO* which) {
+        if (which != t) return;
+        if (step == TextureStep::Decoded) decoded.Reach();
+        if (step == TextureStep::Readying && decoder.joinable()) {
+            decoded.Open();
+            decoder.join();
+        }
+    });
+    Decode(t);
+    ASSERT_TRUE(decoded.WaitReached());
+    const std::vector<uint8_t> pixels = DrawnPixels(t);
+    EXPECT_NE(t->texture, 0u);
+    EXPECT_EQ(gpu->draws.back().texture, t->texture) << "drawn with its picture, not untextured";
+    EXPECT_EQ(pixels, std::vector<uint8_t>({255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
+                                            255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}));
+}
+
+TEST_F(TextureRaceTest, NewPixelsWinOverADecodeThatStartsAsTheyAreGiven) {
+    VS_TEXTUREINFO* t = Deferred();
+    bool started = false;
+    VCRenderDeviceTestAccess::SetTextureHook(device, [&](TextureStep step, VS_TEXTUREINFO* which) {
+        if (which != t) return;
+        if (step == TextureStep::Decoded) decoded.Reach();
+        if (step == TextureStep::Replacing && !started) {
+            started = true;
+            Decode(t);
+            decoded.WaitReached();
+        }
+    });
+    const uint32_t white[6] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+    t->UploadPixels(white);
+    decoded.Open();
+    ASSERT_TRUE(started);
+    decoder.join();
+    EXPECT_EQ(device.EndFrame(), 0);
+    EXPECT_EQ(device.BeginFrame(), 1);
+    EXPECT_EQ(DrawnPixels(t), std::vector<uint8_t>(24, 0xff)) << "the older picture came back";
 }
 
 TEST_F(RenderDeviceTest, DisplayModeResetsOnlyOnChange) {

@@ -11,6 +11,7 @@
 #include "platform/FakeGpuDevice.h"
 #include "platform/RepeatFilterDevice.h"
 #include "render/RenderDevice.h"
+#include "support/render_device_access.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(RepeatFilterTest, DrawFrameNowSendsTheOpenFrameSoItsPixelsCanBeRead) {
     ASSERT_EQ(device.BeginFrame(), 1);
     Quad(0);
     const size_t before = gpu->draws.size();
-    EXPECT_EQ(device.DrawFrameNow(), gpu);
+    EXPECT_EQ(VCRenderDeviceTestAccess::DrawFrameNow(device), gpu);
     EXPECT_EQ(gpu->draws.size(), before + 1);
     device.EndFrame();
     EXPECT_EQ(filter->FramesPresented(), 2) << "a frame read is presented, equal or not";

@@ -333,16 +333,17 @@ TEST_F(WindowManagerTest, ShownWindowsPicturesDecodeAheadOnOtherThreads) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (device.CountDeferredTextures() > 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (VS_TEXTUREINFO* t : {onShown, onChild, onSecond, ownOfSecond}) EXPECT_FALSE(t->decodePending);
-    for (VS_TEXTUREINFO* t : {onHiddenWidget, onHiddenWindow, ownOfHidden}) EXPECT_TRUE(t->decodePending);
+    for (VS_TEXTUREINFO* t : {onShown, onChild, onSecond, ownOfSecond}) EXPECT_FALSE(device.InspectTexture(t).deferred);
+    for (VS_TEXTUREINFO* t : {onHiddenWidget, onHiddenWindow, ownOfHidden})
+        EXPECT_TRUE(device.InspectTexture(t).deferred);
     EXPECT_EQ(device.CountDeferredTextures(), 3);
 
     // A window about to show, named: its pictures too, still not those of hidden widgets.
     manager.RealizeTexturesAheadOf({"hidden", "not loaded"});
     while (device.CountDeferredTextures() > 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (VS_TEXTUREINFO* t : {onHiddenWindow, ownOfHidden}) EXPECT_FALSE(t->decodePending);
-    EXPECT_TRUE(onHiddenWidget->decodePending);
+    for (VS_TEXTUREINFO* t : {onHiddenWindow, ownOfHidden}) EXPECT_FALSE(device.InspectTexture(t).deferred);
+    EXPECT_TRUE(device.InspectTexture(onHiddenWidget).deferred);
     EXPECT_EQ(device.CountDeferredTextures(), 1);
     AppRenderDevice = previous;
 }
