@@ -1,18 +1,15 @@
 #include "platform/GlDevice.h"
 
-#include "platform/UserFolder.h"
+#include "platform/Fnv1a.h"
+#include "platform/ProgramCache.h"
 #include "platform/Video.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -106,107 +103,71 @@ std::unique_ptr<VCGlDevice> VCGlDevice::CreateHidden(int width, int height) {
 
 // ---------------------------------------------------------------- program cache
 // The linked program is kept in the per-user cache folder, so later starts skip the GLSL compiler
-// (on Mesa some 20 ms and several megabytes of compiler state). The file names the driver and
-// the shader sources it was made from; the driver checks the binary itself. A file that does not
-// fit is ignored and replaced.
+// (on Mesa some 20 ms and several megabytes of compiler state). A file made by another driver or
+// from other sources, or damaged, is passed over and replaced.
 
 namespace {
 
-// The file: magic, key (8 bytes), binary format (4), binary length (4), the binary.
-constexpr char kProgramCacheMagic[8] = {'T', 'W', 'G', 'L', 'P', 'R', 'G', '1'};
-constexpr size_t kKeyAt = sizeof kProgramCacheMagic, kFormatAt = kKeyAt + 8, kLengthAt = kFormatAt + 4;
-constexpr size_t kProgramCacheHeader = kLengthAt + 4;
-constexpr size_t kMaxProgramBinary = 16u << 20;
-
-// FNV-1a over the driver's names and the shader sources.
+// A digest of the driver's names and the shader sources.
 uint64_t ProgramCacheKey() {
-    uint64_t hash = 14695981039346656037ull;
-    auto add = [&hash](const char* text) {
-        for (const char* c = text ? text : ""; *c; ++c) hash = (hash ^ uint8_t(*c)) * 1099511628211ull;
-        hash = (hash ^ 0xffu) * 1099511628211ull;  // keeps "ab"+"c" apart from "a"+"bc"
-    };
-    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION})
-        add(reinterpret_cast<const char*>(glGetString(name)));
-    add(kVertexShader);
-    add(kFragmentShader);
-    return hash;
+    VCFnv1a key;
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(name));
+        key.AddField(text ? text : "");
+    }
+    key.AddField(kVertexShader);
+    key.AddField(kFragmentShader);
+    return key.Value();
 }
 
-std::optional<std::filesystem::path> ProgramCachePath() {
-    std::optional<std::string> folder = GetUserCacheFolder();
-    if (!folder) return std::nullopt;
-    return std::filesystem::path(*folder) / "tarnwel-engine" / "gl-program.bin";
+// The first error the calls since the last check left, clearing them all: each step of the
+// program cache reads its own, so none is taken for a later call's failure.
+GLenum TakeGlErrors() {
+    const GLenum first = glGetError();
+    for (int i = 0; first != GL_NO_ERROR && i < 16 && glGetError() != GL_NO_ERROR; ++i) continue;
+    return first;
 }
 
+// Program binaries came with GL 4.1: a 3.3 driver without the extension does not know them, and
+// asking it for their formats is itself an error.
 bool CanKeepProgramBinaries() {
+    if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_get_program_binary")) return false;
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    return formats > 0;
-}
-
-template <typename T>
-T ReadField(const std::vector<char>& bytes, size_t at) {
-    T value;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
+    return TakeGlErrors() == GL_NO_ERROR && formats > 0;
 }
 
 // A linked program from the cache file, or 0.
-GLuint LoadCachedProgram(uint64_t key) {
-    const std::optional<std::filesystem::path> path = ProgramCachePath();
-    if (!path) return 0;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return 0;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (bytes.size() < kProgramCacheHeader || bytes.size() > kProgramCacheHeader + kMaxProgramBinary ||
-        std::memcmp(bytes.data(), kProgramCacheMagic, sizeof kProgramCacheMagic) != 0)
-        return 0;
-    const auto format = ReadField<uint32_t>(bytes, kFormatAt);
-    const auto length = ReadField<uint32_t>(bytes, kLengthAt);
-    if (ReadField<uint64_t>(bytes, kKeyAt) != key || length != bytes.size() - kProgramCacheHeader) return 0;
+GLuint LinkCachedProgram(uint64_t key) {
+    const std::optional<ProgramBinary> binary = LoadCachedProgram(key);
+    if (!binary) return 0;
     GLuint program = glCreateProgram();
-    glProgramBinary(program, format, bytes.data() + kProgramCacheHeader, GLsizei(length));
+    glProgramBinary(program, binary->format, binary->bytes.data(), GLsizei(binary->bytes.size()));
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     // A refused binary leaves its error behind; the compiler's path follows.
-    while (glGetError() != GL_NO_ERROR) continue;
+    TakeGlErrors();
     if (ok) return program;
     glDeleteProgram(program);
     return 0;
 }
 
-// Written beside the old file and renamed over it, so a reader never sees half a file.
-void StoreProgram(GLuint program, uint64_t key) {
-    const std::optional<std::filesystem::path> path = ProgramCachePath();
-    if (!path) return;
+void KeepProgram(GLuint program, uint64_t key) {
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
-    if (length <= 0 || size_t(length) > kMaxProgramBinary) return;
-    std::vector<char> bytes(kProgramCacheHeader + size_t(length));
+    if (length <= 0 || size_t(length) > kMaxProgramBinary) {
+        TakeGlErrors();
+        return;
+    }
+    ProgramBinary binary;
+    binary.bytes.resize(size_t(length));
     GLenum format = 0;
     GLsizei written = 0;
-    glGetProgramBinary(program, length, &written, &format, bytes.data() + kProgramCacheHeader);
-    if (glGetError() != GL_NO_ERROR || written <= 0) return;
-    bytes.resize(kProgramCacheHeader + size_t(written));
-    const uint32_t format32 = format, length32 = uint32_t(written);
-    std::memcpy(bytes.data(), kProgramCacheMagic, sizeof kProgramCacheMagic);
-    std::memcpy(bytes.data() + kKeyAt, &key, sizeof key);
-    std::memcpy(bytes.data() + kFormatAt, &format32, sizeof format32);
-    std::memcpy(bytes.data() + kLengthAt, &length32, sizeof length32);
-    std::error_code ec;
-    std::filesystem::create_directories(path->parent_path(), ec);
-    std::filesystem::path temporary = *path;
-    temporary += "." + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
-            out.close();
-            std::filesystem::remove(temporary, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, *path, ec);
-    if (ec) std::filesystem::remove(temporary, ec);
+    glGetProgramBinary(program, length, &written, &format, binary.bytes.data());
+    if (TakeGlErrors() != GL_NO_ERROR || written <= 0) return;
+    binary.bytes.resize(size_t(written));
+    binary.format = format;
+    StoreCachedProgram(key, binary);
 }
 
 }  // namespace
@@ -214,7 +175,7 @@ void StoreProgram(GLuint program, uint64_t key) {
 bool VCGlDevice::BuildProgram() {
     const bool cacheable = CanKeepProgramBinaries();
     const uint64_t key = cacheable ? ProgramCacheKey() : 0;
-    if (cacheable && (program_ = LoadCachedProgram(key)) != 0) {
+    if (cacheable && (program_ = LinkCachedProgram(key)) != 0) {
         programFromCache_ = true;
         return true;
     }
@@ -234,7 +195,7 @@ bool VCGlDevice::BuildProgram() {
     // functions) goes now.
     glReleaseShaderCompiler();
     if (!ok) return false;
-    if (cacheable) StoreProgram(program_, key);
+    if (cacheable) KeepProgram(program_, key);
     return true;
 }
 

@@ -46,12 +46,11 @@ public:
     void Finish();
     SDL_Window* Window() const { return window_; }
     bool HasAnisotropy() const { return maxAniso_ > 1.0f; }
-    // True when the shader program came from the program cache rather than the compiler.
-    bool ProgramFromCache() const { return programFromCache_; }
-    // Released textures kept for a texture of the same size to take over.
-    size_t SpareTextures() const { return spares_.size(); }
 
 private:
+    // Tests read where the program came from and the textures kept for reuse.
+    friend class VCGlDeviceTestAccess;
+
     VCGlDevice() = default;
     bool Setup();
     bool BuildProgram();

@@ -4,30 +4,28 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/Fnv1a.h"
+
 namespace {
 
 // One digest of everything a glyph table is read from, so equal descriptions share a table
 // while any difference gives a table of its own.
 uint64_t DescriptionDigest(const pugi::xml_node& root) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](std::string_view text) {
-        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-        h = (h ^ 0xffu) * 1099511628211ull;
-    };
+    VCFnv1a digest;
     const pugi::xml_node common = root.child("common");
-    for (const char* name : {"scaleW", "scaleH"}) mix(common.attribute(name).value());
+    for (const char* name : {"scaleW", "scaleH"}) digest.AddField(common.attribute(name).value());
     for (const char* list : {"chars", "kernings"}) {
-        mix(list);
+        digest.AddField(list);
         for (pugi::xml_node n = root.child(list).first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element) continue;
-            mix(n.name());
+            digest.AddField(n.name());
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-                mix(a.name());
-                mix(a.value());
+                digest.AddField(a.name());
+                digest.AddField(a.value());
             }
         }
     }
-    return h;
+    return digest.Value();
 }
 
 std::mutex gSharedLock;

@@ -12,6 +12,7 @@
 #include "core/Application.h"
 #include "core/PlatformWindow.h"
 #include "platform/MessageSink.h"
+#include "platform/UserFile.h"
 
 namespace {
 
@@ -30,45 +31,12 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
-}
-
-// A new file beside the target holding bytes, synced; its path, or "" (with the reason).
-std::string WriteTemporary(const std::string& target, const char* data, size_t size, std::string* error) {
-    std::string path = target + ".tmp.XXXXXX";
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = Reason("cannot create a temporary file");
-        return {};
-    }
-    const bool written = WriteAll(fd, data, size);
-    const int writeErrno = errno;
-    const bool synced = written && ::fsync(fd) == 0;
-    const int syncErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (written && synced && closed) return path;
-    errno = !written ? writeErrno : !synced ? syncErrno : errno;
-    if (error) *error = Reason(!written ? "cannot write" : !synced ? "cannot sync" : "cannot close");
-    ::unlink(path.c_str());
-    return {};
 }
 
 // A second name for the current target (a hard link, or a synced copy where links are not
@@ -80,7 +48,7 @@ std::string KeepCurrentVersion(const std::string& target, const std::string& tem
     if (::link(target.c_str(), keep.c_str()) == 0) return keep;
     std::string bytes;
     if (!ReadWholeFile(target, bytes)) return {};
-    std::string copy = WriteTemporary(keep, bytes.data(), bytes.size(), nullptr);
+    std::string copy = WriteTemporaryFile(keep, bytes.data(), bytes.size(), nullptr);
     if (copy.empty()) return {};
     if (::rename(copy.c_str(), keep.c_str()) != 0) {
         ::unlink(copy.c_str());
@@ -122,7 +90,7 @@ bool gcSaveWriter::WriteFileNow(const std::string& path, const std::string& byte
         return false;
     }
     RemoveLeftovers(path);
-    const std::string temporary = WriteTemporary(path, bytes.data(), bytes.size(), error);
+    const std::string temporary = WriteTemporaryFile(path, bytes.data(), bytes.size(), error);
     if (temporary.empty()) return false;
     const std::string kept = KeepCurrentVersion(path, temporary);
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -273,34 +241,7 @@ void gcSaveWriter::ReportFailure(const std::string& path, const std::string& rea
 // ---------------------------------------------------------------- reading
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, bool* exists) {
-    if (exists) *exists = false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    if (exists) *exists = true;
-    // Never waits on a pipe or device put in the file's place.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    std::string data;
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        if (data.size() + static_cast<size_t>(n) > gcSaveWriter::kMaxFileBytes) {
-            ok = false;
-            break;
-        }
-        data.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    if (ok) bytes = std::move(data);
-    return ok;
+    return ReadRegularFile(path, bytes, gcSaveWriter::kMaxFileBytes, exists);
 }
 
 VE_SAVE_SOURCE LoadSavedFile(const std::string& path, const std::function<bool(const std::string& bytes)>& parse,

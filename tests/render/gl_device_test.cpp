@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "gl_device_access.h"
 #include "platform/GlDevice.h"
 #include "platform/RepeatFilterDevice.h"
 #include "render/HotSpot.h"
@@ -103,15 +104,15 @@ TEST(GlDeviceStorage, AReleasedLargeTextureIsTakenOverBySameSizedOneInTheNextFra
     target.device.ReleaseTexture(red);
     // Small textures are deleted at once; the large one waits.
     target.device.ReleaseTexture(Filled(target.device, 16, 16, 0xff00ff00u));
-    EXPECT_EQ(target.gl->SpareTextures(), 1u);
+    EXPECT_EQ(VNT::VCGlDeviceTestAccess::SpareTextures(*target.gl), 1u);
     target.device.EndFrame();
 
     ASSERT_EQ(target.device.BeginFrame(), 1);
     // Another size leaves it; the same size takes it over and shows only its own pixels.
     VS_TEXTUREINFO* other = Filled(target.device, 256, 512, 0xff0000ffu);
-    EXPECT_EQ(target.gl->SpareTextures(), 1u);
+    EXPECT_EQ(VNT::VCGlDeviceTestAccess::SpareTextures(*target.gl), 1u);
     VS_TEXTUREINFO* green = Filled(target.device, 512, 256, 0xff00ff00u);
-    EXPECT_EQ(target.gl->SpareTextures(), 0u);
+    EXPECT_EQ(VNT::VCGlDeviceTestAccess::SpareTextures(*target.gl), 0u);
     EXPECT_EQ(DrawWhole(target, green), 0xff00ff00u);
     EXPECT_EQ(DrawWhole(target, other), 0xff0000ffu);
     target.device.ReleaseTexture(other);
@@ -137,18 +138,18 @@ TEST(GlDeviceStorage, ReleasedTexturesGoWithTheNextFrameDrawnOrSkipped) {
         const VNT::GpuTexture texture = filter.CreateTexture(512, 512);
         filter.UploadTexture(texture, pixels.data(), 512, 512, 512 * 4);
         filter.DestroyTexture(texture);
-        EXPECT_EQ(gl->SpareTextures(), 1u);
+        EXPECT_EQ(VNT::VCGlDeviceTestAccess::SpareTextures(*gl), 1u);
     };
     for (const bool skipped : {false, true}) {
         SCOPED_TRACE(skipped ? "skipped" : "drawn");
         frame(0xff000000u);
         release();
         frame(0xff000000u);  // drawn: the textures changed
-        EXPECT_EQ(gl->SpareTextures(), 1u);
+        EXPECT_EQ(VNT::VCGlDeviceTestAccess::SpareTextures(*gl), 1u);
         const long skippedBefore = filter.FramesSkipped();
         frame(skipped ? 0xff000000u : 0xff102030u);
         EXPECT_EQ(filter.FramesSkipped(), skippedBefore + (skipped ? 1 : 0));
-        EXPECT_EQ(gl->SpareTextures(), 0u);
+        EXPECT_EQ(VNT::VCGlDeviceTestAccess::SpareTextures(*gl), 0u);
     }
 }
 
