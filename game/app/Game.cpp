@@ -78,10 +78,10 @@ pugi::xml_document* gcGame::TakeXml(const std::string& name) {
 
 bool gcGame::Init() {
     m_loadFailure.clear();
-    // 1. Players.
+    // Players.
     if (gcPlayerManager* players = gcGameGlobals::GetPlayerManager())
         players->Load(gcGameGlobals::GetUserFolder(), gcGameGlobals::GetPlayerHash());
-    // 2. Fonts.
+    // Fonts.
     pugi::xml_document* fonts = TakeXml(kFontsName);
     const bool fontsRead = !m_fontRegistry || m_fontRegistry->Load(fonts->child("fonts"));
     AppRepository->Release(kFontsName);
@@ -89,11 +89,11 @@ bool gcGame::Init() {
         m_loadFailure = kFontsName;
         return false;
     }
-    // 3. Strings.
+    // Strings.
     pugi::xml_document* strings = TakeXml(kStringsName);
     if (m_localization) m_localization->LoadXml(strings);
     AppRepository->Release(kStringsName);
-    // 4. Sounds.
+    // Sounds.
     pugi::xml_document* sounds = TakeXml(kSoundsName);
     if (VCSoundBank* bank = gcGameGlobals::GetSoundBank()) {
         bank->LoadXml(sounds->child("sound"));
@@ -101,28 +101,28 @@ bool gcGame::Init() {
         bank->LoadGroup("sounds");
     }
     AppRepository->Release(kSoundsName);
-    // 5. Particle effects, when the data has them.
+    // Particle effects, when the data has them.
     if (AppRepository->GetEntry(kEffectsName)) {
         pugi::xml_document* effects = TakeXml(kEffectsName);
         if (VCParticleLibrary* particles = gcGameGlobals::GetParticleLibrary())
             particles->LoadXml(effects->document_element());
         AppRepository->Release(kEffectsName);
     }
-    // 6. Shop items.
+    // Shop items.
     pugi::xml_document* shopItems = TakeXml(kShopItemsName);
     m_storeItems.Clear();
     m_storeItems.Load(shopItems->document_element());
     AppRepository->Release(kShopItemsName);
-    // 7. In-app items.
+    // In-app items.
     if (gcGameGlobals::HasInApp()) {
         const std::string inAppName = gcGameGlobals::GetEdition().GetString("inapp");
         pugi::xml_document* inApp = TakeXml(inAppName);
         VCIgpManager::Instance().Load(inApp->document_element(), "", nullptr);
         AppRepository->Release(inAppName);
     }
-    // 8. Level packs.
+    // Level packs.
     if (gcPackManager* packs = gcGameGlobals::GetPackManager()) packs->LoadPacks();
-    // 9. Trophies.
+    // Trophies.
     const std::string trophiesName = gcGameGlobals::GetEdition().GetString("trophies");
     pugi::xml_document* trophies = TakeXml(trophiesName);
     bool trophiesRead = true;
@@ -135,11 +135,11 @@ bool gcGame::Init() {
         m_loadFailure = trophiesName;
         return false;
     }
-    // 10. Leaderboards.
+    // Leaderboards.
     const std::string leaderboardName = gcGameGlobals::GetEdition().GetString("leaderboard");
     if (!leaderboardName.empty())
         if (VCLeaderboardMap* leaderboards = gcGameGlobals::GetLeaderboardMap()) leaderboards->Load(leaderboardName);
-    // 11. The player template.
+    // The player template.
     const std::string templateName = gcGameGlobals::GetEdition().GetString("player");
     pugi::xml_document* playerTemplate = TakeXml(templateName);
     bool templateRead = true;
@@ -153,14 +153,14 @@ bool gcGame::Init() {
         m_loadFailure = templateName;
         return false;
     }
-    // 12. The current player.
+    // The current player.
     gcPlayerManager* players = gcGameGlobals::GetPlayerManager();
     if (players && players->GetCount() > 0) {
         SetCurrentPlayer(players->GetCurrentPlayer());
     } else if (gcGameGlobals::GetEdition().GetBool("default_player")) {
         SetCurrentPlayer(CreatePlayer(u"player"));
     }
-    // 13. Advertising.
+    // Advertising.
     const std::string adName = gcGameGlobals::GetEdition().GetString("ad");
     if (gcGameGlobals::AdsAvailable() && !adName.empty()) {
         pugi::xml_document* adConfig = TakeXml(adName);
@@ -175,7 +175,7 @@ bool gcGame::Init() {
         ShowBannerAd();
         PreloadAd();
     }
-    // 14. Tutorial.
+    // Tutorial.
     const std::string tutorialName = gcGameGlobals::GetEdition().GetString("tutorial");
     pugi::xml_document* tutorial = TakeXml(tutorialName);
     if (VCTutorial* runner = gcGameGlobals::GetTutorial()) {
@@ -185,18 +185,18 @@ bool gcGame::Init() {
     }
     AppRepository->Release(tutorialName);
     VCAdManager::Instance().SetDelegate(this);
-    // 15. Cursor.
+    // Cursor.
     if (!m_cursor.Load(kCursorName)) {
         m_loadFailure = kCursorName;
         return false;
     }
-    // 16. Scenes.
+    // Scenes.
     const std::string scenes = gcGameGlobals::GetEdition().GetString("scenes");
     if (!m_windowManager || !m_windowManager->LoadWindowList(scenes)) {
         m_loadFailure = scenes;
         return false;
     }
-    // 17. Gameplay and music.
+    // Gameplay and music.
     if (!m_gameplay) m_gameplay = new gcGameplay(true);
     PlayMusic();
     return true;
@@ -282,8 +282,8 @@ void gcGame::PlayMusic() {
 // ---------------------------------------------------------------- players
 
 void gcGame::SetCurrentPlayer(gPlayer_Solitaire* player) {
-    // 1.
-    // A profile the players screen has deleted is no longer listed and is not touched.
+    // The previous player lets go of its card faces and counters. A profile the players screen has
+    // deleted is no longer listed and is not touched.
     gPlayer_Solitaire* previous = gcGameGlobals::GetCurrentPlayer();
     gcPlayerManager* manager = gcGameGlobals::GetPlayerManager();
     if (previous && manager) {
@@ -294,26 +294,24 @@ void gcGame::SetCurrentPlayer(gPlayer_Solitaire* player) {
         previous->ReleaseFacesTexture();
         previous->SetCounterListener(nullptr, nullptr);
     }
-    // 2.
+    // The new one becomes current and selected.
     gcGameGlobals::SetCurrentPlayer(player);
     if (gcPlayerManager* players = gcGameGlobals::GetPlayerManager()) players->SelectPlayer(player);
-    // 3. Binding hides a shown step normally, also when no player follows.
+    // Its faces and counters, and the tutorial's player: binding hides a shown step normally, also
+    // when no player follows.
     if (player) {
         player->LoadFacesTexture();
         player->SetCounterListener(this, &gcGame::FireCounterChangedThunk);
     }
     if (VCTutorial* tutorial = gcGameGlobals::GetTutorial()) tutorial->BindPlayer(player);
-    // 4. At once, so every handler reads the new player.
+    // Its options reach their handlers at once, so every handler reads the new player.
     if (VCEventDispatcher* events = gcGameGlobals::GetEventDispatcher()) {
         for (int32_t id :
              {kEventSounds, kEventMusic, kEventCardBack, kEventCardFaces, kEventFullscreen, kEventGameCursor})
             events->Post(id, false);
     }
-    // 5.
     CheckTrophies();
-    // 6.
     if (m_windowManager) m_windowManager->Refresh("title_top");
-    // 7.
     Save();
 }
 
@@ -399,16 +397,16 @@ const VCPropertyValue* gcGame::GetStoreLinkValue(const std::string& link) const 
 void gcGame::BuyItem(const std::string& command) {
     const std::deque<std::string> pieces = SplitString(command, ' ');
     gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
-    // 1. Only an item still on offer to a current player is bought.
+    // Only an item still on offer to a current player is bought.
     VCStoreItem* item = pieces.size() > 1 ? FindStoreItem(pieces[1]) : nullptr;
     if (!item || !player) return;
     const std::string& word = pieces[0];
-    // 2. Through the store.
+    // An in-app item through the store.
     if (gcGameGlobals::HasInApp() && !item->GetInAppKey().empty()) {
         VCIgpManager::Instance().PurchaseCStr(item->GetInAppKey().c_str());
         return;
     }
-    // 3. Short of coins.
+    // Short of coins.
     const int32_t price = item->GetPrice();
     if (player->GetCounters().GetInt("player_money") < price) {
         if (!m_windowManager) return;
@@ -416,7 +414,7 @@ void gcGame::BuyItem(const std::string& command) {
         if (word == "buy_fail") m_windowManager->Show("money_not_enough", false);
         return;
     }
-    // 4. For coins. The name is copied: the counter change may reach code that reloads items.
+    // For coins. The name is copied: the counter change may reach code that reloads items.
     const std::string name = item->GetName();
     if (name == "player_undo_amount") player->AddCounter("player_undo_bought", 1);
     player->AddCounter(name.c_str(), 1);
@@ -447,7 +445,7 @@ void gcGame::OnPurchaseStarted() {
 void gcGame::OnItemPurchased(VS_IGP_ITEM* item) {
     if (!item) return;
     gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
-    // 1. Packs open in both difficulties.
+    // Packs open in both difficulties.
     if (item->name.rfind("pack_", 0) == 0) {
         if (gcPackManager* packs = gcGameGlobals::GetPackManager(); packs && player) {
             for (const gcLevelPack* pack : packs->FindPacksByInAppKey(item->name)) {
@@ -460,13 +458,13 @@ void gcGame::OnItemPurchased(VS_IGP_ITEM* item) {
             m_windowManager->Refresh("packs");
         }
     } else if (item->name.rfind("money_", 0) == 0) {
-        // 2. Coins.
+        // Coins.
         if (const VCStoreItem* coins = FindStoreItem(item->name)) {
             player->AddCounter("player_money", coins->GetValue());
             SubmitScores();
         }
     }
-    // 3.
+    // Whatever was bought: the purchase counts, is shown and saved, and ends the banners.
     m_purchased = true;
     ShowPurchaseSuccess(false);
     if (player && !player->IsInappBought()) {
@@ -684,12 +682,10 @@ bool gcGame::StartLevel(int32_t levelIndex, const std::string& packName) {
     if (!packs || !player || !m_gameplay) return false;
     const gcLevelPack* pack = packName.empty() ? packs->GetCurrentPack() : packs->FindPack(packName);
     if (!pack || !pack->GetLevelEntry(levelIndex)) return false;
-    // 1. The level and pack are current even when the load fails.
+    // The level and pack are current even when the load fails.
     packs->SetCurrentLevelIndex(levelIndex);
     if (!packName.empty()) packs->SetCurrentPackName(packName);
-    // 2., 3.
     if (!m_gameplay->LoadLevel(pack->GetLevelResourceName(levelIndex))) return false;
-    // 4.
     ShowLevelScreen();
     // The free undo serves the tutorial's level only.
     if (!player->HasPassedTutorial() && m_tutorialObject.RunsInCurrentLevel() &&
@@ -751,11 +747,11 @@ bool gcGame::UnlockAfterLevel() {
     const int32_t level = packs->GetCurrentLevelIndex();
     gcPackProgress* record = player->FindPackProgress(pack->GetName(), 2);
     if (!record || level < 0 || level >= pack->GetLevelCount()) return false;
-    // 2. The next level, once; nothing after the last.
+    // The next level, once; nothing after the last.
     if (level + 1 < pack->GetLevelCount() && !record->GetLevel(level + 1)) player->OpenLevelInPack(pack->GetName(), 2);
-    // 3. The last finished level counts in the hard difficulty only.
+    // The last finished level counts in the hard difficulty only.
     if (player->GetDifficulty() != 0) player->SetHardPackLastLevel(pack->GetName(), level);
-    // 4. The next pack, by score.
+    // The next pack, by score.
     const gcLevelPack* next = packs->GetPack(pack->GetIndex() + 1);
     if (next && record->TotalScore() >= pack->GetScoreToWin() && !player->FindPackProgress(next->GetName(), 2)) {
         const bool sold = gcGameGlobals::IsFreeEdition() && !next->GetFirstInAppKey().empty();

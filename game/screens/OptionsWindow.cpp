@@ -154,24 +154,19 @@ void SG_WINDOW_OPTIONS::OnGuiLoaded(const pugi::xml_node&) {
 }
 
 void SG_WINDOW_OPTIONS::OnShowBegin() {
-    // 1.
+    // The window shows the current player's options, and Cancel puts back what it shows now.
     const gcPlayerManager* players = gcGameGlobals::GetPlayerManager();
     m_player = players ? players->GetCurrentPlayer() : nullptr;
     if (!m_player) return;
-    // 2.
     m_savedPlayer = std::make_unique<gPlayer_Solitaire>(*m_player);
     m_savedFullscreen = gcGameGlobals::IsFullscreen();
-    // 3.
     if (VNT::VC_GUI_SIMPLE_SLIDER* slider = SliderOf(m_gui, ID_MUSIC)) slider->SetValue(m_player->GetMusicVolume());
     if (VNT::VC_GUI_SIMPLE_SLIDER* slider = SliderOf(m_gui, ID_SOUNDS)) slider->SetValue(m_player->GetSoundVolume());
-    // 4.
     if (m_faces) m_faces->SelectByIndex(m_player->GetCounters().GetInt(kFacesCounter));
     if (m_backs) m_backs->SelectByIndex(m_player->GetCounters().GetInt(kBackCounter));
-    // 5.
+    // Where advertising runs (touch platforms) there is no cursor or screen mode to show.
     if (gcGameGlobals::AdsAvailable()) return;
-    // 6.
     if (VNT::VC_GUI_CHECKBOX5* box = CheckboxOf(m_gui, ID_GAME_CURSOR)) box->SetChecked(m_player->UsesGameCursor());
-    // 7.
     ApplyScreenModeRule();
 }
 

@@ -67,21 +67,20 @@ void gcWindow_PackBuy::OnShowBegin() {
     if (!pack || !m_gui) return;
     const std::deque<std::string>& keys = pack->GetInAppKeys();
     if (keys.size() <= 2) return;
-    // 1., 2.
+    // The pictures of the pack alone and of the bundle, the prices of the three offers.
     m_ownPicture = dynamic_cast<VNT::VC_GUI_IMAGE*>(m_gui->FindById(m_ownPictureId));
     ShowPicture(m_ownPicture, Lookup(m_ownPictures, keys[0]));
     m_bundlePicture = dynamic_cast<VNT::VC_GUI_IMAGE*>(m_gui->FindById(m_bundlePictureId));
     ShowPicture(m_bundlePicture, Lookup(m_bundlePictures, keys[1]));
-    // 3.
     ShowPrice(ID_PRICE_0, keys[0]);
     ShowPrice(ID_PRICE_1, keys[1]);
     ShowPrice(ID_PRICE_2, keys[2]);
-    // 4.
+    // The description names the pack.
     if (auto* description = dynamic_cast<VNT::VC_GUI_WLABEL*>(m_gui->FindById(ID_DESCRIPTION))) {
         if (m_descriptionTemplate.empty()) m_descriptionTemplate = description->GetTextW();
         description->SetTextW(VNT::FormatW(m_descriptionTemplate, OnOneLine(Localized(pack->GetNameInGame()))));
     }
-    // 5. The description says how many packs the bundle would still open.
+    // The bundle's says how many packs it would still open.
     if (auto* bundle = dynamic_cast<VNT::VC_GUI_WLABEL*>(m_gui->FindById(ID_BUNDLE_DESCRIPTION)))
         bundle->SetTextW(VNT::FormatW(Localized(Lookup(m_bundleDescriptions, keys[1])), ClosedPacksSoldUnder(keys[1])));
 }

@@ -73,13 +73,12 @@ void gPages_Shop_Item::EnableBuy(bool flag) {
 }
 
 void gPages_Shop_Item::Refresh() {
-    // 1., 2.
     if (m_gui)
         if (VNT::VC_GUI_OBJECT* soldOut = m_gui->FindById(ID_SOLD_OUT)) soldOut->SetVisible(false);
     gcGame* game = gcGameGlobals::GetGame();
     m_storeItem = game ? game->FindStoreItem(m_type) : nullptr;
     if (m_storeItem) {
-        // 3.
+        // The item on offer: its text, price (the store's for an in-app item) and picture.
         m_annotation = Localized(m_storeItem->GetAnnotation());
         m_price = m_storeItem->GetPrice();
         m_priceText = IntToString(m_price);
@@ -99,7 +98,7 @@ void gPages_Shop_Item::Refresh() {
             EnableBuy(player && player->GetCounters().GetInt("player_money") >= m_price);
         }
     } else {
-        // 4.
+        // Nothing left on offer: sold out.
         m_annotation = m_defaultAnnotation;
         m_price = 0;
         m_priceText.clear();
@@ -108,9 +107,8 @@ void gPages_Shop_Item::Refresh() {
         if (m_gui)
             if (VNT::VC_GUI_OBJECT* soldOut = m_gui->FindById(ID_SOLD_OUT)) soldOut->SetVisible(true);
     }
-    // 5.
     Fill();
-    // 6. The new picture loads.
+    // The new picture loads.
     if (m_active) {
         OnDeactivate();
         OnActivate();

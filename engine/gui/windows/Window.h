@@ -267,7 +267,8 @@ private:
                            VS_COLOR colorFrom, VS_COLOR colorTo, const VCCallback& finished);
     void OnShowFinished();
     void OnHideFinished();
-    // Steps 2 to 7 of a deactivation.
+    // The deactivation itself, once no show or hide runs: inactive, the GUI and background
+    // released, the children told, then unused resources collected.
     void CarryOutDeactivation();
 
     uint32_t m_hidesFinished = 0;  // counts finished hides; Update compares it around its ticks
