@@ -4,6 +4,7 @@
 // driver and the shader sources, with a digest of its own, since not every driver checks a
 // binary it is handed.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
