@@ -6,7 +6,10 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,4 +44,13 @@ inline bool SpawnHeadlessChild(const std::string& self, const char* mode, const 
     ::close(pipeFds[1]);
     out = pipeFds[0];
     return spawned == 0;
+}
+
+// A "key:" line of the process's /proc status in kB (VmRSS:, RssAnon:, ...); 0 when absent.
+inline long StatusKb(pid_t pid, const char* key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const size_t length = std::strlen(key);
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, length, key) == 0) return std::atol(line.c_str() + length);
+    return 0;
 }

@@ -197,14 +197,6 @@ long CpuTicks(pid_t pid) {
     return utime + stime;
 }
 
-long StatusKb(pid_t pid, const char* key) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    const size_t length = std::strlen(key);
-    for (std::string line; std::getline(status, line);)
-        if (line.compare(0, length, key) == 0) return std::atol(line.c_str() + length);
-    return 0;
-}
-
 bool ParseFrames(const std::string& line, long& drawn, long& skipped) {
     return std::sscanf(line.c_str(), "frames %ld %ld", &drawn, &skipped) == 2;
 }

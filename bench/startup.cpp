@@ -40,16 +40,11 @@ namespace fs = std::filesystem;
 
 // ---- in the sample process ----
 
-// "RssAnon RssFile VmRSS" in kB from /proc/self/status.
+// "RssAnon RssFile VmRSS" in kB of this process.
 std::string MemoryLine() {
-    std::ifstream status("/proc/self/status");
-    long anon = 0, file = 0, total = 0;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("RssAnon:", 0) == 0) anon = std::atol(line.c_str() + 8);
-        if (line.rfind("RssFile:", 0) == 0) file = std::atol(line.c_str() + 8);
-        if (line.rfind("VmRSS:", 0) == 0) total = std::atol(line.c_str() + 6);
-    }
-    return std::to_string(anon) + " " + std::to_string(file) + " " + std::to_string(total);
+    const pid_t self = ::getpid();
+    return std::to_string(StatusKb(self, "RssAnon:")) + " " + std::to_string(StatusKb(self, "RssFile:")) + " " +
+           std::to_string(StatusKb(self, "VmRSS:"));
 }
 
 [[noreturn]] void Report() {
@@ -125,14 +120,6 @@ struct Sample {
     long titleAnon = 0, titleTotal = 0;
     double closeMs = 0;
 };
-
-long StatusKb(pid_t pid, const char* key) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    const size_t length = std::strlen(key);
-    for (std::string line; std::getline(status, line);)
-        if (line.compare(0, length, key) == 0) return std::atol(line.c_str() + length);
-    return 0;
-}
 
 // Both files the game writes exist and read as whole XML documents.
 bool UserFilesComplete(const fs::path& folder) {

@@ -69,6 +69,19 @@ bool VCInput::IsSpecialKey(uint32_t code) {
     }
 }
 
+namespace {
+
+// Text of control characters only (or none): what a key that types nothing may bring.
+bool IsControlText(const char* utf8) {
+    for (const char* c = utf8; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte != 0x7F) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void VCInput::SetTyped(const std::u16string& text) {
     size_t n = std::min<size_t>(text.size(), kTypedUnits - 1);
     // Never split a surrogate pair at the end.
@@ -115,10 +128,13 @@ void VCInput::HandleEvent(const SDL_Event& event, VIEventSource& source, const V
             bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
             keyStates[VK_CAPITAL] = (caps != shift) ? 1 : 0;
             // The text a key types follows its key-down; take it now so the hook sees it. The key
-            // carries its first character; any further ones are typed after it.
+            // carries its first character; any further ones are typed after it. A key that types
+            // no character owns no more than a control character: other text after it (an input
+            // method's commit on Return) is typed on its own.
             SDL_Event next;
             std::u16string more;
-            if (source.Peek(next) && next.type == SDL_TEXTINPUT) {
+            if (source.Peek(next) && next.type == SDL_TEXTINPUT &&
+                (!IsSpecialKey(code) || IsControlText(next.text.text))) {
                 source.Poll(next);
                 m_hasLookAhead = true;
                 m_lookAhead = Utf8ToUtf16(next.text.text);

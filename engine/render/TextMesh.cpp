@@ -33,15 +33,15 @@ std::unordered_map<uint64_t, std::weak_ptr<void>> gShared;
 
 }  // namespace
 
-void VCFontGlyph::LoadXml(const pugi::xml_node& e) {
+void VCFontGlyph::LoadXml(const pugi::xml_node& e, uint32_t scaleW, uint32_t scaleH) {
     width = e.attribute("width").as_uint();
     height = e.attribute("height").as_uint();
     xoffset = e.attribute("xoffset").as_int();
     yoffset = e.attribute("yoffset").as_int();
     xadvance = e.attribute("xadvance").as_uint();
     const float x = float(e.attribute("x").as_uint()), y = float(e.attribute("y").as_uint());
-    const float sw = owner && owner->scaleW ? float(owner->scaleW) : 1.0f;
-    const float sh = owner && owner->scaleH ? float(owner->scaleH) : 1.0f;
+    const float sw = scaleW ? float(scaleW) : 1.0f;
+    const float sh = scaleH ? float(scaleH) : 1.0f;
     left = x / sw;
     top = y / sh;
     right = (x + float(width)) / sw;
@@ -88,7 +88,6 @@ bool VCTextMesh::Load(const pugi::xml_document* document, VS_TEXTUREINFO* tex, i
     if (!glyphs) {
         LoadChars(root);
         LoadKernings(root);
-        for (auto& [id, glyph] : *glyphs) glyph->owner = nullptr;  // shared: no mesh owns it
         std::lock_guard<std::mutex> lock(gSharedLock);
         std::erase_if(gShared, [](const auto& entry) { return entry.second.expired(); });
         gShared[digest] = glyphs;
@@ -113,8 +112,8 @@ void VCTextMesh::LoadChars(const pugi::xml_node& root) {
         if (c.type() != pugi::node_element) continue;
         const uint32_t id = c.attribute("id").as_uint();
         if (glyphs->count(id)) continue;
-        auto g = std::make_unique<VCFontGlyph>(this);
-        g->LoadXml(c);
+        auto g = std::make_unique<VCFontGlyph>();
+        g->LoadXml(c, scaleW, scaleH);
         glyphs->emplace(id, std::move(g));
     }
 }

@@ -12,20 +12,16 @@
 #include "core/Format.h"
 #include "render/RenderDevice.h"
 
-class VCTextMesh;
-
 class VCFontGlyph {
 public:
-    explicit VCFontGlyph(VCTextMesh* owner) : owner(owner) {}
-
-    void LoadXml(const pugi::xml_node& element);
+    // The UV rectangle is the element's pixel rectangle over the page size (scale 0 counts as 1).
+    void LoadXml(const pugi::xml_node& element, uint32_t scaleW, uint32_t scaleH);
     // The first amount given for a previous character wins.
     void AddKerning(uint32_t previous, int32_t amount) { kerning.emplace(previous, amount); }
     int32_t GetKerning(uint32_t previous) const;
     // Writes the glyph's quad at the pen; returns the next vertex slot.
     VS_VERTEX* BuildQuad(VS_VERTEX* out, float penX, float penY, uint32_t previous) const;
 
-    VCTextMesh* owner;
     uint32_t width = 10, height = 10;
     int32_t xoffset = 0, yoffset = 0;
     uint32_t xadvance = 0;

@@ -111,7 +111,7 @@ bool VCIgpManager::Load(const pugi::xml_node& root, const std::string& defaultAp
 void VCIgpManager::AddItem(const VS_IGP_ITEM& item) { m_items.push_back(item); }
 
 void VCIgpManager::Clear() {
-    if (auto* test = dynamic_cast<VNT::VC_IGP_WRAPPER_TEST*>(m_wrapper.get())) test->Cancel();
+    m_wrapper->Cancel();
     m_items.clear();
 }
 

@@ -123,7 +123,6 @@ public:
 
     void SetDelegate(VNT::VC_IGP_DELEGATE* delegate) { m_delegate = delegate; }
     VNT::VC_IGP_DELEGATE* GetDelegate() const { return m_delegate; }
-    VNT::VC_IGP_WRAPPER_I* GetWrapper() const { return m_wrapper.get(); }
     // The products, in file order; their addresses stay valid while more are added.
     const std::deque<VS_IGP_ITEM>& GetItems() const { return m_items; }
     std::deque<VS_IGP_ITEM>& GetItems() { return m_items; }
@@ -132,9 +131,13 @@ public:
     static int32_t ParseType(const char* text);
 
 private:
+    // Tests reach the store behind the manager through it.
+    friend struct IgpManagerTestAccess;
+
     VCIgpManager();
 
     std::deque<VS_IGP_ITEM> m_items;
     VNT::VC_IGP_DELEGATE* m_delegate = nullptr;
-    std::unique_ptr<VNT::VC_IGP_WRAPPER_I> m_wrapper;
+    // The local store, the only one there is.
+    std::unique_ptr<VNT::VC_IGP_WRAPPER_TEST> m_wrapper;
 };

@@ -30,9 +30,10 @@ void gcTutorialObject::OnWindowEvent(void* self, const std::string& text) {
     static_cast<gcTutorialObject*>(self)->OnTrigger(text);
 }
 
-// The level index follows "open.pack." and the pack index ".level."; the tutorial file relies on it.
-std::string gcTutorialObject::LevelTrigger(int32_t level, int32_t pack) {
-    return "open.pack." + IntToString(level) + ".level." + IntToString(pack);
+// The words do not name the numbers after them: the level index follows "open.pack." and the pack
+// index ".level.", as the tutorial files expect.
+std::string gcTutorialObject::LevelTrigger(int32_t levelIndex, int32_t packIndex) {
+    return "open.pack." + IntToString(levelIndex) + ".level." + IntToString(packIndex);
 }
 
 namespace {

@@ -29,8 +29,9 @@ public:
     VCTutorialStep* GetCurrentStep() const { return m_current; }
 
     void OnTrigger(const std::string& trigger);
-    // The trigger a level's deal raises: "open.pack." + level index + ".level." + pack index.
-    static std::string LevelTrigger(int32_t level, int32_t pack);
+    // The trigger a level's deal raises: "open.pack." + level index + ".level." + pack index
+    // (both zero-based; each number follows the other's word).
+    static std::string LevelTrigger(int32_t levelIndex, int32_t packIndex);
     // The tutorial runs in the current level: the player has not passed it and one of its steps
     // opens on this level's deal. Its refunds and free undo are given there only.
     bool RunsInCurrentLevel() const;

@@ -306,7 +306,36 @@ INSTANTIATE_TEST_SUITE_P(
                   {VK_PACKET, u"h"}}},
         TextCase{"a special key's text is still no character",
                  {Down(SDLK_BACKSPACE, 0, SDL_SCANCODE_BACKSPACE), Text("\b")},
-                 {{VK_BACK, u""}}}));
+                 {{VK_BACK, u""}}},
+        // Return ends the composition and the input method commits its word after the key.
+        TextCase{"input method commits on Return",
+                 {Editing("\xD0\xBF\xD1\x80"), Down(SDLK_RETURN, 0, SDL_SCANCODE_RETURN), Text("\xD0\xBF\xD1\x80"),
+                  Up(SDLK_RETURN, SDL_SCANCODE_RETURN)},
+                 {{VK_RETURN, u""}, {VK_PACKET, u"\u043F"}, {VK_PACKET, u"\u0440"}}}));
+
+TEST_F(InputTest, TextAfterAKeyThatTypesNothingIsTypedOnItsOwn) {
+    const struct {
+        SDL_Keycode key;
+        SDL_Scancode position;
+        uint32_t code;
+    } keys[] = {{SDLK_RETURN, SDL_SCANCODE_RETURN, VK_RETURN},
+                {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, VK_BACK},
+                {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+                {SDLK_LEFT, SDL_SCANCODE_LEFT, VK_LEFT},
+                {SDLK_UP, SDL_SCANCODE_UP, VK_UP},
+                {SDLK_HOME, SDL_SCANCODE_HOME, VK_HOME},
+                {SDLK_END, SDL_SCANCODE_END, VK_END},
+                {SDLK_DELETE, SDL_SCANCODE_DELETE, VK_DELETE}};
+    for (const auto& k : keys) {
+        gHooks.clear();
+        Frame({Down(k.key, 0, k.position), Text("\xC3\xA9"), Up(k.key, k.position)});
+        ASSERT_EQ(gHooks.size(), 4u) << k.code;
+        EXPECT_EQ(gHooks[0].code, uintptr_t(k.code));
+        EXPECT_EQ(gHooks[0].typed, u"");
+        EXPECT_EQ(gHooks[1].code, uintptr_t(VK_PACKET)) << k.code;
+        EXPECT_EQ(gHooks[1].typed, u"\u00e9") << k.code;
+    }
+}
 
 struct MoveCase {
     const char* what;

@@ -9,6 +9,7 @@
 
 #include "app/IgpManager.h"
 #include "core/FrameTimer.h"
+#include "igp_store_access.h"
 
 namespace {
 
@@ -72,12 +73,12 @@ TEST_F(IgpManagerTest, LoadListsEveryItemFreeUnderTheTestTitle) {
         EXPECT_EQ(item.GetTitle(), u"TEST");
     }
     EXPECT_EQ(delegate.seen, std::vector<std::string>{"loaded"});
-    EXPECT_EQ(store.GetWrapper()->appKey, "default-key");
+    EXPECT_EQ(IgpManagerTestAccess::Store().appKey, "default-key");
 }
 
 TEST_F(IgpManagerTest, FileKeyWinsOverTheDefaultAndPricesReadLikeAStream) {
     Load("<inapp app_key='file-key'/>");
-    EXPECT_EQ(store.GetWrapper()->appKey, "file-key");
+    EXPECT_EQ(IgpManagerTestAccess::Store().appKey, "file-key");
     EXPECT_EQ(VCIgpManager::ParseType("C"), VS_IGP_ITEM::CONSUMABLE);
     EXPECT_EQ(VCIgpManager::ParseType("n"), VS_IGP_ITEM::NON_CONSUMABLE);
     EXPECT_EQ(VCIgpManager::ParseType(""), VS_IGP_ITEM::OTHER);
@@ -113,10 +114,21 @@ TEST_F(IgpManagerTest, NamesThatMatchNothingAndUnlistedProductsStartNothing) {
     EXPECT_TRUE(delegate.seen.empty());
     // Without a delegate the store starts nothing either.
     store.SetDelegate(nullptr);
-    EXPECT_FALSE(store.GetWrapper()->Purchase("id.money_1"));
+    EXPECT_FALSE(IgpManagerTestAccess::Store().Purchase("id.money_1"));
     store.SetDelegate(&delegate);
     Seconds(3.0f);
     EXPECT_TRUE(delegate.seen.empty());
+}
+
+TEST_F(IgpManagerTest, ClearForgetsTheProductsAndARunningPurchase) {
+    Load(kProducts);
+    delegate.seen.clear();
+    ASSERT_TRUE(store.Purchase("money_1"));
+    store.Clear();
+    EXPECT_TRUE(store.GetItems().empty());
+    EXPECT_EQ(IgpManagerTestAccess::Store().GetCurrentItem(), nullptr);
+    Seconds(3.0f);
+    EXPECT_EQ(delegate.seen, std::vector<std::string>{"started"}) << "the cleared purchase reports nothing";
 }
 
 TEST_F(IgpManagerTest, TheStoreKeepsOneCurrentItem) {

@@ -15,6 +15,7 @@
 
 #include "../ad_recording.h"
 #include "../free_edition.h"
+#include "../igp_store_access.h"
 #include "app/IgpManager.h"
 #include "app/PackManager.h"
 #include "app/PlayerSolitaire.h"
@@ -77,9 +78,7 @@ protected:
         const VCResourceEntry* entry = repository.GetEntry(picture);
         return entry ? entry->GetUseCount() : 0;
     }
-    VNT::VC_IGP_WRAPPER_TEST& Store() {
-        return dynamic_cast<VNT::VC_IGP_WRAPPER_TEST&>(*VCIgpManager::Instance().GetWrapper());
-    }
+    VNT::VC_IGP_WRAPPER_TEST& Store() { return IgpManagerTestAccess::Store(); }
     // The product whose purchase a click started ("" for none); the purchase is called off.
     std::string BoughtBy(int32_t button) {
         ClickControl("pack_purchase", button);

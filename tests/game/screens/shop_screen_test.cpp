@@ -13,6 +13,7 @@
 
 #include "../ad_recording.h"
 #include "../free_edition.h"
+#include "../igp_store_access.h"
 #include "../pumped_input.h"
 #include "app/Game.h"
 #include "app/GameEntry.h"
@@ -325,7 +326,7 @@ TEST_F(ShopScreens, FreeEditionPurchaseWithoutAnItemShowsTheFailure) {
     ASSERT_TRUE(VCIgpManager::Instance().Purchase("money_1"));
     // A product id the store does not know clears its current item: the running timer ends
     // without one.
-    EXPECT_FALSE(VCIgpManager::Instance().GetWrapper()->Purchase("no.such.product"));
+    EXPECT_FALSE(IgpManagerTestAccess::Store().Purchase("no.such.product"));
     Frames(45);
     EXPECT_FALSE(Visible("shop_freeze"));
     EXPECT_TRUE(Visible("purchase_fail"));
