@@ -87,8 +87,7 @@ int32_t WrapFrameHook(void*) {
 int SampleGame() {
     CommandLineMap = new VCPropertyMap;
     VCCallback::Replace(HookBeforeLoop, &WrapFrameHook);
-    SetProcessEndsAfterRun(true);  // as main sets it
-    return EndProcess(VCCallback::Invoke(HookMain));  // the game's entry, ended as main ends it
+    return RunEntryAsProgram();  // the game's entry, run as main runs it
 }
 
 int32_t EngineInit(void*) { return 1; }

@@ -24,7 +24,7 @@ VCSoundDevice* AppSoundDevice = nullptr;
 VCResourceRepository* AppRepository = nullptr;
 VCPropertyMap* CommandLineMap = nullptr;
 
-void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map) {
+std::optional<std::string> ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map) {
     std::string pending;
     bool hasPending = false;
     for (int i = 0; i < argc; ++i) {
@@ -39,6 +39,8 @@ void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map) {
             hasPending = false;
         }
     }
+    if (hasPending) return pending;
+    return std::nullopt;
 }
 
 int EndProcess(int code) {
@@ -53,7 +55,10 @@ namespace {
 std::atomic<bool> gProcessEndsAfterRun{false};
 }  // namespace
 
-void SetProcessEndsAfterRun(bool ends) { gProcessEndsAfterRun = ends; }
+int RunEntryAsProgram() {
+    gProcessEndsAfterRun = true;
+    return EndProcess(ExitStatusFor(VCCallback::Invoke(HookMain)));
+}
 
 bool ProcessEndsAfterRun() { return gProcessEndsAfterRun; }
 
@@ -71,10 +76,7 @@ void VCApplication::SetEntryHook(VCCallback::Function entry) {
     VCCallback::Replace(HookCloseRequested, &VCApplication::DefaultCloseHook);
 }
 
-int32_t VCApplication::DefaultCloseHook(void*) {
-    std::fflush(nullptr);
-    std::_Exit(ExitStatusFor(-100500));
-}
+int32_t VCApplication::DefaultCloseHook(void*) { EndRunNow(kEntryResultFailed); }
 
 int32_t VCApplication::Init(const std::string& titleText) {
     // Decoded images and file contents of a megabyte and more are mapped on their own, so their

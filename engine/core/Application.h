@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/Callback.h"
@@ -77,7 +78,8 @@ public:
     static VCApplication& Instance();
     // Stores the entry in HookMain and the default close hook in HookCloseRequested.
     static void SetEntryHook(VCCallback::Function entry);
-    // Ends the process at once with exit code -100500.
+    // Ends the process at once with the entry's failed result (kEntryResultFailed), so the
+    // status of the failure kind recorded, else 1.
     static int32_t DefaultCloseHook(void*);
 
     VCApplication();
@@ -129,8 +131,8 @@ private:
 
 // Reads the arguments (the program path included): "-key value" stores text, "-key" followed
 // by another key stores true, a key left waiting at the end is dropped, other arguments are
-// ignored.
-void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map);
+// ignored. Returns the dropped key, for a word to the player.
+std::optional<std::string> ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map);
 
 // Ends the process with the code at once, once the program has written its files and closed its
 // devices: what the libraries would still tear down (the graphics driver's threads and memory
@@ -138,11 +140,12 @@ void ReadCommandLine(int argc, const char* const* argv, VCPropertyMap& map);
 // noticeable part of a second. Under a sanitizer it returns the code, so the leak check runs.
 int EndProcess(int code);
 
-// Set by the program entry that ends the process with EndProcess when the entry returns. Then the
-// after-loop teardown may end the process itself as soon as the files are written: the devices,
-// the window and the memory are the system's to free, faster than their teardown (with its
-// thread joins) frees them on a busy machine.
-void SetProcessEndsAfterRun(bool ends);
+// Fires HookMain as the program and ends the process with the status of its result (EndProcess).
+// While it runs, ProcessEndsAfterRun answers true: the after-loop teardown may then end the
+// process itself as soon as the files are written; the devices, the window and the memory are
+// the system's to free, faster than their teardown (with its thread joins) frees them on a busy
+// machine. An entry fired any other way (a test) returns to its caller.
+int RunEntryAsProgram();
 bool ProcessEndsAfterRun();
 
 extern VCApplication* ApplicationInstance;

@@ -33,10 +33,8 @@ VCPaths::VCPaths() {
     if (cwd == "/") cwd.clear();
     m_appFolder = cwd + "/";
     m_dataFolder = cwd + "/Resources/";
-    if (GetFileKind(m_dataFolder) != FILE_KIND_FOLDER) {
-        CreateDirectories(m_dataFolder);
-        FireHook(HookError);
-    }
+    // A missing data folder is reported, not made: a start that fails leaves nothing behind.
+    if (GetFileKind(m_dataFolder) != FILE_KIND_FOLDER) FireHook(HookError);
     if (::chdir(m_dataFolder.c_str()) == 0)
         m_currentFolder = m_dataFolder;
     else

@@ -22,7 +22,7 @@ enum : int {
 class VCPaths {
 public:
     // Created on first use: application folder = current directory + "/", data folder =
-    // current directory + "/Resources/" (created when missing), which becomes the current directory.
+    // current directory + "/Resources/" (never created here), which becomes the current directory.
     static VCPaths& Instance();
 
     const std::string& GetAppFolder() const { return m_appFolder; }

@@ -49,10 +49,8 @@ void CheckXmlLoaded(const pugi::xml_document* document, std::string_view path) {
     const std::string file(path);
     ShowMessage(file, "Ошибка загрузки \"" + file +
                           "\".\nФайл не найден или ошибка синтаксиса. Например: не закрыт какой-либо узел");
-    // Other threads may still run: leave without static destructors.
     RecordExitFailure(EXIT_STATUS_FAILED);
-    std::fflush(nullptr);
-    std::_Exit(ExitStatusFor(-1));
+    EndRunNow(-1);
 }
 
 void SetDefaultTextureFactory(VITextureFactory* factory) { g_textureFactory = factory; }

@@ -2,7 +2,16 @@
 
 #include <cstring>
 
-bool VCSdlEventSource::Poll(SDL_Event& event) { return SDL_PollEvent(&event) == 1; }
+#include "platform/QuitSignal.h"
+
+bool VCSdlEventSource::Poll(SDL_Event& event) {
+    if (TakeQuitRequest()) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    return SDL_PollEvent(&event) == 1;
+}
 
 bool VCSdlEventSource::Peek(SDL_Event& event) {
     return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/QuitSignal.h"
 #include "platform/Video.h"
 
 namespace {
@@ -32,6 +33,8 @@ int ShowMessage(const std::string& caption, const std::string& text, SDL_Window*
         uint32_t flags = caption == "Error"     ? SDL_MESSAGEBOX_ERROR
                          : caption == "Warning" ? SDL_MESSAGEBOX_WARNING
                                                 : SDL_MESSAGEBOX_INFORMATION;
+        // A quit request while the box shows ends the box; the game then quits as at any time.
+        VCBoxProcessScope boxProcess;
         SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), parent);
     }
     return 1;

@@ -9,6 +9,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include "platform/QuitSignal.h"
+
 namespace {
 std::mutex gVideoMutex;
 int gVideoUsers = 0;
@@ -45,9 +47,12 @@ bool AcquireVideo(std::string* error) {
     std::lock_guard<std::mutex> lock(gVideoMutex);
     if (gVideoUsers == 0) {
         // Closing the last window is a close request, not a quit; SDL_QUIT then comes only from
-        // signals (SIGINT, SIGTERM).
+        // the quit signals, which are ours to handle.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        InstallQuitSignals();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            RestoreQuitSignals();
             if (error) *error = SDL_GetError();
             return false;
         }
@@ -59,7 +64,9 @@ bool AcquireVideo(std::string* error) {
 void ReleaseVideo() {
     std::lock_guard<std::mutex> lock(gVideoMutex);
     if (gVideoUsers == 0) return;
-    if (--gVideoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (--gVideoUsers > 0) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    RestoreQuitSignals();
 }
 
 bool QueryDesktopSize(int& width, int& height) {

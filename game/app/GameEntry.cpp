@@ -113,8 +113,8 @@ void EndFailedLoad(const gcLoadingScreen& screen) {
 
 // The entry's result after the loop has run.
 int32_t RunResult() {
-    if (gLoadFailed) return kExitFailed;
-    return CheckMode() ? kExitCheckPassed : kExitNormal;
+    if (gLoadFailed) return kEntryResultFailed;
+    return CheckMode() ? kExitCheckPassed : kEntryResultNormal;
 }
 
 }  // namespace
@@ -147,12 +147,16 @@ int32_t GameMain(void*) {
     VCCallback::Replace(HookCloseRequested, &GameHookClose);
     VCCallback::Replace(HookFocusGained, &GameHookFocusGained);
     VCCallback::Replace(HookFocusLost, &GameHookFocusLost);
+    // A run that ends at once (a data file the game cannot do without) takes the lock with it.
+    SetEndNowCleanup(&gcGameGlobals::LeaveUserFolderAtExit);
     if (app.Init("") < 0) {
-        gcGameGlobals::UnlockUserFolder();
-        return kExitFailed;
+        gcGameGlobals::UnlockUserFolder(true);
+        SetEndNowCleanup(nullptr);
+        return kEntryResultFailed;
     }
     app.Run();
-    gcGameGlobals::UnlockUserFolder();
+    gcGameGlobals::UnlockUserFolder(gLoadFailed);
+    SetEndNowCleanup(nullptr);
     return RunResult();
 }
 
@@ -300,7 +304,7 @@ int32_t GameHookShutdown(void*) {
             // what it saved is still held back.
             gcGameGlobals::UnlockUserFolder();
             std::fflush(nullptr);
-            std::_Exit(ExitStatusFor(kExitNormal));
+            std::_Exit(ExitStatusFor(kEntryResultNormal));
         }
         // Closed after the job ended but before the frame that looks at it.
         if (screen->GetExitCode() < 0) {
@@ -317,6 +321,7 @@ int32_t GameHookShutdown(void*) {
         game->Shutdown();
     }
     gcGameGlobals::Shutdown();
+    if (gLoadFailed) gcGameGlobals::UnlockUserFolder(true);
     // The files are written and the user folder is free: a process that ends now need not take
     // down its devices and memory one by one (under a sanitizer this returns, for the leak check).
     if (ProcessEndsAfterRun()) EndProcess(ExitStatusFor(RunResult()));

@@ -16,8 +16,6 @@ extern int32_t GameStage;
 // The loading screen during stage 0; null after the switch.
 extern gcLoadingScreen* LoadingScreenInstance;
 
-inline constexpr int32_t kExitNormal = 100500;
-inline constexpr int32_t kExitFailed = -100500;
 // The check mode ("-check windows") found nothing wrong.
 inline constexpr int32_t kExitCheckPassed = 0;
 

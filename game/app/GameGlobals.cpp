@@ -1,7 +1,10 @@
 #include "app/GameGlobals.h"
 
+#include <cstdio>
 #include <exception>
 #include <sstream>
+
+#include <unistd.h>
 
 #include <pugixml.hpp>
 
@@ -96,7 +99,13 @@ bool gcGameGlobals::LoadSettings(const char* settingsName) {
     std::size_t size = 0;
     const std::uint8_t* bytes = AppRepository ? AppRepository->GetData(settingsName, &size) : nullptr;
     if (!bytes) {
-        ShowStartFailure(settingsName);
+        // Without the data folder, where it was looked for.
+        const std::string data = AppRepository ? AppRepository->GetDataFolder() : std::string();
+        if (!data.empty() && GetFileKind(data) != FILE_KIND_FOLDER)
+            ShowGameMessage("Error", "Failed to start game (cannot load \"" + std::string(settingsName) +
+                                         "\": there is no data folder \"" + data + "\").");
+        else
+            ShowStartFailure(settingsName);
         return false;
     }
     bool read = true;
@@ -133,7 +142,8 @@ bool gcGameGlobals::SelectEdition() {
 bool gcGameGlobals::MakeUserFolder() {
     const VNT::gPlist& edition = s.editions.Selected();
     std::string reason;
-    if (::MakeUserFolder(edition.GetString("company"), edition.GetString("product"), s.userFolder, &reason))
+    if (::MakeUserFolder(edition.GetString("company"), edition.GetString("product"), s.userFolder, &reason,
+                         &s.madeFolders))
         return true;
     ShowGameMessage("Error", "Failed to start game (no usable user folder: " + reason + ").");
     RecordExitFailure(EXIT_STATUS_USER_FOLDER);
@@ -146,6 +156,8 @@ bool gcGameGlobals::LockUserFolder() {
         case gcInstanceLock::ACQUIRED:
             return true;
         case gcInstanceLock::HELD_ELSEWHERE:
+            if (!s.folderLock.GetReason().empty())
+                std::fprintf(stderr, "The user folder's lock is %s.\n", s.folderLock.GetReason().c_str());
             ShowGameMessage("Error", "Failed to start game (app already running).");
             RecordExitFailure(EXIT_STATUS_ALREADY_RUNNING);
             return false;
@@ -153,12 +165,30 @@ bool gcGameGlobals::LockUserFolder() {
             break;
     }
     ShowGameMessage("Error", "Failed to start game (cannot open the lock file \"" +
-                                 gcInstanceLock::PathFor(s.userFolder, kInstanceLockName) + "\").");
+                                 gcInstanceLock::PathFor(s.userFolder, kInstanceLockName) +
+                                 "\": " + s.folderLock.GetReason() + ").");
     RecordExitFailure(EXIT_STATUS_USER_FOLDER);
     return false;
 }
 
-void gcGameGlobals::UnlockUserFolder() { s.folderLock.Release(); }
+namespace {
+void RemoveEmptyFolders(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders)
+        if (::rmdir(folder.c_str()) != 0) break;
+}
+}  // namespace
+
+void gcGameGlobals::UnlockUserFolder(bool startFailed) {
+    s.folderLock.Release();
+    if (!startFailed) return;
+    RemoveEmptyFolders(s.madeFolders);
+    s.madeFolders.clear();
+}
+
+void gcGameGlobals::LeaveUserFolderAtExit() {
+    s.folderLock.RemoveFileAtExit();
+    RemoveEmptyFolders(s.madeFolders);
+}
 
 // ---------------------------------------------------------------- settings
 

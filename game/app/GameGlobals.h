@@ -57,8 +57,12 @@ public:
     // Deletes the ears and the managers (the save writer last, after its last write), then lets
     // go of the user folder.
     static void Shutdown();
-    // The single-instance lock on the user folder goes (nothing when it is not held).
-    static void UnlockUserFolder();
+    // The single-instance lock on the user folder goes (nothing when it is not held); after a
+    // start that failed, so do the folders it made, when they are empty.
+    static void UnlockUserFolder(bool startFailed = false);
+    // For a process that ends at once from any thread: the lock's file goes, and the folders
+    // this run made when they are empty.
+    static void LeaveUserFolderAtExit();
 
     // The message of a start or load that failed on a data file.
     static void ShowStartFailure(const std::string& resourceName);
@@ -164,6 +168,8 @@ private:
         std::string languagePackage;
         std::vector<std::string> packages;
         std::string userFolder;
+        // The folders on the way to the user folder that this run made, deepest first.
+        std::vector<std::string> madeFolders;
         // Held from the making of the user folder to the end of the run.
         gcInstanceLock folderLock;
         VS_POINTi designSize{1024, 768};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ struct CommandLineCase {
     std::vector<std::pair<std::string, std::string>> texts;
     std::vector<std::string> trueKeys;
     size_t size;
+    const char* dropped = nullptr;  // the key left without a value
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.what; }
@@ -42,8 +44,9 @@ TEST_P(CommandLine, Table) {
     std::vector<const char*> argv{"/opt/game/solitaire"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     VCPropertyMap map;
-    ReadCommandLine(static_cast<int>(argv.size()), argv.data(), map);
+    const std::optional<std::string> dropped = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), map);
     EXPECT_EQ(map.Size(), c.size) << c.what;
+    EXPECT_EQ(dropped, c.dropped ? std::optional<std::string>(c.dropped) : std::nullopt) << c.what;
     for (const auto& [key, text] : c.texts) {
         ASSERT_TRUE(map.Has(key)) << c.what << ": " << key;
         EXPECT_EQ(map.Get(key).GetText(), text) << c.what << ": " << key;
@@ -57,7 +60,8 @@ TEST_P(CommandLine, Table) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     ::testing::Values(CommandLineCase{"no arguments", {}, {}, {}, 0},
-                      CommandLineCase{"key then key", {"-a", "-b"}, {}, {"a"}, 1},
+                      CommandLineCase{"key then key", {"-a", "-b"}, {}, {"a"}, 1, "b"},
+                      CommandLineCase{"a key without its value", {"-level"}, {}, {}, 0, "level"},
                       CommandLineCase{"value then stray word", {"-level", "x", "y"}, {{"level", "x"}}, {}, 1},
                       CommandLineCase{"word before any key", {"A", "-k", "B"}, {{"k", "B"}}, {}, 1},
                       CommandLineCase{

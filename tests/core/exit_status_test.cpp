@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -32,6 +33,16 @@ TEST(ExitStatus, ResultsAndRecordedKindsBecomeSmallStatuses) {
     }
     ClearExitFailure();
     EXPECT_EQ(GetExitFailure(), EXIT_STATUS_NORMAL);
+}
+
+// A run ending at once takes what it must not leave behind with it, then ends with its status.
+TEST(ExitStatusDeathTest, EndingAtOnceRunsTheCleanupFirst) {
+    auto end = [] {
+        SetEndNowCleanup([] { std::fputs("cleaned up\n", stderr); });
+        RecordExitFailure(EXIT_STATUS_USER_FOLDER);
+        EndRunNow(-1);
+    };
+    EXPECT_EXIT(end(), ::testing::ExitedWithCode(EXIT_STATUS_USER_FOLDER), "cleaned up");
 }
 
 }  // namespace

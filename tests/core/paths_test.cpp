@@ -81,20 +81,26 @@ TEST(Paths, ListFolderModesAndExtensions) {
 
 // First use makes the data folder (reporting that it had to) and moves into it. It changes the
 // process's current directory, so it runs in a child process.
-TEST(PathsDeathTest, FirstUseCreatesAndEntersTheDataFolder) {
-    TempDir dir;
-    auto child = [&] {
-        static int fired = 0;
-        VCCallback::Replace(HookError, [](void*) -> int32_t { return ++fired; });
-        if (::chdir(dir.Str().c_str()) != 0) std::_Exit(2);
-        VCPaths& paths = VCPaths::Instance();
-        const std::string start = fixtures::fs::canonical(dir.Str()).string();
-        const bool ok = paths.GetAppFolder() == start + "/" && paths.GetResourcesFolder() == start + "/Resources/" &&
-                        VCPaths::GetFileKind(paths.GetResourcesFolder()) == FILE_KIND_FOLDER &&
-                        paths.GetCurrentFolder() == start + "/Resources" && fired == 1;
-        std::_Exit(ok ? 0 : 1);
-    };
-    EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+// The data folder is entered when it exists; a missing one is reported and never made, so a start
+// from the wrong folder leaves nothing behind.
+TEST(PathsDeathTest, FirstUseEntersTheDataFolderAndReportsAMissingOne) {
+    for (const bool present : {true, false}) {
+        TempDir dir;
+        if (present) fixtures::fs::create_directories(dir / "Resources");
+        auto child = [&] {
+            static int fired = 0;
+            VCCallback::Replace(HookError, [](void*) -> int32_t { return ++fired; });
+            if (::chdir(dir.Str().c_str()) != 0) std::_Exit(2);
+            VCPaths& paths = VCPaths::Instance();
+            const std::string start = fixtures::fs::canonical(dir.Str()).string();
+            const bool entered = present ? paths.GetCurrentFolder() == start + "/Resources" && fired == 0
+                                         : paths.GetCurrentFolder() == start && fired == 1 &&
+                                               VCPaths::GetFileKind(start + "/Resources") == FILE_KIND_MISSING;
+            const bool ok = paths.GetAppFolder() == start + "/" && paths.GetResourcesFolder() == start + "/Resources/";
+            std::_Exit(ok && entered ? 0 : 1);
+        };
+        EXPECT_EXIT(child(), testing::ExitedWithCode(0), "") << (present ? "present" : "missing");
+    }
 }
 
 class LoadEntryDataTest : public testing::Test {
@@ -194,6 +200,14 @@ TEST(UserFolder, RefusesUnsafeNamesAndMissingBase) {
     unsetenv("HOME");
     EXPECT_FALSE(GetUserAppDataFolder().has_value());
     EXPECT_FALSE(MakeUserFolder("c", "p", folder, &error));
+    EXPECT_EQ(error, "no per-user data folder (XDG_DATA_HOME unset, HOME unset)");
+    // A relative folder is named as such, not as missing.
+    setenv("HOME", "home/me", 1);
+    setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_FALSE(MakeUserFolder("c", "p", folder, &error));
+    EXPECT_EQ(error, "no per-user data folder (XDG_DATA_HOME empty, HOME \"home/me\" not an absolute folder)");
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
     if (home) setenv("HOME", savedHome.c_str(), 1);
     if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,21 +76,167 @@ TEST(InstanceLock, HeldLockRefusesTheStartWritingNothing) {
     EXPECT_TRUE(gametest::Names(folders.run.Path()).empty());
 }
 
-TEST(InstanceLock, StartedProgramsDoNotInheritTheLockAndItsFileGoesWithIt) {
+// True when the process has the file open.
+bool HoldsFile(pid_t process, const gametest::fs::path& file) {
+    struct stat target {};
+    if (::stat(file.c_str(), &target) != 0) return false;
+    for (const auto& fd : gametest::fs::directory_iterator("/proc/" + std::to_string(process) + "/fd")) {
+        struct stat open {};
+        if (::stat(fd.path().c_str(), &open) == 0 && open.st_dev == target.st_dev && open.st_ino == target.st_ino)
+            return true;
+    }
+    return false;
+}
+
+// Neither a started program nor a forked process (the window system shows a message box from
+// one) holds the lock: should it outlive the game, the folder would stay locked.
+TEST(InstanceLock, NoChildHoldsTheLockAndItsFileGoesWithIt) {
     UserFolders folders;
     const std::string folder = folders.data.Path().string() + "/";
+    const gametest::fs::path file = gcInstanceLock::PathFor(folder, kInstanceLockName);
     gcInstanceLock lock;
     ASSERT_EQ(lock.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED);
-    pid_t child = 0;
+    ASSERT_TRUE(HoldsFile(::getpid(), file));
+
+    pid_t started = 0;
     char sleepPath[] = "/bin/sleep", seconds[] = "5";
     char* argv[] = {sleepPath, seconds, nullptr};
-    ASSERT_EQ(posix_spawn(&child, sleepPath, nullptr, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&started, sleepPath, nullptr, nullptr, argv, environ), 0);
+    EXPECT_FALSE(HoldsFile(started, file)) << "a started program";
+    ::kill(started, SIGKILL);
+    ::waitpid(started, nullptr, 0);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t forked = ::fork();
+    if (forked == 0) {
+        if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_FALSE(HoldsFile(forked, file)) << "a forked process";
+    ::kill(forked, SIGKILL);
+    ::waitpid(forked, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
     lock.Release();
     EXPECT_TRUE(gametest::Names(folders.data.Path()).empty());
     gcInstanceLock again;
     EXPECT_EQ(again.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+}
+
+// ---- a file system without locks ----
+
+int NoLocks(int, int) {
+    errno = ENOLCK;
+    return -1;
+}
+
+std::string HostName() {
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return name;
+}
+
+// A process of this host that has ended.
+pid_t EndedProcess() {
+    pid_t process = 0;
+    char truePath[] = "/bin/true";
+    char* argv[] = {truePath, nullptr};
+    if (posix_spawn(&process, truePath, nullptr, nullptr, argv, environ) != 0) return 0;
+    ::waitpid(process, nullptr, 0);
+    return process;
+}
+
+TEST(InstanceLock, WithoutFileLocksAFileNamingHostAndProcessGuards) {
+    UserFolders folders;
+    const std::string folder = folders.data.Path().string() + "/";
+    gcInstanceLock first(&NoLocks);
+    ASSERT_EQ(first.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED) << first.GetReason();
+    EXPECT_EQ(gametest::Names(folders.data.Path()), (std::vector<std::string>{"TarnwelSolitaire.host.lock"}));
+    EXPECT_EQ(gametest::ReadText(folders.data.Path() / "TarnwelSolitaire.host.lock"),
+              HostName() + "\n" + std::to_string(::getpid()) + "\n");
+    gcInstanceLock second(&NoLocks);
+    EXPECT_EQ(second.Acquire(folder, kInstanceLockName), gcInstanceLock::HELD_ELSEWHERE);
+    // A forked process letting go leaves the file to its parent.
+    const pid_t forked = ::fork();
+    if (forked == 0) {
+        first.Release();
+        ::_exit(0);
+    }
+    ::waitpid(forked, nullptr, 0);
+    EXPECT_EQ(second.Acquire(folder, kInstanceLockName), gcInstanceLock::HELD_ELSEWHERE);
+    first.Release();
+    EXPECT_TRUE(gametest::Names(folders.data.Path()).empty());
+    EXPECT_EQ(second.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED);
+}
+
+TEST(InstanceLock, WithoutFileLocksAFileIsStaleOnlyWhenItsProcessLeftThisHost) {
+    const std::string host = HostName();
+    const pid_t ended = EndedProcess();
+    ASSERT_GT(ended, 0);
+    const struct {
+        const char* what;
+        std::string content;
+        gcInstanceLock::Result result;
+    } cases[] = {
+        {"this host, an ended process", host + "\n" + std::to_string(ended) + "\n", gcInstanceLock::ACQUIRED},
+        {"this host, a running process", host + "\n" + std::to_string(::getppid()) + "\n",
+         gcInstanceLock::HELD_ELSEWHERE},
+        {"another host", "elsewhere.invalid\n" + std::to_string(ended) + "\n", gcInstanceLock::HELD_ELSEWHERE},
+        {"no process named", "junk", gcInstanceLock::UNAVAILABLE},
+    };
+    for (const auto& c : cases) {
+        UserFolders folders;
+        const std::string folder = folders.data.Path().string() + "/";
+        const gametest::fs::path file = folders.data.Path() / "TarnwelSolitaire.host.lock";
+        gametest::WriteText(file, c.content);
+        gcInstanceLock lock(&NoLocks);
+        EXPECT_EQ(lock.Acquire(folder, kInstanceLockName), c.result) << c.what << ": " << lock.GetReason();
+        const std::string mine = host + "\n" + std::to_string(::getpid()) + "\n";
+        EXPECT_EQ(gametest::ReadText(file), c.result == gcInstanceLock::ACQUIRED ? mine : c.content) << c.what;
+        lock.Release();
+    }
+}
+
+// ---- why the lock file cannot be used ----
+
+TEST(InstanceLock, AnUnusableLockFileIsReportedWithItsReason) {
+    const bool root = ::getuid() == 0;
+    const struct {
+        const char* what;
+        std::function<void(const gametest::fs::path& file)> make;
+        const char* reason;
+        bool runs;
+    } cases[] = {
+        {"a symbolic link", [](const auto& f) { gametest::fs::create_symlink("/nonexistent/elsewhere", f); },
+         "it is a symbolic link", true},
+        {"a FIFO", [](const auto& f) { ::mkfifo(f.c_str(), 0600); }, "it is a FIFO", true},
+        {"a folder", [](const auto& f) { gametest::fs::create_directory(f); }, "it is a folder", true},
+        {"another user's file",
+         [](const auto& f) {
+             gametest::WriteText(f, "");
+             if (::chown(f.c_str(), 65534, 65534) != 0) std::abort();
+         },
+         "it belongs to another user", root},
+        {"a read-only file",
+         [](const auto& f) {
+             gametest::WriteText(f, "");
+             ::chmod(f.c_str(), 0400);
+         },
+         "Permission denied", !root},
+    };
+    for (const auto& c : cases) {
+        if (!c.runs) continue;
+        UserFolders folders;
+        const std::string folder = folders.data.Path().string() + "/";
+        c.make(gcInstanceLock::PathFor(folder, kInstanceLockName));
+        gcInstanceLock lock;
+        EXPECT_EQ(lock.Acquire(folder, kInstanceLockName), gcInstanceLock::UNAVAILABLE) << c.what;
+        EXPECT_EQ(lock.GetReason(), c.reason) << c.what;
+    }
 }
 
 TEST(InstanceLock, AFileTakenFromUnderTheLockIsLockedAnew) {
@@ -113,7 +260,7 @@ TEST(InstanceLock, UnopenableLockFileRefusesTheStart) {
                         (UserFolderOf(folders) / "TarnwelSolitaire.lock").c_str()),
               0);
     EXPECT_EXIT(RunShippedGameIn(SOLITAIRE_BUILD_DIR), ::testing::ExitedWithCode(EXIT_STATUS_USER_FOLDER),
-                "cannot open the lock file");
+                "cannot open the lock file \".*TarnwelSolitaire.lock\": it is a symbolic link\\)");
     EXPECT_FALSE(gametest::fs::exists(folders.run.Path() / "elsewhere"));
     EXPECT_EQ(gametest::Names(UserFolderOf(folders)), (std::vector<std::string>{"TarnwelSolitaire.lock"}));
 }

@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                          setenv("XDG_DATA_HOME", "relative", 1);
                          unsetenv("HOME");
                      },
-                     "Failed to start game (no usable user folder: no per-user data folder (XDG_DATA_HOME and "
-                     "HOME unset))."}));
+                     "Failed to start game (no usable user folder: no per-user data folder (XDG_DATA_HOME "
+                     "\"relative\" not an absolute folder, HOME unset))."}));
 
 // ---- screen modes and ears ----
 

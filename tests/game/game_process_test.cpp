@@ -5,6 +5,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "core/ExitStatus.h"
@@ -65,6 +68,58 @@ TEST(GameProcess, OneCopyPerUserFolderWhateverItsEnvironment) {
     // The lock file goes with the lock.
     EXPECT_FALSE(fs::exists(UserFolderIn(data) / "TarnwelSolitaire.lock"));
     EXPECT_TRUE(fs::exists(players));
+}
+
+// A hang-up (the terminal closed) and an interrupt are quit requests like SIGTERM: the game ends
+// normally through its shutdown, which saves and lets go of its folder (a process ended by the
+// signal leaves the lock file). An option without its value is named, not dropped
+// without a word.
+TEST(GameProcess, HangUpAndInterruptQuitNormally) {
+    for (int signal : {SIGHUP, SIGINT}) {
+        ScratchFolder scratch;
+        const fs::path data = scratch.Path() / "data";
+        fs::create_directories(data);
+        fs::create_directories(scratch.Path() / "run");
+        const fs::path players = UserFolderIn(data) / "players.xml";
+        GameProcess game(SOLITAIRE_BUILD_DIR, gametest::HeadlessEnvironment(data, scratch.Path() / "run"), {"-level"});
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(gametest::WaitFor(game, [&] { return fs::exists(players); })) << game.Output();
+        game.Signal(signal);
+        EXPECT_EQ(game.Wait(60s), EXIT_STATUS_NORMAL) << strsignal(signal) << "\n" << game.Output();
+        EXPECT_TRUE(fs::exists(players)) << strsignal(signal);
+        EXPECT_FALSE(fs::exists(UserFolderIn(data) / "TarnwelSolitaire.lock")) << strsignal(signal);
+        EXPECT_NE(game.Output().find("The option \"-level\" has no value and is ignored."), std::string::npos)
+            << game.Output();
+    }
+}
+
+// A start that fails, at once on a data file the game cannot do without or for want of its data
+// folder, creates nothing and leaves nothing behind: no lock file, no user folder, no data folder.
+TEST(GameProcess, AFailedStartLeavesNothingBehind) {
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;  // replaced in the data tree; none: no data tree
+        bool noData;
+        const char* message;
+    } cases[] = {
+        {"a malformed level", {{"Pack01/level_02.xml", "<level><card"}}, false, "level_02.xml"},
+        {"a malformed file read before loading", {{"data/share/main/other/ears.xml", "<ears"}}, false, "ears.xml"},
+        {"no data folder", {}, true, "Failed to start game (cannot load \"game.plist\": there is no data folder \""},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder scratch, empty;
+        const fs::path data = scratch.Path() / "data";
+        fs::create_directories(data);
+        fs::create_directories(scratch.Path() / "run");
+        std::optional<gametest::StartFolder> start;
+        if (!c.noData) start.emplace(c.files);
+        const fs::path folder = c.noData ? empty.Path() : start->Path();
+        GameProcess game(folder, gametest::HeadlessEnvironment(data, scratch.Path() / "run"));
+        EXPECT_EQ(game.Wait(60s), EXIT_STATUS_FAILED) << c.what << "\n" << game.Output();
+        EXPECT_NE(game.Output().find(c.message), std::string::npos) << c.what << "\n" << game.Output();
+        EXPECT_TRUE(gametest::Names(data).empty()) << c.what;
+        if (c.noData) EXPECT_TRUE(gametest::Names(folder).empty()) << c.what;
+    }
 }
 
 // SDL falls back to drawing nowhere when the display cannot be opened; the game does not run
