@@ -421,20 +421,18 @@ void gcGame::BuyItem(const std::string& command) {
     if (name == "player_undo_amount") player->AddCounter("player_undo_bought", 1);
     player->AddCounter(name.c_str(), 1);
     player->SubtractCounter("player_money", price);
-    if (word == "buy_thanks") ShowPurchaseSuccess(true);
+    if (word == "buy_thanks") ShowPurchaseSuccess();
     Save();
 }
 
 void gcGame::PlayPurchaseOpenSound(void* game) { static_cast<gcGame*>(game)->PlaySound("success_purchase_open"); }
 
-void gcGame::ShowPurchaseSuccess(bool queued) {
+// A trophy the purchase earned shows first, then the thanks.
+void gcGame::ShowPurchaseSuccess() {
     if (!m_windowManager) return;
     if (VCWindow* window = m_windowManager->FindLoaded("purchase_success"))
         window->SetStageHandler(VCWindow::STAGE_SHOWN, this, &PlayPurchaseOpenSound);
-    if (queued)
-        m_windowManager->ShowQueued("purchase_success", false);
-    else
-        m_windowManager->Show("purchase_success", false);
+    m_windowManager->ShowQueued("purchase_success", false);
 }
 
 // ---------------------------------------------------------------- in-app store
@@ -468,7 +466,7 @@ void gcGame::OnItemPurchased(VS_IGP_ITEM* item) {
     }
     // 3.
     m_purchased = true;
-    ShowPurchaseSuccess(false);
+    ShowPurchaseSuccess();
     if (player && !player->IsInappBought()) {
         player->SetInappBought(true);
         VCAdManager::Instance().HideAd(AD_NETWORK_ALL, 0, "");
