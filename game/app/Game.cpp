@@ -40,6 +40,13 @@ constexpr const char* kShopItemsName = "data/share/main/other shop_items.xml";
 constexpr const char* kTitleBackground = "window_background";
 constexpr const char* kTitle = "title";
 
+// The name of the profile made at the first start, in the game's language.
+std::u16string FirstPlayerName(const VCLocalizationTable* table) {
+    constexpr const char* kKey = "profiles_txt_first_player";
+    const std::u16string name = table ? table->GetWideByCStr(kKey) : std::u16string();
+    return name.empty() || name == Utf8ToUtf16(kKey) ? u"player" : name;
+}
+
 }  // namespace
 
 gcGame::gcGame()
@@ -158,7 +165,7 @@ bool gcGame::Init() {
     if (players && players->GetCount() > 0) {
         SetCurrentPlayer(players->GetCurrentPlayer());
     } else if (gcGameGlobals::GetEdition().GetBool("default_player")) {
-        SetCurrentPlayer(CreatePlayer(u"player"));
+        SetCurrentPlayer(CreatePlayer(FirstPlayerName(m_localization)));
     }
     // 13. Advertising.
     const std::string adName = gcGameGlobals::GetEdition().GetString("ad");
