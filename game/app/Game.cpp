@@ -40,6 +40,13 @@ constexpr const char* kShopItemsName = "data/share/main/other shop_items.xml";
 constexpr const char* kTitleBackground = "window_background";
 constexpr const char* kTitle = "title";
 
+// The name of the profile made at the first start, in the game's language.
+std::u16string FirstPlayerName(const VCLocalizationTable* table) {
+    constexpr const char* kKey = "profiles_txt_first_player";
+    const std::u16string name = table ? table->GetWideByCStr(kKey) : std::u16string();
+    return name.empty() || name == Utf8ToUtf16(kKey) ? u"player" : name;
+}
+
 }  // namespace
 
 gcGame::gcGame()
@@ -158,7 +165,7 @@ bool gcGame::Init() {
     if (players && players->GetCount() > 0) {
         SetCurrentPlayer(players->GetCurrentPlayer());
     } else if (gcGameGlobals::GetEdition().GetBool("default_player")) {
-        SetCurrentPlayer(CreatePlayer(u"player"));
+        SetCurrentPlayer(CreatePlayer(FirstPlayerName(m_localization)));
     }
     // Advertising.
     const std::string adName = gcGameGlobals::GetEdition().GetString("ad");
@@ -419,20 +426,18 @@ void gcGame::BuyItem(const std::string& command) {
     if (name == "player_undo_amount") player->AddCounter("player_undo_bought", 1);
     player->AddCounter(name.c_str(), 1);
     player->SubtractCounter("player_money", price);
-    if (word == "buy_thanks") ShowPurchaseSuccess(true);
+    if (word == "buy_thanks") ShowPurchaseSuccess();
     Save();
 }
 
 void gcGame::PlayPurchaseOpenSound(void* game) { static_cast<gcGame*>(game)->PlaySound("success_purchase_open"); }
 
-void gcGame::ShowPurchaseSuccess(bool queued) {
+// A trophy the purchase earned shows first, then the thanks.
+void gcGame::ShowPurchaseSuccess() {
     if (!m_windowManager) return;
     if (VCWindow* window = m_windowManager->FindLoaded("purchase_success"))
         window->SetStageHandler(VCWindow::STAGE_SHOWN, this, &PlayPurchaseOpenSound);
-    if (queued)
-        m_windowManager->ShowQueued("purchase_success", false);
-    else
-        m_windowManager->Show("purchase_success", false);
+    m_windowManager->ShowQueued("purchase_success", false);
 }
 
 // ---------------------------------------------------------------- in-app store
@@ -466,7 +471,7 @@ void gcGame::OnItemPurchased(VS_IGP_ITEM* item) {
     }
     // Whatever was bought: the purchase counts, is shown and saved, and ends the banners.
     m_purchased = true;
-    ShowPurchaseSuccess(false);
+    ShowPurchaseSuccess();
     if (player && !player->IsInappBought()) {
         player->SetInappBought(true);
         VCAdManager::Instance().HideAd(AD_NETWORK_ALL, 0, "");

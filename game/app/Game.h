@@ -159,8 +159,8 @@ private:
     void ShowLevelScreen();
     static void FireCounterChangedThunk(void* self, const char* name, const VNT::gPlist* counters);
 
-    // Shows "purchase_success" with its opening sound, queued or at once.
-    void ShowPurchaseSuccess(bool queued);
+    // Shows "purchase_success" with its opening sound through the show queue.
+    void ShowPurchaseSuccess();
 
     gPlayer_Solitaire m_playerTemplate;
     VCCursor m_cursor;

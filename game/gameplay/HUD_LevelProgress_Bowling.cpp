@@ -1,10 +1,7 @@
 #include "gameplay/HUD_LevelProgress_Bowling.h"
 
-#include <numeric>
-
 #include "app/GameGlobals.h"
 #include "gameplay/Gameplay.h"
-#include "gameplay/HUD_LevelProgress.h"
 #include "gameplay/HudWindows.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Image.h"
@@ -14,9 +11,6 @@
 
 gcHUD_LevelProgress_Bowling::gcHUD_LevelProgress_Bowling() {
     Listen<&gcHUD_LevelProgress_Bowling::OnLevelStarted>(EV_LEVEL_STARTED, this);
-    Listen<&gcHUD_LevelProgress_Bowling::OnPairRemoved>(EV_PAIR_REMOVED, this);
-    Listen<&gcHUD_LevelProgress_Bowling::OnStockEmpty>(EV_STOCK_EMPTY, this);
-    Listen<&gcHUD_LevelProgress_Bowling::OnPairRestored>(EV_PAIR_RESTORED, this);
 }
 
 gcHUD_LevelProgress_Bowling::~gcHUD_LevelProgress_Bowling() = default;
@@ -36,27 +30,10 @@ void gcHUD_LevelProgress_Bowling::OnLoadSettings(const pugi::xml_node& settings)
 
 void gcHUD_LevelProgress_Bowling::OnActivated() { m_pinBar = BindAnimation(kPinBarId, false); }
 
-void gcHUD_LevelProgress_Bowling::ShowTotal() {
-    if (m_pinBar) m_pinBar->SetFrame(std::accumulate(m_throws.begin(), m_throws.end(), 0));
-}
-
 void gcHUD_LevelProgress_Bowling::OnLevelStarted() {
-    m_throws.assign(1, 0);
     m_slotsToDraw = kSlots;
-    ShowTotal();
+    FollowBoard();
 }
-
-void gcHUD_LevelProgress_Bowling::OnPairRemoved(gcCard* a, gcCard* b) {
-    m_throws.back() += SpecialCount(a, b);
-    ShowTotal();
-}
-
-void gcHUD_LevelProgress_Bowling::OnPairRestored(gcCard* a, gcCard* b) {
-    m_throws.back() -= SpecialCount(a, b);
-    ShowTotal();
-}
-
-void gcHUD_LevelProgress_Bowling::OnStockEmpty() { m_throws.push_back(0); }
 
 void gcHUD_LevelProgress_Bowling::OnUpdate() { FollowBoard(); }
 
@@ -66,7 +43,7 @@ void gcHUD_LevelProgress_Bowling::FollowBoard() {
     gcBoard& board = gameplay->GetBoard();
     m_throws = board.Throws();
     if (!board.IsComplete()) m_throws.push_back(board.RunningThrow());
-    // The pins down since the last deal, as the events count them from each level start.
+    // The pins down since the last deal.
     if (m_pinBar) m_pinBar->SetFrame(board.CountRemovedSpecials());
 }
 

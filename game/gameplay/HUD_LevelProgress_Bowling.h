@@ -1,6 +1,6 @@
 #pragma once
-// The bowling level's progress: pins knocked down per throw, a pin bar at the total, and the
-// first throws' counts drawn beside pin icons.
+// The bowling level's progress, as the board counts it: pins knocked down per throw, a pin bar at
+// the pins down since the deal, and the first throws' counts drawn beside pin icons.
 
 #include <cstdint>
 #include <vector>
@@ -8,8 +8,6 @@
 #include "core/ValueTypes.h"
 #include "gameplay/HUD_Base.h"
 #include "render/TextStyle.h"
-
-class gcCard;
 
 class gcHUD_LevelProgress_Bowling : public gcHUD_Base {
 public:
@@ -24,8 +22,8 @@ public:
     void OnGuiLoaded(const pugi::xml_node& gui) override;
     void OnLoadSettings(const pugi::xml_node& settings) override;
     void OnActivated() override;
-    // While a level runs the throws are the board's: those it recorded and, until the level is
-    // complete, the running one (an undo can take a recorded throw back, which no event tells).
+    // The throws are the board's: those it recorded and, until the level is complete, the
+    // running one (an undo can take a recorded throw back, which no event tells).
     void OnUpdate() override;
 
     const std::vector<int32_t>& GetThrows() const { return m_throws; }
@@ -37,10 +35,6 @@ public:
 
 private:
     void OnLevelStarted();
-    void OnPairRemoved(gcCard* a, gcCard* b);
-    void OnPairRestored(gcCard* a, gcCard* b);
-    void OnStockEmpty();
-    void ShowTotal();
     void FollowBoard();
 
     std::vector<int32_t> m_throws{0};

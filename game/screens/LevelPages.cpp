@@ -51,7 +51,8 @@ bool gLevel_Item::ComputeOpen() {
     if (!record) return true;
     const int32_t i = GetIndex();
     const gLevelInfo* info = record->GetLevel(i);
-    if (info) {
+    // A level not yet played shows no score.
+    if (info && !info->progress.empty()) {
         const gcLevelPack* pack = packs->GetCurrentPack();
         const gcLevelEntry* entry = pack ? pack->GetLevelEntry(i) : nullptr;
         // Bowling frames are separated by a blank: a "/" reads as a spare.

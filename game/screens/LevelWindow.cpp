@@ -46,13 +46,15 @@ void gLevel_Score_Item::Fill(const gcPackProgress* record) {
     VCGuiRoot* gui = m_gui.get();
     SetGuiLabelText(gui, kRowLevel, Decimal(m_level));
     const gLevelInfo* info = record->GetLevel(m_level - 1);
-    const std::u16string text = info ? MakeScoreText(info->progress, 0, m_separator) : std::u16string();
+    // A level not yet played (open, without values) shows no values and no score.
+    const bool played = info && !info->progress.empty();
+    const std::u16string text = played ? MakeScoreText(info->progress, 0, m_separator) : std::u16string();
     SetGuiLabelText(gui, kRowValues, BlankOddSlashes(text));
     std::u16string result;
     if (gcGameGlobals::GetEdition().GetBool("bowling"))
-        result = text.empty() ? u"0" : Decimal(record->ScoreUpTo(m_level - 1));
+        result = played ? Decimal(record->ScoreUpTo(m_level - 1)) : std::u16string();
     else
-        result = info ? Decimal(info->Sum()) : u"-";
+        result = played ? Decimal(info->Sum()) : u"-";
     SetGuiLabelText(gui, kRowResult, result);
 }
 

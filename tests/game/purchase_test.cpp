@@ -13,6 +13,7 @@
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
 #include "app/SaveWriter.h"
+#include "app/TrophyManager.h"
 #include "core/EventDispatcher.h"
 #include "core/FrameTimer.h"
 #include "free_edition.h"
@@ -271,6 +272,31 @@ TEST_F(Purchase, FreeEditionDeliversCoinsAfterTwoSeconds) {
     EXPECT_EQ(Counter("player_money"), 7 + coins + game->FindStoreItem("money_1")->GetValue());
     EXPECT_EQ(done.count, 2);
     EXPECT_TRUE(Player().IsInappBought());
+}
+
+// Coins that earn a trophy: the trophy's popup shows, and the thanks wait in the show queue until
+// it has gone, never drawn over it.
+TEST_F(Purchase, FreeEditionThanksFollowTheTrophyThePurchaseEarned) {
+    trophiesEarned = false;
+    StartFree();
+    VNT::G_TROPHY* saver = nullptr;
+    for (VNT::G_TROPHY* trophy : gcGameGlobals::GetTrophyManager()->GetTrophies()) {
+        trophy->SetAchieved(trophy->GetName() != "achievements_txt_score01_name");
+        if (!trophy->IsAchieved()) saver = trophy;
+    }
+    ASSERT_NE(saver, nullptr);
+    ASSERT_EQ(saver->GetConditions().size(), 1u);
+    SetMoney(saver->GetConditions().front().intValue - 1);
+    game->HandleCommand("buy money_1");
+    Seconds(2.1f);
+    ASSERT_TRUE(saver->IsAchieved());
+    EXPECT_TRUE(Shown("trophy_get"));
+    EXPECT_FALSE(Shown("purchase_success"));
+    EXPECT_TRUE(Queued("purchase_success"));
+    gcGameGlobals::GetWindowManager()->Hide("trophy_get", false);
+    Seconds(1.0f);
+    EXPECT_FALSE(Shown("trophy_get"));
+    EXPECT_TRUE(Shown("purchase_success"));
 }
 
 TEST_F(Purchase, FreeEditionBuyForceShortOfCoinsOffersMoney) {

@@ -28,6 +28,7 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/LineBox.h"
 #include "gui/widgets/ListBox.h"
+#include "gui/widgets/PageNumber.h"
 #include "gui/widgets/Slider.h"
 #include "gui/windows/Window.h"
 #include "platform/FakeGpuDevice.h"
@@ -564,6 +565,85 @@ TEST_F(ShippedTextTest, NoLabelRunsOntoAControlNotItsOwn) {
     std::string offenders;
     for (const ShippedWindow& window : data->windows) offenders += OverlapOffenders(window, *data);
     EXPECT_TRUE(offenders.empty()) << "labels over other controls:" << offenders;
+}
+
+// The controls a player works inside a window's drawn frame: buttons (a page-number widget's
+// turning buttons among them), check boxes, text fields, lists and sliders.
+template <class F>
+void ForEachControl(const ShippedWindow& window, const F& visit) {
+    ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
+        if (auto* pages = dynamic_cast<VCGUI_PageNumber*>(widget)) {
+            for (VNT::VC_GUI_BUTTON5* button : {pages->GetPreviousButton(), pages->GetNextButton()})
+                if (button) visit(static_cast<VNT::VC_GUI_OBJECT*>(button));
+            return;
+        }
+        if (dynamic_cast<VNT::VC_GUI_BUTTON5*>(widget) || dynamic_cast<VNT::VC_GUI_CHECKBOX_INTERFACE*>(widget) ||
+            dynamic_cast<VNT::VC_GUI_LINEBOX*>(widget) || dynamic_cast<VNT::VC_GUI_LISTBOX*>(widget) ||
+            dynamic_cast<VNT::VC_BASESLIDER*>(widget))
+            visit(widget);
+    });
+}
+
+// A window's frame is its largest picture that does not fill the screen, as drawn (transparent
+// rims left out); a control that reaches onto it keeps inside its frame line. Windows without such
+// a picture (the title, the HUD) have no frame. One line per offender.
+std::string FrameOffenders(const ShippedWindow& window, ShippedText& data) {
+    // The frame's lines run this far in from its drawn edge.
+    constexpr float kFrameLine = 8.0f;
+    Rect frame;
+    int32_t frameId = 0;
+    ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
+        if (!dynamic_cast<VNT::VC_GUI_IMAGE*>(widget)) return;
+        const Rect box = VisibleBoxOf(window, widget, data);
+        if (box.Area() > frame.Area() && box.Area() < 0.8f * kScreenWidth * kScreenHeight) {
+            frame = box;
+            frameId = widget->GetId();
+        }
+    });
+    if (frame.Area() <= 0) return {};
+    const Rect inner{frame.left + kFrameLine, frame.top + kFrameLine, frame.right - kFrameLine,
+                     frame.bottom - kFrameLine};
+    std::string offenders;
+    ForEachControl(window, [&](VNT::VC_GUI_OBJECT* control) {
+        const Rect box = VisibleBoxOf(window, control, data);
+        if (box.Area() <= 0 || !box.Overlaps(frame)) return;
+        if (box.left >= inner.left && box.right <= inner.right && box.top >= inner.top && box.bottom <= inner.bottom)
+            return;
+        offenders += "\n  " + window.file + " (" + window.name + "), control " + std::to_string(control->GetId()) +
+                     " " + box.Str() + " crosses the frame line of picture " + std::to_string(frameId) + " " +
+                     frame.Str();
+    });
+    return offenders;
+}
+
+TEST_F(ShippedTextTest, EveryControlStaysInsideItsWindowsFrame) {
+    std::string offenders;
+    for (const ShippedWindow& window : data->windows) offenders += FrameOffenders(window, *data);
+    EXPECT_TRUE(offenders.empty()) << "controls on a frame line:" << offenders;
+}
+
+// The frame check itself: on a made-up popup, a button across its bottom edge and one on its side
+// line are listed, a button well inside is not, and neither is a button on a full-screen picture.
+TEST_F(ShippedTextTest, TheFrameCheckListsAButtonOnTheFrameLine) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(R"(<GUI>
+        <IMAGE ID="1" TEXTURE="data/share/image/gui popup_small.png"><POSITION>512 384</POSITION></IMAGE>
+        <BUTTON5 ID="3" TEXTURE="data/share/image/gui button_small.png"><POSITION>512 490</POSITION></BUTTON5>
+        <BUTTON5 ID="4" TEXTURE="data/share/image/gui button_small.png"><POSITION>400 384</POSITION></BUTTON5>
+        <BUTTON5 ID="5" TEXTURE="data/share/image/gui button_close.png"><POSITION>714 384</POSITION></BUTTON5>
+    </GUI>)"));
+    const ShippedWindow popup = ShippedText::BuildWindow("made_up.xml", "popup", document.child("GUI"), 0, 0);
+    const std::string offenders = FrameOffenders(popup, *data);
+    EXPECT_NE(offenders.find("made_up.xml (popup), control 3"), std::string::npos) << offenders;
+    EXPECT_NE(offenders.find("control 5"), std::string::npos) << offenders;
+    EXPECT_EQ(offenders.find("control 4"), std::string::npos) << offenders;
+
+    ASSERT_TRUE(document.load_string(R"(<GUI>
+        <IMAGE ID="1" TEXTURE="data/share/image/gui black.png"><POSITION>512 384</POSITION><SIZE>1024 768</SIZE></IMAGE>
+        <BUTTON5 ID="3" TEXTURE="data/share/image/gui button_small.png"><POSITION>512 760</POSITION></BUTTON5>
+    </GUI>)"));
+    const ShippedWindow screen = ShippedText::BuildWindow("made_up.xml", "screen", document.child("GUI"), 0, 0);
+    EXPECT_EQ(FrameOffenders(screen, *data), "");
 }
 
 // The check itself: on a made-up window, a question on a small button is listed in both

@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/GameGlobals.h"
+#include "app/PlayerSolitaire.h"
 #include "core/LocalizationTable.h"
+#include "core/StringUtils.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Label.h"
 #include "gui/windows/Window.h"
@@ -128,6 +131,108 @@ TEST(ShippedStrings, ConversionsFollowTheFormatterGrammar) {
     EXPECT_TRUE(Conversions("no template").empty());
 }
 
+// ---- each edition's own words ----
+
+// The windows an edition's list names, by window name, from the build's data tree.
+std::map<std::string, std::string> EditionWindows(const std::string& edition) {
+    std::map<std::string, std::string> files;
+    pugi::xml_document editions;
+    if (!editions.load_file((std::string(SOLITAIRE_SOURCE_DIR) + "/tools/datagen/editions.xml").c_str())) return files;
+    std::string list;
+    for (pugi::xml_node key : editions.child("plist").child("dict").children("key"))
+        if (key.text().get() == edition)
+            for (pugi::xml_node k : key.next_sibling("dict").children("key"))
+                if (std::string(k.text().get()) == "scenes") list = k.next_sibling().text().get();
+    auto path = [](std::string resource) {
+        resource[resource.find(' ')] = '/';
+        return std::string(SOLITAIRE_RESOURCES_DIR) + "/" + resource;
+    };
+    pugi::xml_document windows;
+    if (list.empty() || !windows.load_file(path(list).c_str())) return files;
+    for (pugi::xml_node window : windows.document_element().children()) {
+        pugi::xml_document description;
+        const std::string file = path(window.attribute("file").value());
+        if (description.load_file(file.c_str()))
+            files[description.document_element().attribute("_name").value()] = file;
+    }
+    return files;
+}
+
+// Lower case for the letters of the shipped languages.
+std::u16string Lower(std::u16string text) {
+    for (char16_t& c : text) {
+        if ((c >= u'A' && c <= u'Z') || (c >= u'\u0410' && c <= u'\u042F'))
+            c = char16_t(c + 0x20);
+        else if (c == u'\u0401')
+            c = u'\u0451';
+    }
+    return text;
+}
+
+// A result word's letters: "Strike!" gives "strike".
+std::u16string WordOf(const std::string& text) {
+    std::u16string word;
+    for (char16_t c : Lower(Utf8ToUtf16(text)))
+        if ((c >= u'a' && c <= u'z') || (c >= u'\u0430' && c <= u'\u044F') || c == u'\u0451') word += c;
+    return word;
+}
+
+// The texts of the result words a window's settings name ("word_strike", "word_spare").
+std::vector<std::string> ResultWordKeys(const std::string& file) {
+    std::vector<std::string> keys;
+    pugi::xml_document document;
+    if (!document.load_file(file.c_str())) return keys;
+    for (pugi::xml_node p : document.document_element().child("settings").children())
+        if (std::string(p.attribute("key").value()) == "word_strike" ||
+            std::string(p.attribute("key").value()) == "word_spare")
+            keys.emplace_back(p.attribute("value").value());
+    return keys;
+}
+
+// Every text the help window's pages show, in one language.
+std::u16string HelpText(const std::string& file, const Texts& texts) {
+    std::u16string all;
+    pugi::xml_document document;
+    if (!document.load_file(file.c_str())) return all;
+    for (pugi::xpath_node label : document.select_nodes("//gPages//WLABEL")) {
+        const auto found = texts.find(label.node().attribute("TEXT").value());
+        if (found != texts.end()) all += Lower(Utf8ToUtf16(found->second)) + u"\n";
+    }
+    return all;
+}
+
+// Each edition speaks its own rules' words: the result words of its score popup and finish panel
+// are the bowling ones (strike, spare) exactly in the bowling edition, and its help explains the
+// words it shows; an edition of other rules never shows a bowling word.
+class EditionWords : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EditionWords, ResultWordsFollowTheRulesAndTheHelpExplainsThem) {
+    const std::string edition = GetParam();
+    const bool bowling = edition == "bowling";
+    const std::map<std::string, std::string> windows = EditionWindows(edition);
+    ASSERT_TRUE(windows.count("help") && windows.count("gameplay_score") && windows.count("gameplay_finish"));
+    for (const auto& [language, texts] : AllTables()) {
+        SCOPED_TRACE(language);
+        std::set<std::u16string> bowlingWords;
+        for (const char* key : {"game_txt_word_strike", "game_txt_word_spare"})
+            bowlingWords.insert(WordOf(texts.at(key)));
+        const std::u16string help = HelpText(windows.at("help"), texts);
+        for (const char* window : {"gameplay_score", "gameplay_finish"}) {
+            const std::vector<std::string> keys = ResultWordKeys(windows.at(window));
+            ASSERT_EQ(keys.size(), 2u) << window;
+            for (const std::string& key : keys) {
+                ASSERT_TRUE(texts.count(key)) << key;
+                const std::u16string word = WordOf(texts.at(key));
+                EXPECT_EQ(bowlingWords.count(word) == 1, bowling) << window << ": " << texts.at(key);
+                if (bowling)
+                    EXPECT_NE(help.find(word), std::u16string::npos) << "the help does not explain " << texts.at(key);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, EditionWords, ::testing::Values("standard", "chain", "bowling", "free"));
+
 // The start folder of a game whose "game.plist" asks for a language: the shipped data seen
 // through links, beside a settings file of its own.
 class LanguageChoice : public gametest::ShippedGameFixture {
@@ -166,6 +271,24 @@ TEST_F(LanguageChoice, RussianSettingShowsTheRussianTexts) {
     EXPECT_EQ(LabelText("title", 11), u"Играть");
     EXPECT_EQ(LabelText("mode_select", 14), u"Назад");
 }
+
+// The profile made at the first start bears a name in the game's language: no Latin letters in a
+// Russian game.
+class FirstPlayerName : public LanguageChoice, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FirstPlayerName, IsInTheGamesLanguage) {
+    StartIn(GetParam());
+    const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    const Texts texts = TableTexts(*LoadShippedTable(GetParam()));
+    ASSERT_TRUE(texts.count("profiles_txt_first_player"));
+    EXPECT_EQ(Utf16ToUtf8(player->GetName()), texts.at("profiles_txt_first_player"));
+    if (std::string(GetParam()) == "ru")
+        for (char16_t c : player->GetName())
+            EXPECT_FALSE((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) << Utf16ToUtf8(player->GetName());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FirstPlayerName, ::testing::Values("en", "ru"));
 
 TEST_F(LanguageChoice, EnglishSettingShowsTheEnglishTexts) {
     StartIn("en");

@@ -393,24 +393,28 @@ TEST(MendTest, CountersHoldAtTheIntLimits) {
     EXPECT_EQ(counters.GetInt("player_undo_amount"), INT32_MAX - 1);
 }
 
-}  // namespace
-
-// A level of one full deck that fixes some values (shipped Pack01 level 1: two aces on the board)
-// deals every value once, in both rule sets and after a restart; the fixed values come out of the
-// dealing order, also when the stock fixes them.
+// A level of one full deck that fixes some values (two aces among 24 board cards, 28 in the
+// stock) deals every value once, in both rule sets and after a restart; the fixed values come out
+// of the dealing order, also when the stock fixes them.
 TEST(MendTest, AFullDeckWithFixedValuesDealsEachCardOnce) {
+    const std::map<int, int32_t> fixed = {{13, 12}, {14, 38}};
+    std::string board;
+    for (int id = 1; id <= 24; ++id) {
+        const auto value = fixed.find(id);
+        board += "<card id=\"" + std::to_string(id) + "\" assignedValue=\"" +
+                 std::to_string(value == fixed.end() ? -1 : value->second) + "\"/>";
+    }
     std::vector<int32_t> all(52);
     for (int32_t v = 0; v < 52; ++v) all[size_t(v)] = v;
     for (const bool chain : {false, true}) {
         SCOPED_TRACE(chain ? "chain" : "pairs");
         Table t(chain);
-        ASSERT_TRUE(t.StartFile(modeltest::ShippedPath("Pack01/level_01.xml"))) << t.board->GetLoadError();
+        ASSERT_TRUE(t.StartText(Cards("numberOfCardsInStockPile=\"28\"", board))) << t.board->GetLoadError();
         t.Settle();
         for (int deal = 0; deal < 2; ++deal) {
             std::vector<int32_t> values = t.Values();
             ASSERT_EQ(values.size(), 52u);
-            EXPECT_EQ(t.Card(13)->GetValue(), 12);
-            EXPECT_EQ(t.Card(14)->GetValue(), 38);
+            for (const auto& [id, value] : fixed) EXPECT_EQ(t.Card(id)->GetValue(), value) << "card " << id;
             std::sort(values.begin(), values.end());
             EXPECT_EQ(values, all) << "deal " << deal;
             ASSERT_TRUE(t.board->Restart());
@@ -427,3 +431,5 @@ TEST(MendTest, AFullDeckWithFixedValuesDealsEachCardOnce) {
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, all);
 }
+
+}  // namespace

@@ -427,6 +427,34 @@ Image Pin(int w, int h, const RGBA& body) {
     return img;
 }
 
+// A pin for a count printed on it: the picture's middle is the middle of the pin's belly, the
+// widest part of the pin.
+Image CountPin(int w, float pinHeight) {
+    const float top = 1.f;
+    const float belly = top + 0.65f * pinHeight;
+    Image img(w, int(std::ceil(2.f * belly)));
+    Shape pin = PinShape(w * 0.5f, top, pinHeight);
+    DropShadow(img, pin, 0.5f);
+    Fill(img, pin, VGradient(top, top + pinHeight, Shade(pal::kIvory, 0.2f), Shade(pal::kIvory, -0.15f)));
+    Fill(img,
+         Segment(w * 0.5f - w * 0.2f, top + 0.32f * pinHeight, w * 0.5f + w * 0.2f, top + 0.32f * pinHeight,
+                 pinHeight * 0.03f),
+         pal::kRed);
+    Fill(img, Outline(pin, 0.6f), Shade(pal::kIvory, -0.5f));
+    return img;
+}
+
+// A special card: a small gold card with a white star.
+Image SpecialCard(int w, int h) {
+    Image img(w, h);
+    Shape card = RoundRect(3.f, 2.f, w - 6.f, h - 5.f, 5.f);
+    DropShadow(img, card, 0.5f);
+    Fill(img, card, VGradient(2.f, h - 3.f, pal::kGoldLight, pal::kGold));
+    Fill(img, Star(w * 0.5f, h * 0.48f, w * 0.3f, w * 0.13f, 5, 0.f), pal::kWhite);
+    Fill(img, Outline(card, 0.8f), pal::kGoldDark);
+    return img;
+}
+
 // Frame n shows n of ten pins knocked (gold), the rest standing (white), in a column from the
 // bottom up; one frame per column of the strip.
 Image PinBar(int pw, int ph, int frames) {
@@ -475,7 +503,8 @@ Image Spark(int s) {
 void MakeHud(Catalog& out) {
     out.Add(kGuiDir + "hud_multiplier_bar.png", SegmentBar(180, 22, 10, pal::kGreen));
     out.Add(kGuiDir + "hud_pulse.png", Pulse(64, 6));
-    out.Add(kGuiDir + "hud_pin.png", Pin(28, 48, pal::kIvory));
+    out.Add(kGuiDir + "hud_pin.png", CountPin(48, 80.f));
+    out.Add(kGuiDir + "hud_special.png", SpecialCard(40, 54));
     out.Add(kGuiDir + "hud_pin_bar.png", PinBar(16, 28, 11));
     out.Add(kGuiDir + "hud_win.png", WinBurst(60));
     out.Add(kGuiDir + "hud_spark.png", Spark(24));
@@ -540,7 +569,7 @@ void MakeWidgets(const Fonts& fonts, Catalog& out) {
     out.Add(kGuiDir + "popup_large.png", PanelImage(660, 480, pal::kNavy, pal::kGold, true));
     out.Add(kGuiDir + "popup_medium.png", PanelImage(500, 340, pal::kNavy, pal::kGold, true));
     out.Add(kGuiDir + "popup_small.png", PanelImage(420, 240, pal::kNavy, pal::kGold, false));
-    out.Add(kGuiDir + "tutorial_bar.png", PanelImage(640, 110, pal::kNavy, pal::kGold, false));
+    out.Add(kGuiDir + "tutorial_bar.png", PanelImage(800, 110, pal::kNavy, pal::kGold, false));
     out.Add(kGuiDir + "popup_tile.png", PanelImage(200, 240, pal::kCream, pal::kTealDark, false));
     out.Add(kGuiDir + "shop_tile.png", PanelImage(290, 170, pal::kCream, pal::kTealDark, false));
     out.Add(kGuiDir + "pack_tile.png", TileStrip(200, 240));

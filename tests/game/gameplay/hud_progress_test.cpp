@@ -88,7 +88,9 @@ std::string BowlingSettings() {
            "<font_score fntName=\"sans_16\" fntColor=\"FF112233\" fntHotSpot=\"4\"/>";
 }
 
-TEST_F(HudProgressTest, BowlingCountsPinsPerThrowAndResetsAtEveryStart) {
+// The panel's throws and pin bar are the board's, whatever the gameplay events carry: pairs of
+// cards the board does not hold count nothing, and each level start shows the new board.
+TEST_F(HudProgressTest, BowlingShowsTheBoardsThrowsAndNotTheEventsPayload) {
     StartGame("bowling");
     auto* panel = Panel<gcHUD_LevelProgress_Bowling>(
         "SG_HUD_LEVEL_PROGRESS_BOWLING", "HUD_bowling",
@@ -100,26 +102,28 @@ TEST_F(HudProgressTest, BowlingCountsPinsPerThrowAndResetsAtEveryStart) {
     EXPECT_FLOAT_EQ(panel->GetScoreShift().x, 60.0f);
     ActivateHudWindows(Hud());
     ASSERT_NE(panel->GetPinBar(), nullptr);
+    ASSERT_TRUE(Load("play_bowling_frame3_2pass.xml"));
 
+    // Two pins down on the board: a pair of special cards.
+    ClickId(1);
+    ClickId(2);
+    Frame();
+    EXPECT_EQ(panel->GetThrows(), std::vector<int32_t>{2});
+    EXPECT_EQ(panel->GetPinBar()->GetFrame(), 2);
+    // Events about cards the board never held change nothing the panel shows.
     gcCard* a = NewCard(true);
     gcCard* b = NewCard(true);
-    gcCard* c = NewCard(false);
-    Fire(EV_LEVEL_STARTED);
     for (int i = 0; i < 3; ++i) PairRemoved(a, b);
-    Dispatcher().Post(EV_STOCK_EMPTY, false);
-    PairRemoved(a, c);
-    EXPECT_EQ(panel->GetThrows(), (std::vector<int32_t>{6, 1}));
-    EXPECT_EQ(panel->GetPinBar()->GetFrame(), 7);
-    PairRestored(a, c);
-    EXPECT_EQ(panel->GetPinBar()->GetFrame(), 6);
-    PairRemoved(a, c);
-    Dispatcher().Post(EV_STOCK_EMPTY, false);
-    PairRemoved(a, b);
-    EXPECT_EQ(panel->GetThrows(), (std::vector<int32_t>{6, 1, 2}));
-    EXPECT_EQ(panel->GetPinBar()->GetFrame(), 9);
+    PairRestored(a, b);
+    EXPECT_EQ(panel->GetThrows(), std::vector<int32_t>{2});
+    EXPECT_EQ(panel->GetPinBar()->GetFrame(), 2);
+    Frame();
+    EXPECT_EQ(panel->GetThrows(), std::vector<int32_t>{2});
+    EXPECT_EQ(panel->GetPinBar()->GetFrame(), 2);
     EXPECT_EQ(panel->GetSlotsToDraw(), 2u);
-    Fire(EV_LEVEL_STARTED);  // a redealt throw starts again too
-    EXPECT_EQ(panel->GetThrows(), (std::vector<int32_t>{0}));
+    // A new level: nothing down.
+    ASSERT_TRUE(Load("play_bowling_frame3_2pass.xml"));
+    EXPECT_EQ(panel->GetThrows(), std::vector<int32_t>{0});
     EXPECT_EQ(panel->GetPinBar()->GetFrame(), 0);
 }
 

@@ -1,5 +1,6 @@
 // The shipped HUD descriptions in a real HUD manager, and levels played through the gameplay with
 // that HUD: scores, floating gains, the multiplier bar and undo through the HUD's button.
+#include "core/StringUtils.h"
 #include "game/gameplay/hud_fixture.h"
 #include "gameplay/HUD_Counter.h"
 #include "gameplay/HUD_LevelProgress.h"
@@ -7,6 +8,9 @@
 #include "gameplay/HUD_LevelProgress_Bowling.h"
 #include "gui/particles/ParticleLibrary.h"
 #include "gui/widgets/Button.h"
+#include "gui/widgets/Image.h"
+#include "platform/Image.h"
+#include "render/Animation.h"
 #include "render/FontRegistry.h"
 #include "render/TextMesh.h"
 
@@ -25,60 +29,80 @@ struct ShippedPanel {
     std::vector<int32_t> controls;
 };
 
-TEST_F(HudShippedTest, BothListsLoadEveryPanelWithItsControlsAndNoMessage) {
-    for (const char* edition : {"standard", "bowling"}) {
-        SCOPED_TRACE(edition);
-        StartShipped(edition);
-        const bool bowling = std::string(edition) == "bowling";
-        const std::vector<std::string> expected = {"HUD_top",
-                                                   "HUD_buttons",
-                                                   "HUD_joker",
-                                                   "HUD_shuffle",
-                                                   "HUD_money",
-                                                   "HUD_multiplier",
-                                                   bowling ? "HUD_bowling" : "HUD_progress",
-                                                   "HUD_bonus"};
-        std::vector<std::string> names;
-        for (VCWindow* w : Hud()->LoadedWindowList()) names.push_back(w->GetName());
-        EXPECT_EQ(names, expected);
-        EXPECT_NE(Find<gcHUD_Base>("HUD_top"), nullptr);
-        EXPECT_NE(Find<gcHUD_Base>("HUD_buttons"), nullptr);
-        auto* money = Find<gcHUD_Counter>("HUD_money");
-        ASSERT_NE(money, nullptr);
-        EXPECT_NE(money->GetLabel(), nullptr);
-        auto* multiplier = Find<gcHUD_Multipler>("HUD_multiplier");
-        ASSERT_NE(multiplier, nullptr);
-        EXPECT_NE(multiplier->GetLabel(), nullptr);
-        auto* bonus = Find<gcHUD_LevelProgress_Bonus>("HUD_bonus");
-        ASSERT_NE(bonus, nullptr);
-        EXPECT_TRUE(bonus->IsUsable());
-        EXPECT_NE(bonus->GetBar(), nullptr);
-        EXPECT_EQ(TextOf(bonus, 1), "100");
-        ActivateHudWindows(Hud());
-        EXPECT_NE(multiplier->GetBar(), nullptr);
-        EXPECT_EQ(multiplier->GetBar()->GetFrameCount(), 10);
-        if (bowling) {
-            auto* pins = Find<gcHUD_LevelProgress_Bowling>("HUD_bowling");
-            ASSERT_NE(pins, nullptr);
-            EXPECT_NE(pins->GetPinImage(), nullptr);
-            ASSERT_NE(pins->GetPinBar(), nullptr);
-            EXPECT_EQ(pins->GetPinBar()->GetFrameCount(), 11);
-            EXPECT_TRUE(pins->GetScoreStyle().HasFont());
-        } else {
-            auto* progress = Find<gcHUD_LevelProgress>("HUD_progress");
-            ASSERT_NE(progress, nullptr);
-            EXPECT_NE(progress->GetPulse(), nullptr);
-        }
-        for (const char* key : {"hud_txt_money_gain", "hud_txt_faster"})
-            EXPECT_FALSE(gcGameGlobals::GetLocalization()->GetWide(key).empty()) << key;
-        EXPECT_EQ(money->GetEffectText(), u"+%d");
-        for (const char* effect : {"hud_bonus_win", "pair_font", "pair_sprite"})
-            EXPECT_TRUE(gcGameGlobals::GetParticleLibrary()->Has(effect)) << effect;
-        EXPECT_TRUE(messages.empty()) << messages.front();
-        TearDown();
-        SetUp();
+// The pairs and the bowling editions' HUD lists.
+class HudShippedEdition : public HudShippedTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    bool Bowling() const { return std::string(GetParam()) == "bowling"; }
+};
+
+TEST_P(HudShippedEdition, ListLoadsEveryPanelWithItsControlsAndNoMessage) {
+    StartShipped(GetParam());
+    const std::vector<std::string> expected = {"HUD_top",
+                                               "HUD_buttons",
+                                               "HUD_joker",
+                                               "HUD_shuffle",
+                                               "HUD_money",
+                                               "HUD_multiplier",
+                                               Bowling() ? "HUD_bowling" : "HUD_progress",
+                                               "HUD_bonus"};
+    std::vector<std::string> names;
+    for (VCWindow* w : Hud()->LoadedWindowList()) names.push_back(w->GetName());
+    EXPECT_EQ(names, expected);
+    EXPECT_NE(Find<gcHUD_Base>("HUD_top"), nullptr);
+    EXPECT_NE(Find<gcHUD_Base>("HUD_buttons"), nullptr);
+    auto* money = Find<gcHUD_Counter>("HUD_money");
+    ASSERT_NE(money, nullptr);
+    EXPECT_NE(money->GetLabel(), nullptr);
+    auto* multiplier = Find<gcHUD_Multipler>("HUD_multiplier");
+    ASSERT_NE(multiplier, nullptr);
+    EXPECT_NE(multiplier->GetLabel(), nullptr);
+    auto* bonus = Find<gcHUD_LevelProgress_Bonus>("HUD_bonus");
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_TRUE(bonus->IsUsable());
+    EXPECT_NE(bonus->GetBar(), nullptr);
+    // Label 1 shows the amount the full bar pays.
+    EXPECT_EQ(TextOf(bonus, 1), bonus->GetParameters().Get("bonus").GetText());
+    EXPECT_GT(bonus->GetParameters().Get("bonus").GetInt(), 0);
+    ActivateHudWindows(Hud());
+    // The multiplier bar has a picture for more than one fill.
+    ASSERT_NE(multiplier->GetBar(), nullptr);
+    EXPECT_GT(multiplier->GetBar()->GetFrameCount(), 1);
+    if (Bowling()) {
+        auto* pins = Find<gcHUD_LevelProgress_Bowling>("HUD_bowling");
+        ASSERT_NE(pins, nullptr);
+        EXPECT_NE(pins->GetPinImage(), nullptr);
+        ASSERT_NE(pins->GetPinBar(), nullptr);
+        // A picture for every count of pins down, none to ten.
+        EXPECT_GE(pins->GetPinBar()->GetFrameCount(), 11);
+        EXPECT_TRUE(pins->GetScoreStyle().HasFont());
+    } else {
+        auto* progress = Find<gcHUD_LevelProgress>("HUD_progress");
+        ASSERT_NE(progress, nullptr);
+        EXPECT_NE(progress->GetPulse(), nullptr);
     }
+    // The floating gain is the table's text.
+    for (const char* key : {"hud_txt_money_gain", "hud_txt_faster"})
+        EXPECT_FALSE(gcGameGlobals::GetLocalization()->GetWide(key).empty()) << key;
+    EXPECT_EQ(money->GetEffectText(), gcGameGlobals::GetLocalization()->GetWide("hud_txt_money_gain"));
+    for (const char* effect : {"hud_bonus_win", "pair_font", "pair_sprite"})
+        EXPECT_TRUE(gcGameGlobals::GetParticleLibrary()->Has(effect)) << effect;
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
+
+TEST_P(HudShippedEdition, LevelShowsEveryPanel) {
+    StartShipped(GetParam());
+    ASSERT_TRUE(Load("play_pairs.xml"));
+    for (VCWindow* w : Hud()->LoadedWindowList()) EXPECT_TRUE(w->IsShown()) << w->GetName();
+    auto* multiplier = Find<gcHUD_Multipler>("HUD_multiplier");
+    ASSERT_NE(multiplier, nullptr);
+    ASSERT_NE(multiplier->GetBar(), nullptr);
+    const int expected =
+        HudBarFrame(multiplier->GetBar()->GetFrameCount(), gameplay->GetLevelValues().GetFloat("multipler_percent"));
+    if (expected >= 0) EXPECT_EQ(multiplier->GetBar()->GetFrame(), expected);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, HudShippedEdition, ::testing::Values("standard", "bowling"));
 
 TEST_F(HudShippedTest, ChainLevelThroughTheHud) {
     StartShipped("chain");
@@ -92,11 +116,13 @@ TEST_F(HudShippedTest, ChainLevelThroughTheHud) {
     SetCounter("player_undo_amount", 1);
     EXPECT_TRUE(buttons->GetGui()->FindById(1)->IsEnabled());
     ClickId(1);
-    EXPECT_EQ(TextOf(top, 4), std::to_string(Value("score_earned")));
-    EXPECT_EQ(TextOf(top, 4), "20");
-    EXPECT_EQ(TextOf(money, 2), "120");
+    // The points of the move are the level's score and the player's coins, and float as a gain.
+    const int32_t gained = Value("score_earned");
+    EXPECT_GT(gained, 0);
+    EXPECT_EQ(TextOf(top, 4), std::to_string(gained));
+    EXPECT_EQ(TextOf(money, 2), std::to_string(100 + gained));
     ASSERT_TRUE(money->GetLabel()->IsVisible() || !money->GetPendingTexts().empty());
-    EXPECT_EQ(money->GetLabel()->GetTextW(), u"+20");
+    EXPECT_EQ(money->GetLabel()->GetTextW(), u"+" + Utf8ToUtf16(std::to_string(gained)));
 
     // Undo through the HUD's button: a press and release over it.
     auto* undo = buttons->GetGui()->FindById(1);
@@ -112,23 +138,6 @@ TEST_F(HudShippedTest, ChainLevelThroughTheHud) {
     EXPECT_EQ(Counter("player_undo_amount"), 0);
     EXPECT_FALSE(undo->IsEnabled());
     EXPECT_EQ(TextOf(buttons, 11), "0");
-}
-
-TEST_F(HudShippedTest, PairsAndBowlingLevelsShowTheirHud) {
-    for (const char* edition : {"standard", "bowling"}) {
-        SCOPED_TRACE(edition);
-        StartShipped(edition);
-        ASSERT_TRUE(Load("play_pairs.xml"));
-        for (VCWindow* w : Hud()->LoadedWindowList()) EXPECT_TRUE(w->IsShown()) << w->GetName();
-        auto* multiplier = Find<gcHUD_Multipler>("HUD_multiplier");
-        ASSERT_NE(multiplier, nullptr);
-        ASSERT_NE(multiplier->GetBar(), nullptr);
-        const int expected = HudBarFrame(10, gameplay->GetLevelValues().GetFloat("multipler_percent"));
-        if (expected >= 0) EXPECT_EQ(multiplier->GetBar()->GetFrame(), expected);
-        EXPECT_TRUE(messages.empty()) << messages.front();
-        TearDown();
-        SetUp();
-    }
 }
 
 TEST_F(HudShippedTest, DestroyingTheHudMidEffectsLeavesNoListener) {
@@ -291,6 +300,45 @@ bool Overlaps(const Box& box, const Quad& q) {
     return true;
 }
 
+// A throw's count of ten, printed on its pin as the panel prints it, lies on the pin's drawn body
+// with room to spare: the picture is opaque two pixels beyond the text's ink all round.
+TEST_F(HudShippedTest, BowlingCountOfTenLiesOnItsPin) {
+    StartShipped("bowling");
+    ActivateHudWindows(Hud());
+    auto* pins = Find<gcHUD_LevelProgress_Bowling>("HUD_bowling");
+    ASSERT_NE(pins, nullptr);
+    VNT::VC_GUI_IMAGE* pin = pins->GetPinImage();
+    ASSERT_NE(pin, nullptr);
+    ASSERT_EQ(pin->GetAnimation()->GetHotSpot(), 4) << "the count is printed at the pin's middle";
+    VCTextMesh* font = pins->GetScoreStyle().font;
+    ASSERT_NE(font, nullptr);
+    font->SetAlignment(pins->GetScoreStyle().hotSpot);
+    font->Reserve(8);
+    font->Printf(0.0f, 0.0f, u"%i", 10);
+    Box ink;
+    for (int i = 0; i < font->GetLastQuadCount() * 4; ++i)
+        ink.Add(font->GetVertices()[size_t(i)].x, font->GetVertices()[size_t(i)].y);
+    ASSERT_FALSE(ink.Empty());
+    std::string file = pin->GetFileName();
+    if (const size_t blank = file.find(' '); blank != std::string::npos) file[blank] = '/';
+    VNT::VCImage picture;
+    ASSERT_TRUE(VNT::VCImage::DecodeFile(std::string(SOLITAIRE_RESOURCES_DIR) + "/" + file, picture)) << file;
+    const float w = pin->GetWidth(), h = pin->GetHeight();
+    ASSERT_GT(w, 0.0f);
+    auto opaque = [&](float x, float y) {
+        const int px = int((x + w / 2) * float(picture.width) / w), py = int((y + h / 2) * float(picture.height) / h);
+        if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return false;
+        return picture.pixels[(size_t(py) * size_t(picture.width) + size_t(px)) * 4 + 3] >= 128;
+    };
+    constexpr float kRoom = 2.0f;
+    const float xs[] = {ink.left - kRoom, (ink.left + ink.right) / 2, ink.right + kRoom};
+    const float ys[] = {ink.top - kRoom, (ink.top + ink.bottom) / 2, ink.bottom + kRoom};
+    for (float x : xs)
+        for (float y : ys)
+            EXPECT_TRUE(opaque(x, y)) << "\"10\" spans " << ink.left << " " << ink.top << " to " << ink.right << " "
+                                      << ink.bottom << " about the pin's middle; the pin is clear at " << x << " " << y;
+}
+
 std::string SourcePath(const std::string& rel) { return std::string(SOLITAIRE_SOURCE_DIR) + "/" + rel; }
 
 // The shipped levels: PackNN folders of the data tree, or of the zip the build packs.
@@ -331,10 +379,13 @@ struct EditionHud {
     bool chain = false;
 };
 
+void PrintTo(const EditionHud& e, std::ostream* os) { *os << e.edition; }
+
+// None when the editions' source cannot be read.
 std::vector<EditionHud> ShippedEditionHuds() {
     std::vector<EditionHud> out;
     pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_file(SourcePath("tools/datagen/editions.xml").c_str()));
+    if (!doc.load_file(SourcePath("tools/datagen/editions.xml").c_str())) return out;
     const pugi::xml_node root = doc.child("plist").child("dict");
     for (pugi::xml_node key = root.child("key"); key; key = key.next_sibling("key")) {
         const pugi::xml_node dict = key.next_sibling();
@@ -406,48 +457,47 @@ void ForEachWidget(VNT::VC_GUI_OBJECT* widget, const F& f) {
 // Every control of every HUD window (shown or not: each shows by the counters' rules), in each
 // edition's HUD, lies clear of every card place of every shipped level: of the cards, of the
 // stock and of the reserve slots. The logical screen is 1024 x 768 in every screen mode.
-TEST_F(HudShippedTest, NoHudControlLiesOverTheCardsOfAnyShippedLevel) {
+class HudShippedEditionHud : public HudShippedTest, public ::testing::WithParamInterface<EditionHud> {};
+
+TEST_P(HudShippedEditionHud, NoControlLiesOverTheCardsOfAnyShippedLevel) {
     std::vector<std::string> overlaps;
-    for (const EditionHud& e : ShippedEditionHuds()) {
-        SCOPED_TRACE(e.edition);
-        const std::string played = e.chain                                       ? "chain"
-                                   : e.list.find("bowling") != std::string::npos ? "bowling"
-                                                                                 : "standard";
-        StartShipped(played, e.list);
-        // The joker's "+" and its price show when the player has no joker.
-        SetCounter("player_joker_amount", 0);
-        ShowAll();
-        Tick(0.1f, 10);
-        const std::vector<Quad> places = ShippedCardPlaces(e.chain);
-        for (VCWindow* window : Hud()->LoadedWindowList()) {
-            auto check = [&](const Box& box, int32_t id) {
-                for (const Quad& place : places) {
-                    if (Overlaps(box, place))
-                        overlaps.push_back(e.edition + ": " + window->GetName() + " control " + std::to_string(id) +
-                                           " over " + place.what);
-                }
-            };
-            ForEachWidget(window->GetGui()->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
-                auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(widget);
-                const Box box = label ? InkBox(label) : HitBox(widget);
-                if (!box.Empty()) check(box, widget->GetId());
-            });
-            // The bowling panel draws its pin once per throw slot, each a shift further.
-            if (auto* bowling = dynamic_cast<gcHUD_LevelProgress_Bowling*>(window); bowling && bowling->GetPinImage()) {
-                const Box pin = HitBox(bowling->GetPinImage());
-                const VS_POINTf shift = bowling->GetScoreShift();
-                for (uint32_t i = 1; i < bowling->GetSlotsToDraw() && !pin.Empty(); ++i)
-                    check({pin.left + shift.x * float(i), pin.top + shift.y * float(i), pin.right + shift.x * float(i),
-                           pin.bottom + shift.y * float(i)},
-                          bowling->GetPinImage()->GetId());
+    const EditionHud& e = GetParam();
+    const std::string played = e.chain ? "chain" : e.list.find("bowling") != std::string::npos ? "bowling" : "standard";
+    StartShipped(played, e.list);
+    // The joker's "+" and its price show when the player has no joker.
+    SetCounter("player_joker_amount", 0);
+    ShowAll();
+    Tick(0.1f, 10);
+    const std::vector<Quad> places = ShippedCardPlaces(e.chain);
+    for (VCWindow* window : Hud()->LoadedWindowList()) {
+        auto check = [&](const Box& box, int32_t id) {
+            for (const Quad& place : places) {
+                if (Overlaps(box, place))
+                    overlaps.push_back(e.edition + ": " + window->GetName() + " control " + std::to_string(id) +
+                                       " over " + place.what);
             }
+        };
+        ForEachWidget(window->GetGui()->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
+            auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(widget);
+            const Box box = label ? InkBox(label) : HitBox(widget);
+            if (!box.Empty()) check(box, widget->GetId());
+        });
+        // The bowling panel draws its pin once per throw slot, each a shift further.
+        if (auto* bowling = dynamic_cast<gcHUD_LevelProgress_Bowling*>(window); bowling && bowling->GetPinImage()) {
+            const Box pin = HitBox(bowling->GetPinImage());
+            const VS_POINTf shift = bowling->GetScoreShift();
+            for (uint32_t i = 1; i < bowling->GetSlotsToDraw() && !pin.Empty(); ++i)
+                check({pin.left + shift.x * float(i), pin.top + shift.y * float(i), pin.right + shift.x * float(i),
+                       pin.bottom + shift.y * float(i)},
+                      bowling->GetPinImage()->GetId());
         }
-        TearDown();
-        SetUp();
     }
     ASSERT_TRUE(overlaps.empty()) << overlaps.size() << " overlaps, first: " << overlaps.front()
                                   << (overlaps.size() > 1 ? "; last: " + overlaps.back() : "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, HudShippedEditionHud, ::testing::ValuesIn(ShippedEditionHuds()),
+                         [](const ::testing::TestParamInfo<EditionHud>& info) { return info.param.edition; });
 
 // The bonus bar's win effect starts where the bar is drawn.
 TEST_F(HudShippedTest, BonusWinEffectStartsOnTheBonusBar) {

@@ -140,13 +140,13 @@ TEST_F(LevelsScreen, TilesOpenByTheRecordsOfTheDifficulty) {
         std::vector<const char16_t*> scores;
         std::vector<const char16_t*> numbers;
     } const cases[] = {
-        {"easy: every level with a record",
+        {"easy: every level with a record; an open level not yet played shows no score",
          kEasy,
          {{{7}}, {{10}}, {{}}},
          -1,
          true,
          "ooo-------",
-         {u"7/10", u"10/10", u"0/10", u""},
+         {u"7/10", u"10/10", u"", u""},
          {u"1", u"2", u"3", u"4"}},
         {"easy without numbers: closed tiles show none",
          kEasy,
@@ -154,7 +154,7 @@ TEST_F(LevelsScreen, TilesOpenByTheRecordsOfTheDifficulty) {
          -1,
          false,
          "oo--------",
-         {u"7/10", u"0/10", u""},
+         {u"7/10", u"", u""},
          {u"1", u"2", u"", u""}},
         {"hard after levels 1 to 3: tiles 1 and 4",
          kHard,
@@ -162,7 +162,7 @@ TEST_F(LevelsScreen, TilesOpenByTheRecordsOfTheDifficulty) {
          2,
          true,
          "o--o------",
-         {u"5/10", u"6/10", u"7/10", u"0/10", u""},
+         {u"5/10", u"6/10", u"7/10", u"", u""},
          {u"1", u"2", u"3", u"4", u"5"}},
         {"hard without numbers",
          kHard,
@@ -443,14 +443,16 @@ TEST_F(LevelsScreen, ScoreRowsShowValuesAndResults) {
         std::vector<Level> levels;
         std::vector<Row> rows;
     } const cases[] = {
-        {"plain: a slash at an odd place is a blank, at an even one it stays",
+        {"plain: a slash at an odd place is a blank, at an even one it stays; an open level not yet played "
+         "shows nothing",
          false,
          {{{3, 4}}, {{10}}, {{}}},
-         {{u"1", u"7 0", u"7"}, {u"2", u"10/0", u"10"}, {u"3", u"0 0", u"0"}, {u"4", u"", u"-"}, {u"0", u"", u"-"}}},
-        {"bowling: separators become blanks, a spare's mark stays, results run on",
+         {{u"1", u"7 0", u"7"}, {u"2", u"10/0", u"10"}, {u"3", u"", u"-"}, {u"4", u"", u"-"}, {u"0", u"", u"-"}}},
+        {"bowling: separators become blanks, a spare's mark stays, results run on; frames not yet played are "
+         "blank",
          true,
-         {{{10}}, {{7, 3}}, {{4, 5}}},
-         {{u"1", u"X", u"20"}, {u"2", u"7 /", u"34"}, {u"3", u"4 5", u"43"}, {u"4", u"", u"0"}, {u"0", u"", u"0"}}},
+         {{{10}}, {{7, 3}}, {{4, 5}}, {{}}},
+         {{u"1", u"X", u"20"}, {u"2", u"7 /", u"34"}, {u"3", u"4 5", u"43"}, {u"4", u"", u""}, {u"0", u"", u""}}},
         {"bowling: the tenth frame's spare and bonus throw", true, {{{7, 3, 5}}}, {{u"1", u"7 / 5", u"15"}}},
     };
     for (const Case& c : cases) {
@@ -483,7 +485,7 @@ TEST_F(LevelsScreen, ShippedRowsFollowTheRecordOfTheShownPack) {
     EXPECT_EQ(Label(rows[0]->GetGui(), 2), u"X");
     EXPECT_EQ(Label(rows[1]->GetGui(), 2), u"7 /");
     EXPECT_EQ(Label(rows[1]->GetGui(), 3), u"30");
-    EXPECT_EQ(Label(rows[2]->GetGui(), 3), u"0");
+    EXPECT_EQ(Label(rows[2]->GetGui(), 3), u"") << "a frame not yet played has no running total";
     EXPECT_EQ(Label(rows[9]->GetGui(), 1), u"10");
 }
 
