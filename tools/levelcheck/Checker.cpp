@@ -79,6 +79,11 @@ void Add(RuleStats& stats, const Outcome& o) {
     if (o.verdict == Verdict::kUndecided) stats.undecidedSeeds.push_back(o.seed);
 }
 
+void AddError(std::string& error, const std::string& line) {
+    if (!error.empty()) error += '\n';
+    error += line;
+}
+
 std::string Percent(double v) {
     char s[16];
     std::snprintf(s, sizeof s, "%3.0f%%", v * 100.0);
@@ -103,16 +108,18 @@ std::vector<PackLevel> LoadPacks(const std::string& dataFolder, const std::vecto
     if (folder.empty() || folder.back() != '/') folder += '/';
     repository.SetDataFolder(folder);
     repository.SetArchivePassword(VCResourceRepository::kDefaultArchivePassword);
+    int found = 0;
     for (int n = 1;; ++n) {
         const std::string pack = PackName(n);
         if (GetFileKind(folder + pack) == FILE_KIND_MISSING) break;
+        found = n;
         if (!packs.empty() && std::find(packs.begin(), packs.end(), n) == packs.end()) continue;
         if (repository.MountPackage(pack) != 1) {
-            error = folder + pack + ": the pack cannot be read";
+            AddError(error, folder + pack + ": the pack cannot be read");
             continue;
         }
         const std::vector<std::string> files = LevelFiles(repository, pack);
-        if (files.empty()) error = folder + pack + ": no levels";
+        if (files.empty()) AddError(error, folder + pack + ": no levels");
         for (size_t i = 0; i < files.size(); ++i) {
             if (level > 0 && static_cast<int>(i) + 1 != level) continue;
             PackLevel entry;
@@ -134,6 +141,14 @@ std::vector<PackLevel> LoadPacks(const std::string& dataFolder, const std::vecto
             out.push_back(std::move(entry));
         }
         repository.UnmountPackage(pack);
+    }
+    for (int n : packs) {
+        if (n <= found) continue;
+        const std::string path = folder + PackName(n);
+        if (GetFileKind(path) == FILE_KIND_MISSING)
+            AddError(error, path + ": no such pack (neither a folder nor a zip package)");
+        else
+            AddError(error, path + ": not reached, the packs end before the missing " + folder + PackName(found + 1));
     }
     return out;
 }

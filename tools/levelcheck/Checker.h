@@ -28,7 +28,8 @@ struct PackLevel {
 // Reads the packs Pack01, Pack02, ... of the data folder (folders or zips; discovery stops at the
 // first one missing). A pack's levels are those its description ("PackNN Description.xml")
 // lists, else its "level_*.xml" files by name. Empty lists of packs and a level 0 mean all.
-// error names a pack that could not be read at all.
+// error names, one line each, every pack that could not be read at all and every pack asked for
+// that is missing, with the path it was looked for at.
 std::vector<PackLevel> LoadPacks(const std::string& dataFolder, const std::vector<int>& packs, int level,
                                  std::string& error);
 

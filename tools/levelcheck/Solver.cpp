@@ -435,10 +435,11 @@ bool Solver::Independent(const Step& x, const Step& y) {
 
 bool Solver::Search() {
     if (Won()) return true;
-    if (++m_nodes > m_limit) {
+    if (m_nodes >= m_limit) {
         m_overBudget = true;
         return false;
     }
+    ++m_nodes;
     uint64_t key[4 + kMaxPasses];
     MakeKey(key);
     if (m_lost.Contains(key)) return false;

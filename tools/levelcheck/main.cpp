@@ -7,6 +7,7 @@
 // Exit status: 0 all well (and after --help), 1 a level was refused or a pack unreadable, 2 a
 // threshold failed, 3 bad arguments.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,9 +157,13 @@ int main(int argc, char** argv) {
 
     std::string error;
     const std::vector<PackLevel> levels = LoadPacks(data, packs, level, error);
-    if (!error.empty()) std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
+    for (size_t from = 0; from < error.size();) {
+        const size_t end = std::min(error.find('\n', from), error.size());
+        std::fprintf(stderr, "levelcheck: %s\n", error.substr(from, end - from).c_str());
+        from = end + 1;
+    }
     if (levels.empty()) {
-        std::fprintf(stderr, "levelcheck: no levels in %s\n", data.c_str());
+        if (error.empty()) std::fprintf(stderr, "levelcheck: no levels in %s\n", data.c_str());
         return 1;
     }
     if (solve) {

@@ -1,5 +1,6 @@
 // The level checker's command line as a person meets it: --help prints the usage on stdout and
-// succeeds; an argument it does not know prints the usage on stderr and fails with status 3.
+// succeeds; an argument it does not know prints the usage on stderr and fails with status 3; a
+// pack asked for that is not there is named with the path looked at, and the run fails.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -71,6 +72,46 @@ TEST(LevelcheckCommandLine, UnknownArgumentPrintsTheUsageOnStderrAndFails) {
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_EQ(run.err.rfind("usage: levelcheck", 0), 0u) << run.err;
+}
+
+TEST(LevelcheckCommandLine, MissingPackIsNamedWithWhereItWasLookedFor) {
+    const std::string shipped = SOLITAIRE_RESOURCES_DIR;
+    // Pack03 exists but lies beyond a gap, where the game stops looking.
+    const fs::path gapped = fs::path(std::getenv("XDG_RUNTIME_DIR")) / "levelcheck-gap";
+    fs::remove_all(gapped);
+    for (const char* pack : {"Pack01", "Pack03"}) {
+        fs::create_directories(gapped / pack);
+        std::ofstream(gapped / pack / "level_01.xml")
+            << "<level numberOfCardsInStockPile=\"0\"><card id=\"1\" zLayer=\"1\" assignedValue=\"-1\"/></level>";
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;  // on stderr
+        bool tableToo;     // the packs that are there are still checked
+    };
+    const Case cases[] = {
+        {{"--data", shipped, "--pack", "99", "--no-chart"}, shipped + "/Pack99: no such pack", false},
+        {{"--data", shipped, "--pack", "1,99", "--level", "1", "--deals", "1", "--threads", "1", "--no-chart"},
+         shipped + "/Pack99: no such pack",
+         true},
+        {{"--data", shipped, "--solve", "--pack", "99", "--level", "1", "--seed", "5"},
+         shipped + "/Pack99: no such pack",
+         false},
+        {{"--data", gapped.string(), "--pack", "3", "--no-chart"},
+         gapped.string() + "/Pack03: not reached, the packs end before the missing " + gapped.string() + "/Pack02",
+         false},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        const Outcome run = RunLevelcheck(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("no levels"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("level_01.xml") != std::string::npos, c.tableToo) << run.out;
+    }
+    fs::remove_all(gapped);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Checker.h"
 #include "Deal.h"
 #include "Solver.h"
 #include "model/LevelFile.h"
@@ -133,6 +134,34 @@ TEST(LevelSolver, OverBudgetIsUndecidedNeverWonOrLost) {
     Solver solver;
     EXPECT_EQ(solver.Solve(deal).verdict, Verdict::kWon);
     EXPECT_EQ(solver.Solve(deal).verdict, Verdict::kWon);
+}
+
+TEST(LevelSolver, UndecidedDealReportsItsBudgetAsItsNodes) {
+    struct BudgetCase {
+        const char* name;
+        gcLevelData level;
+        bool chain;
+        uint32_t seed;
+        uint64_t budget;
+    };
+    std::vector<BudgetCase> cases;
+    const gcLevelData small = MakeLevel({{1, 5, true, {}}, {2, 6, false, {1}}}, 4, "18 9 11 19", 2);
+    for (uint64_t budget : {1u, 2u, 3u}) cases.push_back({"hand-made", small, false, 1, budget});
+    // A 52-card layout whose deal needs more than these budgets under either rules.
+    std::string error;
+    const std::vector<levelcheck::PackLevel> shipped = levelcheck::LoadPacks(SOLITAIRE_RESOURCES_DIR, {1}, 10, error);
+    ASSERT_EQ(shipped.size(), 1u) << error;
+    for (bool chain : {false, true})
+        for (uint64_t budget : {10u, 100u})
+            cases.push_back({"Pack01 level_10", shipped[0].data, chain, 4200863291u, budget});
+    for (const BudgetCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.chain ? " chain" : " pairs") + " budget " + std::to_string(c.budget));
+        Deal deal;
+        ASSERT_TRUE(levelcheck::DealLevel(c.level, c.chain, c.seed, deal, error)) << error;
+        const SolveResult result = Solver(c.budget).Solve(deal);
+        ASSERT_EQ(result.verdict, Verdict::kUndecided);
+        EXPECT_EQ(result.nodes, c.budget);
+    }
 }
 
 TEST(LevelSolver, ReplayRefusesAnIllegalLine) {
