@@ -99,8 +99,9 @@ public:
     void OnItemPurchased(VS_IGP_ITEM* item) override;
 
     // ---- trophies ----
-    // Rebuilds every trophy's achieved flag from the current player's counters and progress, with
-    // no bonus and no popup; nothing without a current player.
+    // Rebuilds every trophy's achieved flag from the trophies the current player keeps and from
+    // its counters and progress, with no bonus and no popup, and keeps every achieved one in the
+    // profile; nothing without a current player.
     void CheckTrophies();
     // Queues the trophy in the "trophy_get" popup and shows it through the show queue.
     void ShowTrophyEarned(VNT::G_TROPHY* trophy);
