@@ -622,6 +622,7 @@ bool gcGame::StartLevel(int32_t levelIndex, const std::string& packName) {
     if (!packName.empty()) packs->SetCurrentPackName(packName);
     // 2., 3.
     if (!m_gameplay->LoadLevel(pack->GetLevelResourceName(levelIndex))) return false;
+    m_levelFromPath = false;
     // 4.
     ShowLevelScreen();
     // The free undo serves the tutorial's level only.
@@ -644,9 +645,18 @@ bool gcGame::StartLevelFromPath(const std::string& path) {
         ReportLevelNotLoaded(path);
         return false;
     }
+    m_levelFromPath = true;
+    m_pathLevelFolder = path.substr(0, path.find('/'));
     ShowLevelScreen();
     m_gameplay->SetBackground("");
     return true;
+}
+
+void gcGame::SelectPackOfPathLevel() {
+    gcPackManager* packs = gcGameGlobals::GetPackManager();
+    if (!packs || !IsLevelFromPath()) return;
+    for (int32_t i = 0; const gcLevelPack* pack = packs->GetPack(i); ++i)
+        if (pack->GetFolder() == m_pathLevelFolder) packs->SelectPack(i);
 }
 
 void gcGame::ReportLevelNotLoaded(const std::string& path) const {

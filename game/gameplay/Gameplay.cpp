@@ -396,6 +396,7 @@ void gcGameplay::NextLevel() {
 
 void gcGameplay::CloseToLevels() {
     m_board->SetActive(false);
+    if (gcGame* game = Game()) game->SelectPackOfPathLevel();
     if (VCWindowManager* windows = Windows()) windows->Show("levels", false);
     m_levelLoaded = false;
     m_context.levelLoaded = false;

@@ -246,7 +246,7 @@ TEST_F(ResultScreens, PanelKeepsItsTemplatesFromShowToShow) {
 TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
     const struct {
         int32_t button;
-        bool singleLevel;  // started with the command-line key "level"
+        bool byPath;  // started by its path, as the command-line key "level" starts it
         bool panelStays;
         bool nextLevel;  // level 2 runs
         bool restarted;  // level 1 runs again
@@ -255,25 +255,30 @@ TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
         {SG_FINISH_PANEL::ID_NEXT, false, false, true, false, false},
         {SG_FINISH_PANEL::ID_RESTART, false, false, false, true, false},
         {SG_FINISH_PANEL::ID_LEVELS, false, false, false, false, true},
+        // A level started by its path has no next level; the levels screen shows its pack.
         {SG_FINISH_PANEL::ID_NEXT, true, true, false, false, false},
         {SG_FINISH_PANEL::ID_RESTART, true, false, false, true, false},
-        {SG_FINISH_PANEL::ID_LEVELS, true, true, false, false, false},
+        {SG_FINISH_PANEL::ID_LEVELS, true, false, false, false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "button " << c.button << (c.singleLevel ? " single level" : ""));
-        if (c.singleLevel) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << (c.byPath ? " by path" : ""));
+        StartGame();
+        if (c.byPath) {
             CommandLineMap = new VCPropertyMap;
             CommandLineMap->SetString("level", "Pack01/level_01.xml");
+            ASSERT_TRUE(game->StartLevelFromPath("Pack01/level_01.xml"));
+            GameFrames(60);
+        } else {
+            StartLevel(0);
         }
-        StartGame();
-        StartLevel(0);
         WinSmallLevel();
         WaitShown("gameplay_finish");
         ClickControl("gameplay_finish", c.button, 80);
         EXPECT_EQ(Panel().GetLastButton(), c.button);
         EXPECT_EQ(Visible("gameplay_finish"), c.panelStays);
         EXPECT_EQ(Gameplay().GetBoard().GetAddDeck().IsInputBlocked(), c.panelStays);
-        EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentLevelIndex(), c.nextLevel ? 1 : 0);
+        EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentLevelIndex(), c.byPath ? -1 : c.nextLevel ? 1 : 0);
+        if (c.levelLeft) EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentPackName(), kPack);
         EXPECT_EQ(Gameplay().IsLevelLoaded(), !c.levelLeft);
         EXPECT_EQ(Visible("levels"), c.levelLeft);
         if (!c.levelLeft) EXPECT_EQ(Gameplay().IsLevelOver(), c.panelStays);
