@@ -256,7 +256,8 @@ void gcGameplay::Update() {
     }
     m_board->Update();
     m_hud->Update();
-    if (m_multiplier.Update(FrameDeltaSeconds)) UpdateMultiplierValues();
+    // An ended level keeps the multiplier it ended with while its result shows.
+    if (!m_levelOver && m_multiplier.Update(FrameDeltaSeconds)) UpdateMultiplierValues();
 }
 
 void gcGameplay::Draw() {
