@@ -376,12 +376,19 @@ bool gcGameplay::LeaveLevel(gcBatchCallback then) {
     Resume();
     m_hud->HideAll(false);
     RefundTutorialItems();
-    if (VCTutorial* tutorial = Tutorial()) {
-        VCTutorialStep* step = tutorial->GetCurrentStep();
-        if (step && !step->IsCheckpoint()) tutorial->RestartFromCheckpoint();
-        tutorial->RestartFromCheckpoint();
-    }
+    RewindTutorialForLeaving();
     return true;
+}
+
+void gcGameplay::RewindTutorialForLeaving() {
+    VCTutorial* tutorial = Tutorial();
+    if (!tutorial) return;
+    VCTutorialStep* step = tutorial->GetCurrentStep();
+    if (step && !step->IsCheckpoint()) tutorial->RestartFromCheckpoint();
+    tutorial->RestartFromCheckpoint();
+    // The level's tip does not stay over the screen that follows: the checkpoint's step opens again
+    // on its own trigger when the level is dealt again.
+    tutorial->HideCurrentStep();
 }
 
 void gcGameplay::NextLevel() {
@@ -389,7 +396,9 @@ void gcGameplay::NextLevel() {
     const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
     if (!pack) return;
     if (packs->GetCurrentLevelIndex() == pack->GetLevelCount() - 1) {
-        if (m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::CloseToLevels>(this))) m_hud->HideAll(false);
+        if (!m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::CloseToLevels>(this))) return;
+        m_hud->HideAll(false);
+        RewindTutorialForLeaving();
         return;
     }
     if (m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::FireNextLevel>(this))) Resume();
@@ -426,6 +435,7 @@ void gcGameplay::OnNextLevelEvent() {
     const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
     game->ReportLevelNotLoaded(pack ? pack->GetLevelPath(next) : std::to_string(next + 1));
     m_hud->HideAll(false);
+    RewindTutorialForLeaving();
     CloseToLevels();
 }
 
