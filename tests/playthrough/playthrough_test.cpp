@@ -76,6 +76,37 @@ TEST(Playthrough, LevelByPathIsWonByClickingTheSolversLine) {
               0);
 }
 
+// A level started by its path is restarted and left from the pause as any level: the levels
+// screen shows its pack, a level opened there leads to the title by the pause's main menu.
+TEST(Playthrough, LevelByPathIsRestartedAndLeftFromThePause) {
+    Scratch scratch;
+    const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
+    EXPECT_EQ(
+        RunGame(start, scratch.root,
+                [](GameDriver& d) {
+                    d.WaitForLoading();
+                    playthrough::WholeGame game(d);
+                    game.Board().WaitUntilSettled();
+                    d.Shot("level");
+                    game.PauseAndRestart();
+                    SG_WINDOW_LEVEL* levels = game.PauseToLevels();
+                    d.Expect(gcGameGlobals::GetPackManager()->GetCurrentPackName() == "pack_01",
+                             "the levels screen shows the level's own pack");
+                    d.Expect(playthrough::WholeGame::OpenLevelTiles(levels) == "1000000000",
+                             "a new player's first level is open");
+                    VCPagesItem* first = levels->GetLevelPages()->GetItems().front();
+                    d.ClickWidget(first->GetGui() ? first->GetGui()->FindById(1) : nullptr, "the first level's tile");
+                    game.Board().WaitUntil([] { return gcGameGlobals::GetGame()->GetGameplay()->IsLevelLoaded(); },
+                                           "the level to load");
+                    game.Board().WaitUntilSettled();
+                    d.Shot("level_1");
+                    game.PauseToMainMenu();
+                    game.QuitFromTitle();
+                },
+                path(SOLITAIRE_BUILD_DIR) / "art/playthrough/level_by_path_left", {{"level", "Pack01/level_02.xml"}}),
+        0);
+}
+
 // The finish panel's next button into a level the reader refuses: the player is told which file
 // and why, and the levels screen comes back in place of an empty table.
 TEST(Playthrough, NextIntoALevelThatCannotLoadIsReportedAndTheLevelsComeBack) {

@@ -347,6 +347,16 @@ void WholeGame::PauseToMainMenu() {
     m_d.Shot("title_after_level");
 }
 
+SG_WINDOW_LEVEL* WholeGame::PauseToLevels() {
+    PauseAndConfirm(4, "gameplay_levels_confirm");
+    m_d.WaitForWindow("levels", 900);
+    m_d.Shot("levels_after_level");
+    auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(m_d.Window("levels"));
+    if (!levels || !levels->GetLevelPages() || levels->GetLevelPages()->GetItems().empty())
+        m_d.Fail("the levels screen shows no levels");
+    return levels;
+}
+
 void WholeGame::UseHudItems() {
     WaitForLevel();
     const int jokers = Counter("player_joker_amount"), shuffles = Counter("player_shuffle_amount"),
