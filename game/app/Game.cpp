@@ -12,6 +12,7 @@
 #include "app/PlayerManager.h"
 #include "app/SaveWriter.h"
 #include "app/TrophyManager.h"
+#include "app/TrophyTable.h"
 #include "app/Tutorial.h"
 #include "audio/SoundBank.h"
 #include "core/Application.h"
@@ -581,92 +582,24 @@ void gcGame::OnGameCenterCallback2() { OnGameCenterCallback1(); }
 
 // ---------------------------------------------------------------- trophies
 
-namespace {
-
-// Which statistic CheckTrophies fills before the group of trophies it hands it to.
-enum class TrophySource { Counter, AllPacksWon, PacksScoring300, MaxScorePacks };
-
-struct TrophyGroup {
-    TrophySource source;
-    const char* counter;  // the counter, for TrophySource::Counter
-    int32_t list;         // 0 easy, 1 hard, for the pack statistics
-    std::vector<const char*> names;
-};
-
-const std::vector<TrophyGroup>& CheckedTrophies() {
-    using S = TrophySource;
-    static const std::vector<TrophyGroup> groups = {
-        {S::Counter,
-         "player_shuffle_counter",
-         0,
-         {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name",
-          "achievements_txt_reshuffle03_name"}},
-        {S::Counter,
-         "player_joker_counter",
-         0,
-         {"achievements_txt_joker01_name", "achievements_txt_joker02_name", "achievements_txt_joker03_name"}},
-        {S::Counter, "player_slots_amount", 0, {"trophy_slots"}},
-        {S::Counter, "player_undo_bought", 0, {"achievements_txt_mulligan_name"}},
-        {S::Counter,
-         "player_strike_counter_max",
-         0,
-         {"achievements_txt_score_max01_name", "achievements_txt_score_max02_name",
-          "achievements_txt_score_max03_name"}},
-        {S::Counter,
-         "player_money",
-         0,
-         {"achievements_txt_score01_name", "achievements_txt_score02_name", "achievements_txt_score03_name"}},
-        {S::AllPacksWon, nullptr, 0, {"achievements_txt_easy_all_levels_name"}},
-        {S::AllPacksWon, nullptr, 1, {"achievements_txt_hard_all_levels_name"}},
-        {S::PacksScoring300,
-         nullptr,
-         0,
-         {"trophy_packs_normalmode_01", "trophy_packs_normalmode_02", "trophy_packs_normalmode_03"}},
-        {S::PacksScoring300,
-         nullptr,
-         1,
-         {"trophy_packs_hardmode_01", "trophy_packs_hardmode_02", "trophy_packs_hardmode_03"}},
-        {S::MaxScorePacks,
-         nullptr,
-         0,
-         {"achievements_txt_easy_score01_name", "achievements_txt_easy_score02_name",
-          "achievements_txt_easy_score03_name"}},
-        {S::MaxScorePacks,
-         nullptr,
-         1,
-         {"achievements_txt_hard_score01_name", "achievements_txt_hard_score02_name",
-          "achievements_txt_hard_score03_name"}},
-    };
-    return groups;
-}
-
-}  // namespace
-
 void gcGame::CheckTrophies() {
-    const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
+    gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
     VCTrophyManager* trophies = gcGameGlobals::GetTrophyManager();
     if (!player || !trophies) return;
     const gcPackManager* packs = gcGameGlobals::GetPackManager();
     trophies->ClearAchieved();
+    // What the profile keeps stays earned, whatever its counters say now.
+    for (const std::string& name : player->GetTrophies())
+        if (VNT::G_TROPHY* trophy = trophies->Find(name)) trophy->SetAchieved(true);
     // One value for every group: each group changes only its own field.
     VS_TROPHY_VALUE value;
-    for (const TrophyGroup& group : CheckedTrophies()) {
-        switch (group.source) {
-            case TrophySource::Counter:
-                value.intValue = player->GetCounters().GetInt(group.counter);
-                break;
-            case TrophySource::AllPacksWon:
-                value.boolValue = packs && packs->AllPacksWon(group.list);
-                break;
-            case TrophySource::PacksScoring300:
-                value.intValue = player->CountPacksScoringAtLeast(300, group.list);
-                break;
-            case TrophySource::MaxScorePacks:
-                value.intValue = player->CountMaxScorePacks(group.list);
-                break;
-        }
+    for (const gcTrophyGroup& group : TrophyGroups()) {
+        FillTrophyValue(group, *player, packs, value);
         for (const char* name : group.names) trophies->Update(name, value);
     }
+    // Kept from now on, also those a profile without kept trophies has just rebuilt.
+    for (const VNT::G_TROPHY* trophy : trophies->GetTrophies())
+        if (trophy->IsAchieved()) player->AddTrophy(trophy->GetName());
 }
 
 void gcGame::ShowTrophyEarned(VNT::G_TROPHY* trophy) {
@@ -691,6 +624,7 @@ bool gcGame::StartLevel(int32_t levelIndex, const std::string& packName) {
     packs->SetCurrentLevelIndex(levelIndex);
     if (!packName.empty()) packs->SetCurrentPackName(packName);
     if (!m_gameplay->LoadLevel(pack->GetLevelResourceName(levelIndex))) return false;
+    m_levelFromPath = false;
     ShowLevelScreen();
     // The free undo serves the tutorial's level only.
     if (!player->HasPassedTutorial() && m_tutorialObject.RunsInCurrentLevel() &&
@@ -712,9 +646,18 @@ bool gcGame::StartLevelFromPath(const std::string& path) {
         ReportLevelNotLoaded(path);
         return false;
     }
+    m_levelFromPath = true;
+    m_pathLevelFolder = path.substr(0, path.find('/'));
     ShowLevelScreen();
     m_gameplay->SetBackground("");
     return true;
+}
+
+void gcGame::SelectPackOfPathLevel() {
+    gcPackManager* packs = gcGameGlobals::GetPackManager();
+    if (!packs || !IsLevelFromPath()) return;
+    for (int32_t i = 0; const gcLevelPack* pack = packs->GetPack(i); ++i)
+        if (pack->GetFolder() == m_pathLevelFolder) packs->SelectPack(i);
 }
 
 void gcGame::ReportLevelNotLoaded(const std::string& path) const {

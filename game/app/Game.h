@@ -71,7 +71,13 @@ public:
 
     // ---- levels and screens ----
     bool StartLevel(int32_t levelIndex, const std::string& packName);
+    // The pack manager's current pack and level stay as they were.
     bool StartLevelFromPath(const std::string& path);
+    // The running (or last) level was started by StartLevelFromPath.
+    bool IsLevelFromPath() const { return m_levelFromPath; }
+    // Leaving a level started by its path for the levels screen: the pack whose folder the path
+    // names becomes the current pack, so the screen shows that pack's levels.
+    void SelectPackOfPathLevel();
     // Tells the player (and the log) that the level file at that path (package folder, a slash,
     // file) cannot be loaded, with the reason of the last refused load.
     void ReportLevelNotLoaded(const std::string& path) const;
@@ -99,8 +105,9 @@ public:
     void OnItemPurchased(VS_IGP_ITEM* item) override;
 
     // ---- trophies ----
-    // Rebuilds every trophy's achieved flag from the current player's counters and progress, with
-    // no bonus and no popup; nothing without a current player.
+    // Rebuilds every trophy's achieved flag from the trophies the current player keeps and from
+    // its counters and progress, with no bonus and no popup, and keeps every achieved one in the
+    // profile; nothing without a current player.
     void CheckTrophies();
     // Queues the trophy in the "trophy_get" popup and shows it through the show queue.
     void ShowTrophyEarned(VNT::G_TROPHY* trophy);
@@ -171,6 +178,9 @@ private:
     VCFontRegistry* m_fontRegistry = nullptr;
     VCLocalizationTable* m_localization = nullptr;
     std::string m_loadFailure;
+    // The level was started by its path, from the package folder named.
+    bool m_levelFromPath = false;
+    std::string m_pathLevelFolder;
     bool m_titleShown = false;
     bool m_purchased = false;  // an item was reported during the running store purchase
     bool m_gameCenterNotified = false;

@@ -399,10 +399,14 @@ void gcGameGlobals::OnBlackScreenHidden(void*) {
 // ---------------------------------------------------------------- trophies
 
 bool gcGameGlobals::UpdateTrophy(const std::string& name, const VS_TROPHY_VALUE& value) {
-    if (!s.trophyManager || !s.trophyManager->Update(name, value)) return false;
+    if (!s.trophyManager) return false;
+    // Paid once per player: a statistic that fell and rose again earns nothing more.
+    if (s.currentPlayer && s.currentPlayer->HasTrophy(name)) return false;
+    if (!s.trophyManager->Update(name, value)) return false;
     VNT::G_TROPHY* trophy = s.trophyManager->Find(name);
     if (s.game) s.game->ShowTrophyEarned(trophy);
     if (!s.currentPlayer) return true;
+    s.currentPlayer->AddTrophy(name);
     s.currentPlayer->AddCounter("player_money", trophy->GetBonus());
     return !s.game || s.game->Save();
 }

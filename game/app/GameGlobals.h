@@ -141,7 +141,9 @@ public:
 
     // ---- trophies ----
     // Evaluates the trophy with the statistic. When it completes now: its popup, and with a current
-    // player its bonus in coins and a save. False when it did not complete or the save was refused.
+    // player the trophy kept in the profile, its bonus in coins and a save. A trophy the current
+    // player has earned before is not evaluated again. False when it did not complete or the save
+    // was refused.
     static bool UpdateTrophy(const std::string& name, const VS_TROPHY_VALUE& value);
 
 private:

@@ -20,6 +20,7 @@ gPlayer_Solitaire::gPlayer_Solitaire(const gPlayer_Solitaire& other)
       m_packsHard(other.m_packsHard),
       m_difficulty(other.m_difficulty),
       m_inappBought(other.m_inappBought),
+      m_trophies(other.m_trophies),
       m_facesTexture(DefaultTexture()) {
     m_counters.entries = other.m_counters.entries;
 }
@@ -52,6 +53,8 @@ void gPlayer_Solitaire::LoadXml(const pugi::xml_node& element) {
     };
     readList(packs.child("packs_easy"), m_packsEasy);
     readList(packs.child("packs_hard"), m_packsHard);
+    for (pugi::xml_node trophy : element.child("trophies").children("trophy"))
+        if (const char* name = trophy.attribute("name").value(); *name) m_trophies.insert(name);
 }
 
 void gPlayer_Solitaire::SaveXml(pugi::xml_node element, bool withRecords) const {
@@ -60,11 +63,16 @@ void gPlayer_Solitaire::SaveXml(pugi::xml_node element, bool withRecords) const 
     element.append_attribute("difficulty").set_value(IntToString(m_difficulty).c_str());
     element.append_attribute("inapp_bought").set_value(m_inappBought ? "true" : "false");
     pugi::xml_node packs = element.append_child("packs");
-    if (!withRecords) return;
-    pugi::xml_node easy = packs.append_child("packs_easy");
-    for (const gcPackProgress& pack : m_packsEasy) pack.SaveXml(easy.append_child("pack"));
-    pugi::xml_node hard = packs.append_child("packs_hard");
-    for (const gcPackProgress& pack : m_packsHard) pack.SaveXml(hard.append_child("pack"));
+    if (withRecords) {
+        pugi::xml_node easy = packs.append_child("packs_easy");
+        for (const gcPackProgress& pack : m_packsEasy) pack.SaveXml(easy.append_child("pack"));
+        pugi::xml_node hard = packs.append_child("packs_hard");
+        for (const gcPackProgress& pack : m_packsHard) pack.SaveXml(hard.append_child("pack"));
+    }
+    // Written only once a trophy is earned: a profile without it reads as before.
+    if (m_trophies.empty()) return;
+    pugi::xml_node trophies = element.append_child("trophies");
+    for (const std::string& name : m_trophies) trophies.append_child("trophy").append_attribute("name") = name.c_str();
 }
 
 void gPlayer_Solitaire::AddCounter(const char* name, int32_t n) {

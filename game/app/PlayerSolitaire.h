@@ -3,6 +3,7 @@
 // difficulties and the texture of the chosen card faces.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ public:
     // Counter defaults, difficulty 0 (easy list current), no in-app purchase.
     void SetDefaults();
 
-    // The counters are replaced by the "plist" child when there is one; pack records are
-    // appended. A malformed "plist" raises Plist::PlistError.
+    // The counters are replaced by the "plist" child when there is one; pack records and earned
+    // trophies are appended. A malformed "plist" raises Plist::PlistError.
     void LoadXml(const pugi::xml_node& element) override;
     void SaveXml(pugi::xml_node element) const override { SaveXml(element, true); }
     // Without the records the "packs" child is written empty; AppendPacksText then gives the text
@@ -53,6 +54,11 @@ public:
     void SetDifficulty(int32_t difficulty);
     bool IsInappBought() const { return m_inappBought; }
     void SetInappBought(bool bought) { m_inappBought = bought; }
+
+    // ---- trophies earned, kept with the profile ("trophies") ----
+    bool HasTrophy(const std::string& name) const { return m_trophies.count(name) != 0; }
+    void AddTrophy(const std::string& name) { m_trophies.insert(name); }
+    const std::set<std::string>& GetTrophies() const { return m_trophies; }
 
     // 0 easy, 1 hard, 2 the list of the current difficulty.
     std::vector<gcPackProgress>& GetPackList(int32_t list);
@@ -88,5 +94,6 @@ private:
     std::vector<gcPackProgress> m_packsHard;
     int32_t m_difficulty = 0;
     bool m_inappBought = false;
+    std::set<std::string> m_trophies;
     VS_TEXTUREINFO* m_facesTexture = nullptr;
 };

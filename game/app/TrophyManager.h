@@ -1,6 +1,7 @@
 #pragma once
-// The trophies of the edition's trophies file, in file order. The achieved flags live only here:
-// the game rebuilds them for each current player and sets them during play.
+// The trophies of the edition's trophies file, in file order. The achieved flags are the current
+// player's: the game rebuilds them from the profile for each current player and sets them during
+// play.
 
 #include <string_view>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "app/GameGlobals.h"
 #include "app/PackManager.h"
 #include "app/PlayerSolitaire.h"
-#include "app/TrophyValue.h"
+#include "app/TrophyTable.h"
 #include "app/Tutorial.h"
 #include "app/TutorialObject.h"
 #include "core/Application.h"
@@ -54,43 +54,8 @@ int32_t Counter(const char* name) {
     return player ? player->GetCounters().GetInt(name) : 0;
 }
 
-struct TrophyRow {
-    const char* counter;
-    std::vector<const char*> trophies;
-};
-
-const std::vector<TrophyRow>& CounterTrophies() {
-    static const std::vector<TrophyRow> rows = {
-        {"player_joker_counter",
-         {"achievements_txt_joker01_name", "achievements_txt_joker02_name", "achievements_txt_joker03_name"}},
-        {"player_shuffle_counter",
-         {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name",
-          "achievements_txt_reshuffle03_name"}},
-        {"player_slots_amount", {"trophy_slots"}},
-        {"player_strike_counter_max",
-         {"achievements_txt_score_max01_name", "achievements_txt_score_max02_name",
-          "achievements_txt_score_max03_name"}},
-        {"player_money",
-         {"achievements_txt_score01_name", "achievements_txt_score02_name", "achievements_txt_score03_name"}},
-        {"player_undo_bought", {"achievements_txt_mulligan_name"}},
-    };
-    return rows;
-}
-
 void UpdateTrophies(const std::vector<const char*>& names, const VS_TROPHY_VALUE& value) {
     for (const char* name : names) gcGameGlobals::UpdateTrophy(name, value);
-}
-
-VS_TROPHY_VALUE IntTrophyValue(int32_t v) {
-    VS_TROPHY_VALUE value;
-    value.intValue = v;
-    return value;
-}
-
-VS_TROPHY_VALUE BoolTrophyValue(bool v) {
-    VS_TROPHY_VALUE value;
-    value.boolValue = v;
-    return value;
 }
 
 std::u16string Localized(const char* key) {
@@ -291,7 +256,8 @@ void gcGameplay::Update() {
     }
     m_board->Update();
     m_hud->Update();
-    if (m_multiplier.Update(FrameDeltaSeconds)) UpdateMultiplierValues();
+    // An ended level keeps the multiplier it ended with while its result shows.
+    if (!m_levelOver && m_multiplier.Update(FrameDeltaSeconds)) UpdateMultiplierValues();
 }
 
 void gcGameplay::Draw() {
@@ -410,12 +376,19 @@ bool gcGameplay::LeaveLevel(gcBatchCallback then) {
     Resume();
     m_hud->HideAll(false);
     RefundTutorialItems();
-    if (VCTutorial* tutorial = Tutorial()) {
-        VCTutorialStep* step = tutorial->GetCurrentStep();
-        if (step && !step->IsCheckpoint()) tutorial->RestartFromCheckpoint();
-        tutorial->RestartFromCheckpoint();
-    }
+    RewindTutorialForLeaving();
     return true;
+}
+
+void gcGameplay::RewindTutorialForLeaving() {
+    VCTutorial* tutorial = Tutorial();
+    if (!tutorial) return;
+    VCTutorialStep* step = tutorial->GetCurrentStep();
+    if (step && !step->IsCheckpoint()) tutorial->RestartFromCheckpoint();
+    tutorial->RestartFromCheckpoint();
+    // The level's tip does not stay over the screen that follows: the checkpoint's step opens again
+    // on its own trigger when the level is dealt again.
+    tutorial->HideCurrentStep();
 }
 
 void gcGameplay::NextLevel() {
@@ -423,7 +396,9 @@ void gcGameplay::NextLevel() {
     const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
     if (!pack) return;
     if (packs->GetCurrentLevelIndex() == pack->GetLevelCount() - 1) {
-        if (m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::CloseToLevels>(this))) m_hud->HideAll(false);
+        if (!m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::CloseToLevels>(this))) return;
+        m_hud->HideAll(false);
+        RewindTutorialForLeaving();
         return;
     }
     if (m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::FireNextLevel>(this))) Resume();
@@ -431,6 +406,7 @@ void gcGameplay::NextLevel() {
 
 void gcGameplay::CloseToLevels() {
     m_board->SetActive(false);
+    if (gcGame* game = Game()) game->SelectPackOfPathLevel();
     if (VCWindowManager* windows = Windows()) windows->Show("levels", false);
     m_levelLoaded = false;
     m_context.levelLoaded = false;
@@ -459,6 +435,7 @@ void gcGameplay::OnNextLevelEvent() {
     const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
     game->ReportLevelNotLoaded(pack ? pack->GetLevelPath(next) : std::to_string(next + 1));
     m_hud->HideAll(false);
+    RewindTutorialForLeaving();
     CloseToLevels();
 }
 
@@ -583,10 +560,13 @@ void gcGameplay::OnTutorialFinished() {
 }
 
 void gcGameplay::CheckCounterAchievements(const char* name, const VNT::gPlist*) {
-    if (!name || !Player()) return;
-    for (const TrophyRow& row : CounterTrophies()) {
-        if (std::string_view(row.counter) != name) continue;
-        UpdateTrophies(row.trophies, IntTrophyValue(Counter(name)));
+    gPlayer_Solitaire* player = Player();
+    if (!name || !player) return;
+    for (const gcTrophyGroup& group : TrophyGroups()) {
+        if (group.statistic != gcTrophyStatistic::Counter || std::string_view(group.counter) != name) continue;
+        VS_TROPHY_VALUE value;
+        FillTrophyValue(group, *player, Packs(), value);
+        UpdateTrophies(group.names, value);
     }
 }
 
@@ -737,20 +717,16 @@ void gcGameplay::SaveLevelResult() {
 
 void gcGameplay::CheckLevelTrophies() {
     gPlayer_Solitaire* player = Player();
-    gcPackManager* packs = Packs();
     if (!player) return;
-    UpdateTrophies({"trophy_packs_normalmode_01", "trophy_packs_normalmode_02", "trophy_packs_normalmode_03"},
-                   IntTrophyValue(player->CountPacksScoringAtLeast(300, 0)));
-    UpdateTrophies({"trophy_packs_hardmode_01", "trophy_packs_hardmode_02", "trophy_packs_hardmode_03"},
-                   IntTrophyValue(player->CountPacksScoringAtLeast(300, 1)));
-    UpdateTrophies({"achievements_txt_easy_score01_name", "achievements_txt_easy_score02_name",
-                    "achievements_txt_easy_score03_name"},
-                   IntTrophyValue(player->CountMaxScorePacks(0)));
-    UpdateTrophies({"achievements_txt_hard_score01_name", "achievements_txt_hard_score02_name",
-                    "achievements_txt_hard_score03_name"},
-                   IntTrophyValue(player->CountMaxScorePacks(1)));
-    UpdateTrophies({"achievements_txt_easy_all_levels_name"}, BoolTrophyValue(packs && packs->AllPacksWon(0)));
-    UpdateTrophies({"achievements_txt_hard_all_levels_name"}, BoolTrophyValue(packs && packs->AllPacksWon(1)));
+    using S = gcTrophyStatistic;
+    for (const S statistic : {S::PacksScoring300, S::MaxScorePacks, S::AllPacksWon}) {
+        for (const gcTrophyGroup& group : TrophyGroups()) {
+            if (group.statistic != statistic) continue;
+            VS_TROPHY_VALUE value;
+            FillTrophyValue(group, *player, Packs(), value);
+            UpdateTrophies(group.names, value);
+        }
+    }
 }
 
 void gcGameplay::ShowThrowResult(void* context, gcScorePopups::Callback callback) {

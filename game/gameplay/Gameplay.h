@@ -128,6 +128,8 @@ private:
     // Flow helpers.
     bool InputOpen() const;
     bool LeaveLevel(gcBatchCallback then);
+    // Back to the tutorial's checkpoint, with no step of the level left shown.
+    void RewindTutorialForLeaving();
     void EndLevel();
     void ScoreRemoval(gcCard* first, gcCard* second, bool bonus);
     void CloseToLevels();

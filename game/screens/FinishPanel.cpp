@@ -80,9 +80,10 @@ void SG_FINISH_PANEL::ApplyNextLevelRule() {
 
 void SG_FINISH_PANEL::OnControlClick(int32_t controlId) {
     m_lastButton = controlId;
-    const bool leaves = controlId == ID_NEXT || controlId == ID_LEVELS;
-    if (controlId == ID_RESTART || (leaves && !IsSingleLevelRun()))
-        if (m_manager) m_manager->Hide(m_name, false);
+    // A level started by its path has no next level in a pack.
+    const bool hides =
+        controlId == ID_RESTART || controlId == ID_LEVELS || (controlId == ID_NEXT && !IsLevelFromPath());
+    if (hides && m_manager) m_manager->Hide(m_name, false);
 }
 
 void SG_FINISH_PANEL::OnHidden() {

@@ -4,16 +4,17 @@
 
 #include "app/Game.h"
 #include "app/GameGlobals.h"
-#include "core/Application.h"
 #include "core/Format.h"
 #include "core/LocalizationTable.h"
-#include "core/PropertyMap.h"
 
 void SendLevelCommand(const char* command) {
     if (gcGame* game = gcGameGlobals::GetGame()) game->HandleCommand(command);
 }
 
-bool IsSingleLevelRun() { return CommandLineMap && CommandLineMap->Has("level"); }
+bool IsLevelFromPath() {
+    const gcGame* game = gcGameGlobals::GetGame();
+    return game && game->IsLevelFromPath();
+}
 
 void gcWindowParameters::LoadXml(const pugi::xml_node& settings) {
     for (pugi::xml_node child : settings.children()) {

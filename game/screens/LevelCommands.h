@@ -1,7 +1,7 @@
 #pragma once
-// What the in-level windows share: the "level_" command strings they send through the game, the
-// single-level run that makes some of their buttons inert, and the key/value parameters of their
-// "settings" element.
+// What the in-level windows share: the "level_" command strings they send through the game, whether
+// the running level was started by its path (it has no next level), and the key/value parameters
+// of their "settings" element.
 
 #include <cstdint>
 #include <map>
@@ -12,8 +12,9 @@
 // Gives the command to the game, which passes "level_" commands to the running gameplay.
 void SendLevelCommand(const char* command);
 
-// The game was started on one level named on the command line (key "level").
-bool IsSingleLevelRun();
+// The running level was started by its path (the command-line key "level"), not as a level of a
+// pack.
+bool IsLevelFromPath();
 
 // Key to value, from the "key" and "value" attributes of every child of a "settings" element; a
 // repeated key keeps its first value.

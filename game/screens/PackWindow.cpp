@@ -128,11 +128,19 @@ void gcWindow_Pack::OnShowBegin() {
     if (VNT::VC_GUI_OBJECT* label = m_gui->FindById(kEasyTitle)) label->SetVisible(easy);
     if (VNT::VC_GUI_OBJECT* label = m_gui->FindById(kHardTitle)) label->SetVisible(!easy);
     if (m_pagesLoaded) {
+        ShowPageOfDifficulty(easy ? 0 : 1);
         m_pages->FillItems();
         m_pages->SetPagingEnabled(player->HasPassedTutorial());
         m_pages->Disarm();
     }
     m_back = false;
+}
+
+void gcWindow_Pack::ShowPageOfDifficulty(int32_t difficulty) {
+    if (difficulty == m_pagesDifficulty) return;
+    if (m_pagesDifficulty >= 0) m_difficultyPage[m_pagesDifficulty] = m_pages->GetCurrentPage();
+    m_pages->JumpToPage(m_difficultyPage[difficulty]);
+    m_pagesDifficulty = difficulty;
 }
 
 void gcWindow_Pack::OnShown() {

@@ -92,8 +92,13 @@ public:
     bool GetBackFlag() const { return m_back; }
 
 private:
+    // Each difficulty's packs open on the page that difficulty was left on (the first at first).
+    void ShowPageOfDifficulty(int32_t difficulty);
+
     gcPages_Pack* m_pages;
     bool m_pagesLoaded = false;
+    int32_t m_pagesDifficulty = -1;  // whose page the pages show; -1 before the first show
+    int32_t m_difficultyPage[2] = {0, 0};
     bool m_back = false;
     std::vector<VNT::VC_GUI_OBJECT*> m_disabledControls;
     std::vector<VNT::VC_GUI_OBJECT*> m_hiddenControls;

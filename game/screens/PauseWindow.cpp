@@ -30,7 +30,7 @@ void SG_WINDOW_PAUSE::OnControlClick(int32_t controlId) {
 }
 
 void SG_WINDOW_PAUSE::Confirm(const char* window) {
-    if (IsSingleLevelRun() || !m_manager) return;
+    if (!m_manager) return;
     if (!m_manager->ShowConfirm(window, this, &OnConfirmAnswer, false)) m_manager->Hide(m_name, false);
 }
 

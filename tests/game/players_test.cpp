@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <set>
 #include <sstream>
 
 #include "app/PlayerManager.h"
@@ -164,6 +165,10 @@ const char* const kGolden =
     "\t\t\t</packs_easy>\n"
     "\t\t\t<packs_hard />\n"
     "\t\t</packs>\n"
+    "\t\t<trophies>\n"
+    "\t\t\t<trophy name=\"achievements_txt_joker01_name\" />\n"
+    "\t\t\t<trophy name=\"achievements_txt_score01_name\" />\n"
+    "\t\t</trophies>\n"
     "\t</player>\n"
     "\t<player name=\"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\" sound_volume=\"0\" music_volume=\"1\" "
     "passed_tutorial=\"false\" game_cursor=\"true\" difficulty=\"0\" inapp_bought=\"false\">\n"
@@ -210,6 +215,10 @@ TEST(PlayersFile, GoldenFileReadsAndWritesByteForByte) {
     ASSERT_EQ(pack.levels.size(), 2u);
     EXPECT_EQ(pack.levels[0].progress, (std::vector<int32_t>{7, 3}));
     EXPECT_FALSE(pack.levels[1].is_open);
+    // The trophies Ann earned are kept; a profile written before trophies were kept has none.
+    EXPECT_EQ(ann.GetTrophies(),
+              (std::set<std::string>{"achievements_txt_joker01_name", "achievements_txt_score01_name"}));
+    EXPECT_TRUE(manager.GetPlayers()[1]->GetTrophies().empty());
     EXPECT_EQ(manager.GetPlayers()[2]->GetName(), u"\U0001F0A1 Ace");
     EXPECT_EQ(manager.Serialize(), kGolden);
 }
@@ -365,6 +374,7 @@ TEST(PlayersFile, RecordsTextMatchesTheXmlWriter) {
             }
             player->GetPackList(1).emplace_back();  // a record without levels
             player->GetPackList(1).back().name = names[1];
+            player->AddTrophy(names[i - 1]);  // written after the records
         }
         manager.AddPlayer(player);
     }
@@ -378,6 +388,7 @@ TEST(PlayersFile, RecordsTextMatchesTheXmlWriter) {
     gcPlayerManager readBack;
     ASSERT_TRUE(readBack.LoadFromBytes(manager.Serialize()));
     EXPECT_EQ(readBack.GetPlayers()[2]->GetPackList(0)[1].name, names[1]);
+    EXPECT_EQ(readBack.GetPlayers()[2]->GetTrophies(), std::set<std::string>{names[1]});
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Every trophy an edition shows can be earned in it: for each shipped edition, the trophy book's
 // tiles and the edition's trophies file name the same trophies, and each trophy's one condition is
-// reached by the best value its statistic can take on the shipped packs and shop (a pack's best
-// total, the number of packs, the shop's last reserve slot; counters that only grow are unbounded).
+// reached by the best value its statistic, as the game's own table names it, can take on the
+// shipped packs and shop (a pack's best total, the number of packs, the shop's last reserve slot;
+// the other counters are unbounded).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "app/StoreItem.h"
 #include "app/Trophy.h"
 #include "app/TrophyManager.h"
+#include "app/TrophyTable.h"
 #include "data/PlistDocument.h"
 #include "gui/widgets/Pages.h"
 #include "gui/windows/WindowManager.h"
@@ -24,40 +25,12 @@
 
 namespace {
 
-// What the game hands each trophy: a counter of the player, or a count over the packs of a list.
-enum class Statistic { GrowingCounter, ReserveSlots, AllPacksWon, PacksScoring300, PacksAtMaxScore };
-
-struct Source {
-    Statistic statistic;
-    int32_t list;  // 0 easy, 1 hard
-};
-
-// The trophies the game evaluates, by name, with the statistic it evaluates them on.
-const std::map<std::string, Source>& EvaluatedTrophies() {
-    using S = Statistic;
-    static const std::map<std::string, Source> sources = [] {
-        std::map<std::string, Source> m;
-        for (const char* n :
-             {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name",
-              "achievements_txt_reshuffle03_name", "achievements_txt_joker01_name", "achievements_txt_joker02_name",
-              "achievements_txt_joker03_name", "achievements_txt_mulligan_name", "achievements_txt_score_max01_name",
-              "achievements_txt_score_max02_name", "achievements_txt_score_max03_name", "achievements_txt_score01_name",
-              "achievements_txt_score02_name", "achievements_txt_score03_name"})
-            m[n] = {S::GrowingCounter, 0};
-        m["trophy_slots"] = {S::ReserveSlots, 0};
-        m["achievements_txt_easy_all_levels_name"] = {S::AllPacksWon, 0};
-        m["achievements_txt_hard_all_levels_name"] = {S::AllPacksWon, 1};
-        for (int32_t list : {0, 1}) {
-            const std::string mode = list == 0 ? "normalmode" : "hardmode";
-            const std::string level = list == 0 ? "easy" : "hard";
-            for (const char* n : {"01", "02", "03"}) {
-                m["trophy_packs_" + mode + "_" + n] = {S::PacksScoring300, list};
-                m["achievements_txt_" + level + "_score" + n + "_name"] = {S::PacksAtMaxScore, list};
-            }
-        }
-        return m;
-    }();
-    return sources;
+// The group of the game's own table that judges the trophy, or null.
+const gcTrophyGroup* GroupOf(const std::string& trophy) {
+    for (const gcTrophyGroup& group : TrophyGroups())
+        for (const char* name : group.names)
+            if (trophy == name) return &group;
+    return nullptr;
 }
 
 class ShippedTrophies : public gametest::ShippedGameFixture {
@@ -84,29 +57,27 @@ protected:
         return best.ScoreUpTo(-1, bowling);
     }
 
-    // The best value the statistic takes in the running edition.
-    VS_TROPHY_VALUE BestValue(const Source& source) {
+    // The best value the group's statistic takes in the running edition.
+    VS_TROPHY_VALUE BestValue(const gcTrophyGroup& group) {
         const gcPackManager& packs = *gcGameGlobals::GetPackManager();
         const bool bowling = gcGameGlobals::GetEdition().GetBool("bowling");
         VS_TROPHY_VALUE value;
-        switch (source.statistic) {
-            case Statistic::GrowingCounter:
-                value.intValue = 1000000;
+        switch (group.statistic) {
+            case gcTrophyStatistic::Counter:
+                // The shop sells reserve slots up to a last tier; the other counters have no bound.
+                value.intValue = std::string(group.counter) == "player_slots_amount" ? MostSlotsSold() : 1000000;
                 break;
-            case Statistic::ReserveSlots:
-                value.intValue = MostSlotsSold();
-                break;
-            case Statistic::AllPacksWon:
+            case gcTrophyStatistic::AllPacksWon:
                 value.boolValue = true;
                 for (int32_t i = 0; i < packs.GetPackCount(); ++i)
                     value.boolValue =
                         value.boolValue && BestTotal(*packs.GetPack(i), bowling) >= packs.GetPack(i)->GetScoreToWin();
                 break;
-            case Statistic::PacksScoring300:
+            case gcTrophyStatistic::PacksScoring300:
                 for (int32_t i = 0; i < packs.GetPackCount(); ++i)
                     value.intValue += BestTotal(*packs.GetPack(i), bowling) >= 300;
                 break;
-            case Statistic::PacksAtMaxScore:
+            case gcTrophyStatistic::MaxScorePacks:
                 value.intValue = packs.GetPackCount();
                 break;
         }
@@ -152,14 +123,14 @@ TEST_F(ShippedTrophies, EveryTrophyAnEditionShowsCanBeEarnedInIt) {
         for (const std::string& name : shown) {
             const VNT::G_TROPHY* trophy = gcGameGlobals::GetTrophyManager()->Find(name);
             if (!trophy) continue;
-            const auto source = EvaluatedTrophies().find(name);
-            if (source == EvaluatedTrophies().end()) {
+            const gcTrophyGroup* group = GroupOf(name);
+            if (!group) {
                 ADD_FAILURE() << name << ": the game evaluates no statistic for it";
                 continue;
             }
             ASSERT_EQ(trophy->GetConditions().size(), 1u) << name;
             const VS_TROPHY_CONDITION& condition = trophy->GetConditions().front();
-            EXPECT_GE(condition.Evaluate(BestValue(source->second)), 1.0) << name << " can never be earned";
+            EXPECT_GE(condition.Evaluate(BestValue(*group)), 1.0) << name << " can never be earned";
         }
         Stop();
     }

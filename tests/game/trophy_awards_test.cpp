@@ -16,8 +16,12 @@
 #include "game_environment.h"
 #include "game_fixture.h"
 #include "gameplay/Gameplay.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Image.h"
+#include "gui/widgets/Pages.h"
 #include "gui/windows/WindowManager.h"
 #include "screens/TrophyGetWindow.h"
+#include "screens/TrophyWindow.h"
 #include "shipped_game_fixture.h"
 
 namespace {
@@ -149,9 +153,9 @@ TEST_F(TrophyAwards, CheckTrophiesRebuildsTheFlagsOfEachPlayerSilently) {
     EXPECT_TRUE(Popup().GetQueue().empty());
 }
 
-// Achieved flags are not stored: a money trophy earned again after the money fell and the player
-// switched pays again.
-TEST_F(TrophyAwards, MoneyTrophyPaysAgainAfterTheMoneyFellAndThePlayerSwitched) {
+// A trophy once earned stays earned and pays once per player: spending below its target, a player
+// switch and a new start keep it earned, in the book too, and reaching the target again pays nothing.
+TEST_F(TrophyAwards, MoneyTrophyStaysEarnedAndPaysOnceThoughTheMoneyFallsAndTheGameStartsAgain) {
     Start();
     const char* name = "achievements_txt_score01_name";
     const int32_t bonus = Trophies().Find(name)->GetBonus();
@@ -159,14 +163,50 @@ TEST_F(TrophyAwards, MoneyTrophyPaysAgainAfterTheMoneyFellAndThePlayerSwitched) 
     Player()->SetCounter("player_money", 500);
     EXPECT_TRUE(Trophies().Find(name)->IsAchieved());
     EXPECT_EQ(Money(), 500 + bonus);
-    Player()->SetCounter("player_money", 500 + bonus);
-    EXPECT_EQ(Money(), 500 + bonus);
-    Player()->SetCounter("player_money", 10);
+    // A joker bought in the shop takes the coins below the target.
+    const int32_t jokers = Player()->GetCounters().GetInt("player_joker_amount");
+    game->HandleCommand("buy player_joker_amount");
+    EXPECT_EQ(Player()->GetCounters().GetInt("player_joker_amount"), jokers + 1);
+    ASSERT_LT(Money(), 500);
     game->SetCurrentPlayer(Player());
-    EXPECT_FALSE(Trophies().Find(name)->IsAchieved());
+    EXPECT_TRUE(Trophies().Find(name)->IsAchieved());
     Player()->SetCounter("player_money", 500);
-    EXPECT_EQ(Money(), 500 + bonus);
-    EXPECT_EQ(SavedMoney(), 500 + bonus);
+    EXPECT_EQ(Money(), 500);
+    Player()->SetCounter("player_money", 10);
+    game->Save();
+    EXPECT_EQ(SavedMoney(), 10);
+    Stop();
+
+    Start();
+    VNT::G_TROPHY* trophy = Trophies().Find(name);
+    EXPECT_TRUE(trophy->IsAchieved());
+    // The book shows the earned picture.
+    auto* book = dynamic_cast<gcWindow_Trophy*>(Windows().FindLoaded("trophy"));
+    ASSERT_NE(book, nullptr);
+    Windows().Refresh("trophy");
+    std::string shown;
+    for (VCPagesItem* tile : book->GetPages()->GetItems())
+        if (auto* t = dynamic_cast<gcPagesItem_Trophy*>(tile); t && t->GetTrophyName() == name && t->GetGui())
+            if (auto* icon = dynamic_cast<VNT::VC_GUI_IMAGE*>(t->GetGui()->FindById(2))) shown = icon->GetFileName();
+    EXPECT_EQ(shown, trophy->GetImageOpen().GetFileName());
+    Player()->SetCounter("player_money", 500);
+    EXPECT_EQ(Money(), 500);
+    EXPECT_TRUE(Popup().GetQueue().empty());
+    EXPECT_EQ(Windows().FindVisible("trophy_get"), nullptr);
+}
+
+// A profile written before trophies were kept rebuilds them from its counters; from then on they
+// are kept, and its money falling does not take them back.
+TEST_F(TrophyAwards, AnOlderProfileKeepsWhatItRebuilt) {
+    gametest::WriteText(UserFolder() / "players.xml", FixtureProfile());
+    StartEdition("bowling");
+    EXPECT_EQ(Achieved(), kFixtureTrophies);
+    Player()->SetCounter("player_money", 0);
+    game->Save();
+    Stop();
+    StartEdition("bowling");
+    EXPECT_EQ(Achieved(), kFixtureTrophies);
+    EXPECT_EQ(Money(), 0);
 }
 
 TEST_F(TrophyAwards, EarnedTrophiesPayOnceSaveAndQueueTheirPopups) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,10 +18,14 @@
 #include "app/GameEntry.h"
 #include "app/GameGlobals.h"
 #include "app/PackManager.h"
+#include "app/PlayerSolitaire.h"
+#include "app/TrophyManager.h"
 #include "board_player.h"
+#include "core/LocalizationTable.h"
 #include "game_driver.h"
 #include "gameplay/Gameplay.h"
 #include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Pages.h"
 #include "gui/windows/WindowManager.h"
@@ -28,6 +33,8 @@
 #include "playthrough_fixture.h"
 #include "screens/LevelPages.h"
 #include "screens/LevelWindow.h"
+#include "screens/ShopWindow.h"
+#include "screens/TrophyWindow.h"
 #include "whole_game.h"
 
 namespace {
@@ -74,6 +81,37 @@ TEST(Playthrough, LevelByPathIsWonByClickingTheSolversLine) {
                       },
                       path(SOLITAIRE_BUILD_DIR) / "art/playthrough/level_by_path", {{"level", "Pack01/level_02.xml"}}),
               0);
+}
+
+// A level started by its path is restarted and left from the pause as any level: the levels
+// screen shows its pack, a level opened there leads to the title by the pause's main menu.
+TEST(Playthrough, LevelByPathIsRestartedAndLeftFromThePause) {
+    Scratch scratch;
+    const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
+    EXPECT_EQ(
+        RunGame(start, scratch.root,
+                [](GameDriver& d) {
+                    d.WaitForLoading();
+                    playthrough::WholeGame game(d);
+                    game.Board().WaitUntilSettled();
+                    d.Shot("level");
+                    game.PauseAndRestart();
+                    SG_WINDOW_LEVEL* levels = game.PauseToLevels();
+                    d.Expect(gcGameGlobals::GetPackManager()->GetCurrentPackName() == "pack_01",
+                             "the levels screen shows the level's own pack");
+                    d.Expect(playthrough::WholeGame::OpenLevelTiles(levels) == "1000000000",
+                             "a new player's first level is open");
+                    VCPagesItem* first = levels->GetLevelPages()->GetItems().front();
+                    d.ClickWidget(first->GetGui() ? first->GetGui()->FindById(1) : nullptr, "the first level's tile");
+                    game.Board().WaitUntil([] { return gcGameGlobals::GetGame()->GetGameplay()->IsLevelLoaded(); },
+                                           "the level to load");
+                    game.Board().WaitUntilSettled();
+                    d.Shot("level_1");
+                    game.PauseToMainMenu();
+                    game.QuitFromTitle();
+                },
+                path(SOLITAIRE_BUILD_DIR) / "art/playthrough/level_by_path_left", {{"level", "Pack01/level_02.xml"}}),
+        0);
 }
 
 // The finish panel's next button into a level the reader refuses: the player is told which file
@@ -136,6 +174,135 @@ TEST(Playthrough, NextIntoALevelThatCannotLoadIsReportedAndTheLevelsComeBack) {
                       SetMessageCapture(nullptr);
                   },
                   path(SOLITAIRE_BUILD_DIR) / "art/playthrough/refused_next"),
+              0);
+}
+
+// ---------------------------------------------------------------- a trophy paid once
+
+constexpr const char* kSaver = "achievements_txt_score01_name";
+
+gPlayer_Solitaire& Current() { return *gcGameGlobals::GetCurrentPlayer(); }
+int Money() { return Current().GetCounters().GetInt("player_money"); }
+
+// The first level of the first pack won from the title; the coins it paid beyond its points, and
+// the trophies it earned, are checked by the caller.
+void WinFirstLevelFromTitle(playthrough::WholeGame& game, const std::string& suffix) {
+    GameDriver& d = game.Driver();
+    game.PlayFromTitle();
+    SG_WINDOW_LEVEL* levels = game.OpenFirstPack(suffix);
+    VCPagesItem* first = levels->GetLevelPages()->GetItems().front();
+    d.ClickWidget(first->GetGui() ? first->GetGui()->FindById(1) : nullptr, "the first level's tile");
+    game.Board().WaitUntil([] { return gcGameGlobals::GetGame()->GetGameplay()->IsLevelLoaded(); }, "the level");
+    game.Board().WaitUntilSettled();
+    game.WinTheLevel();
+}
+
+// The names the trophy popup shows, one for each time it comes up.
+std::vector<std::u16string> gAnnounced;
+
+void WatchTrophyPopup() {
+    gAnnounced.clear();
+    GameDriver::afterFrame = [shown = false](int) mutable {
+        VCWindowManager* windows = gcGameGlobals::GetWindowManager();
+        VCWindow* popup = windows ? windows->FindVisible("trophy_get") : nullptr;
+        if (popup && !shown) {
+            auto* name = popup->GetGui() ? dynamic_cast<VNT::VC_GUI_WLABEL*>(popup->GetGui()->FindById(3)) : nullptr;
+            gAnnounced.push_back(name ? name->GetTextW() : u"?");
+        }
+        shown = popup != nullptr;
+    };
+}
+
+int SaverAnnounced() {
+    const std::u16string saver = gcGameGlobals::GetLocalization()->GetWideByCStr(kSaver);
+    return static_cast<int>(std::count(gAnnounced.begin(), gAnnounced.end(), saver));
+}
+
+// "Saver" earned by a won level and the coins spent below its target in the shop; at the next
+// start the trophy book shows it earned, and a won level that reaches the target again pays no
+// second bonus.
+TEST(Playthrough, ATrophyEarnedStaysEarnedAcrossStartsAndPaysOnce) {
+    Scratch scratch;
+    const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
+    playthrough::fs::create_directories(playthrough::UserFolder(scratch.root));
+    std::ofstream(playthrough::UserFolder(scratch.root) / "players.xml")
+        << "<Players current=\"Ann\"><player name=\"Ann\" sound_volume=\"0.5\" music_volume=\"0.5\" "
+           "passed_tutorial=\"true\" game_cursor=\"true\" difficulty=\"0\" inapp_bought=\"false\"><plist "
+           "version=\"1.0\"><dict><key>player_money</key><integer>480</integer><key>player_slots_amount</key>"
+           "<integer>2</integer></dict></plist><packs><packs_easy><pack name=\"pack_01\" last_level=\"-1\">"
+           "<level is_open=\"true\"/></pack></packs_easy><packs_hard/></packs></player></Players>";
+    const path shots = path(SOLITAIRE_BUILD_DIR) / "art/playthrough/trophy_paid_once";
+    ASSERT_EQ(RunGame(
+                  start, scratch.root,
+                  [](GameDriver& d) {
+                      playthrough::WholeGame game(d);
+                      game.FirstStartReachesTitle();
+                      d.Expect(!Current().HasTrophy(kSaver), "Ann has not earned Saver yet");
+                      WatchTrophyPopup();
+                      WinFirstLevelFromTitle(game, "");
+                      d.Expect(Current().HasTrophy(kSaver) && SaverAnnounced() == 1,
+                               "the won level earned Saver, announced once");
+                      d.ClickControl("gameplay_finish", 3);
+                      d.WaitForWindow("levels", 900);
+                      game.LevelsBackToTitle();
+                      // Jokers bought until the coins are below Saver's target.
+                      d.ClickControl("title", 7);
+                      d.WaitForWindow("shop");
+                      auto* shop = dynamic_cast<SG_WINDOW_SHOP*>(d.Window("shop"));
+                      gPages_Shop_Item* joker = nullptr;
+                      for (VCPagesItem* item : shop->GetPages()->GetItems())
+                          if (auto* tile = dynamic_cast<gPages_Shop_Item*>(item);
+                              tile && tile->GetType() == "player_joker_amount")
+                              joker = tile;
+                      if (!joker) d.Fail("the shop sells no joker");
+                      for (int i = 0; i < 20 && Money() >= 500; ++i) {
+                          const int before = Money();
+                          d.ClickWidget(joker->GetGui()->FindById(gPages_Shop_Item::ID_BUY), "the joker's buy button");
+                          d.WaitFor([&] { return Money() < before; }, "the joker bought");
+                          if (d.Visible("purchase_success")) {
+                              d.ClickControl("purchase_success", 3);
+                              d.WaitUntilGone("purchase_success");
+                          }
+                      }
+                      d.Expect(Money() < 500, "the coins are below Saver's target");
+                      d.Shot("shop_spent");
+                      d.ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
+                      game.QuitFromTitle();
+                  },
+                  shots),
+              0);
+    EXPECT_EQ(RunGame(
+                  start, scratch.root,
+                  [](GameDriver& d) {
+                      playthrough::WholeGame game(d);
+                      d.WaitForLoading();
+                      d.WaitForWindow("title");
+                      d.ClickControl("title", 4);
+                      d.WaitForWindow("trophy");
+                      d.Shot("trophy_book");
+                      const VNT::G_TROPHY* saver = gcGameGlobals::GetTrophyManager()->Find(kSaver);
+                      std::string picture;
+                      auto* book = dynamic_cast<gcWindow_Trophy*>(d.Window("trophy"));
+                      for (VCPagesItem* item : book->GetPages()->GetItems())
+                          if (auto* tile = dynamic_cast<gcPagesItem_Trophy*>(item);
+                              tile && tile->GetTrophyName() == kSaver && tile->GetGui())
+                              if (auto* icon = dynamic_cast<VNT::VC_GUI_IMAGE*>(tile->GetGui()->FindById(2)))
+                                  picture = icon->GetFileName();
+                      d.Expect(saver && saver->IsAchieved() && picture == saver->GetImageOpen().GetFileName(),
+                               "the book shows Saver earned (" + picture + ")");
+                      d.ClickControl("trophy", 3);
+                      d.WaitForWindow("title");
+                      d.Expect(Money() < 500, "the coins left are below Saver's target");
+                      WatchTrophyPopup();
+                      WinFirstLevelFromTitle(game, "_again");
+                      d.Expect(Money() >= 500, "the level took the coins to Saver's target again");
+                      d.Expect(SaverAnnounced() == 0, "Saver is not announced (nor paid) again");
+                      d.ClickControl("gameplay_finish", 3);
+                      d.WaitForWindow("levels", 900);
+                      game.LevelsBackToTitle();
+                      game.QuitFromTitle();
+                  },
+                  shots, {}, true),
               0);
 }
 

@@ -5,8 +5,15 @@
 
 #include <ostream>
 
+#include "app/GameGlobals.h"
+#include "app/Tutorial.h"
+#include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Pages.h"
 #include "playthrough_fixture.h"
+#include "screens/LevelPages.h"
+#include "screens/LevelWindow.h"
 #include "tutorial_walk.h"
+#include "whole_game.h"
 
 namespace {
 
@@ -56,5 +63,47 @@ INSTANTIATE_TEST_SUITE_P(FrameLengths, TutorialFrameTest,
                          ::testing::Values(FrameCase{50, "chain"}, FrameCase{4, "bowling"}), [](const auto& info) {
                              return std::string(info.param.edition) + "_" + std::to_string(info.param.frameMs) + "ms";
                          });
+
+// The level's tip leaves with the level: the tutorial's level lost by its stock under the first tip,
+// the finish panel's Levels button shows the levels screen without the tip, and the level dealt
+// again shows it again.
+TEST(TutorialLeaveTest, TheLevelsTipDoesNotStayOverTheLevelsScreen) {
+    Scratch scratch;
+    const fs::path start = MakeStartFolder(scratch.root / "start", "chain");
+    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough/chain/tutorial_left";
+    EXPECT_EQ(RunGame(
+                  start, scratch.root,
+                  [](GameDriver& d) {
+                      d.WaitForLoading();
+                      d.WaitForWindow("title");
+                      VCTutorial& tutorial = *gcGameGlobals::GetTutorial();
+                      WholeGame game(d);
+                      d.ClickControl("title", 1);
+                      d.WaitForWindow("mode_select");
+                      auto openFirstLevel = [&](SG_WINDOW_LEVEL* levels) {
+                          VCPagesItem* level = levels->GetLevelPages()->GetItems().front();
+                          d.ClickWidget(level->GetGui()->FindById(1), "the first level's tile");
+                          game.Board().WaitUntil([&] { return tutorial.GetCurrentIndex() == 3; },
+                                                 "the level's first tip");
+                          game.Board().WaitUntilSettled();
+                      };
+                      openFirstLevel(game.OpenFirstPack(""));
+                      d.Shot("first_tip");
+                      game.Board().TakeStockToItsEnd();
+                      game.Board().WaitUntil([&] { return d.Visible("gameplay_finish"); }, "the finish panel");
+                      d.WaitForWindow("gameplay_finish");
+                      d.Shot("finish_under_tip");
+                      d.ClickControl("gameplay_finish", 3);
+                      d.WaitForWindow("levels", 900);
+                      d.Frames(10);
+                      d.Expect(tutorial.GetCurrentStep() == nullptr, "no tip of the level stays over the levels");
+                      d.Shot("levels_without_tip");
+                      openFirstLevel(dynamic_cast<SG_WINDOW_LEVEL*>(d.Window("levels")));
+                      d.Shot("first_tip_again");
+                      d.StopLoop();
+                  },
+                  shots),
+              0);
+}
 
 }  // namespace

@@ -282,8 +282,19 @@ void WholeGame::WaitForFinishPanel(const std::string& shot) {
 void WholeGame::WinTheLevel() {
     const int money = Counter("player_money");
     m_board.PlayToWin(gcGameGlobals::GetChainMode() != 0);
+    m_board.WaitUntil([] { return Gameplay()->IsLevelOver(); }, "the level to end");
+    const float bank = Gameplay()->GetMultiplier().GetBank();
+    const int multiplier = Gameplay()->GetLevelValues().GetInt("multipler_value");
     WaitForFinishPanel("won");
     m_d.Expect(Counter("player_money") > money, "the won level paid coins");
+    // The multiplier the level ended with stays while the result and the panel show.
+    m_d.Seconds(2);
+    m_d.Expect(bank > 0.0f && Gameplay()->GetMultiplier().GetBank() == bank &&
+                   Gameplay()->GetLevelValues().GetInt("multipler_value") == multiplier,
+               "the multiplier stays at x" + std::to_string(multiplier) + " with " + std::to_string(bank) +
+                   " s banked behind the finish panel (now x" +
+                   std::to_string(Gameplay()->GetLevelValues().GetInt("multipler_value")) + " with " +
+                   std::to_string(Gameplay()->GetMultiplier().GetBank()) + " s)");
 }
 
 void WholeGame::WinTheLevelAndGoOn() {
@@ -334,6 +345,16 @@ void WholeGame::PauseToMainMenu() {
     PauseAndConfirm(5, "gameplay_menu_confirm");
     m_d.WaitForWindow("title", 900);
     m_d.Shot("title_after_level");
+}
+
+SG_WINDOW_LEVEL* WholeGame::PauseToLevels() {
+    PauseAndConfirm(4, "gameplay_levels_confirm");
+    m_d.WaitForWindow("levels", 900);
+    m_d.Shot("levels_after_level");
+    auto* levels = dynamic_cast<SG_WINDOW_LEVEL*>(m_d.Window("levels"));
+    if (!levels || !levels->GetLevelPages() || levels->GetLevelPages()->GetItems().empty())
+        m_d.Fail("the levels screen shows no levels");
+    return levels;
 }
 
 void WholeGame::UseHudItems() {

@@ -61,6 +61,8 @@ public:
     void PauseAndRestart();
     // The HUD's pause, main menu and yes: the title again.
     void PauseToMainMenu();
+    // The HUD's pause, levels and yes: the levels screen.
+    SG_WINDOW_LEVEL* PauseToLevels();
     // One joker, one shuffle and one undo from the HUD's buttons.
     void UseHudItems();
     // The options from the main menu: the sound volume dragged lower, another card back, OK.

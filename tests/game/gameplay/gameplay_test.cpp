@@ -611,6 +611,37 @@ TEST_F(MultiplierLevelTest, RemovalsScoreAtTheLevelBeforeTheirTimeIsBanked) {
     EXPECT_EQ(Value("score_earned"), 200);
 }
 
+// The level's end stops the multiplier: it keeps its level and bank while the result and the
+// finish panel show, at any frame length.
+TEST_F(MultiplierLevelTest, AnEndedLevelKeepsItsMultiplier) {
+    for (const float frame : {1.0f / 60.0f, 1.0f / 30.0f, 0.1f}) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(Load("play_bowling_frame3_2pass.xml"));
+        for (int32_t id : {3, 5}) {
+            ClickId(id);
+            ClickId(id + 1);
+        }
+        Frame(0.0f);
+        ASSERT_EQ(Value("multipler_value"), 2);
+        for (int32_t id : {7, 9, 1}) {
+            ClickId(id);
+            ClickId(id + 1);
+        }
+        ASSERT_TRUE(gameplay->IsLevelOver());
+        Frame(0.0f);
+        const int32_t level = Value("multipler_value");
+        const float percent = gameplay->GetLevelValues().GetFloat("multipler_percent");
+        const float bank = gameplay->GetMultiplier().GetBank();
+        EXPECT_GE(level, 2);
+        EXPECT_GT(bank, 0.0f);
+        // A minute of the finish panel.
+        for (int i = 0; i < static_cast<int>(60.0f / frame); ++i) Frame(frame);
+        EXPECT_EQ(Value("multipler_value"), level);
+        EXPECT_EQ(gameplay->GetLevelValues().GetFloat("multipler_percent"), percent);
+        EXPECT_EQ(gameplay->GetMultiplier().GetBank(), bank);
+    }
+}
+
 TEST_F(LevelDriver, WithoutMultiplierSettingsTheLevelStaysOne) {
     Start("standard", "controller_settings_no_multiplier.xml");
     ASSERT_TRUE(Load("play_bowling_frame3_2pass.xml"));

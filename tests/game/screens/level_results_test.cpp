@@ -4,6 +4,7 @@
 // below the build folder (art/screens).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 
 #include "app/PackManager.h"
 #include "app/PackProgress.h"
+#include "app/Tutorial.h"
+#include "app/TutorialObject.h"
 #include "audio/Sound.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundDevice.h"
@@ -246,7 +249,7 @@ TEST_F(ResultScreens, PanelKeepsItsTemplatesFromShowToShow) {
 TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
     const struct {
         int32_t button;
-        bool singleLevel;  // started with the command-line key "level"
+        bool byPath;  // started by its path, as the command-line key "level" starts it
         bool panelStays;
         bool nextLevel;  // level 2 runs
         bool restarted;  // level 1 runs again
@@ -255,25 +258,30 @@ TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
         {SG_FINISH_PANEL::ID_NEXT, false, false, true, false, false},
         {SG_FINISH_PANEL::ID_RESTART, false, false, false, true, false},
         {SG_FINISH_PANEL::ID_LEVELS, false, false, false, false, true},
+        // A level started by its path has no next level; the levels screen shows its pack.
         {SG_FINISH_PANEL::ID_NEXT, true, true, false, false, false},
         {SG_FINISH_PANEL::ID_RESTART, true, false, false, true, false},
-        {SG_FINISH_PANEL::ID_LEVELS, true, true, false, false, false},
+        {SG_FINISH_PANEL::ID_LEVELS, true, false, false, false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "button " << c.button << (c.singleLevel ? " single level" : ""));
-        if (c.singleLevel) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << (c.byPath ? " by path" : ""));
+        StartGame();
+        if (c.byPath) {
             CommandLineMap = new VCPropertyMap;
             CommandLineMap->SetString("level", "Pack01/level_01.xml");
+            ASSERT_TRUE(game->StartLevelFromPath("Pack01/level_01.xml"));
+            GameFrames(60);
+        } else {
+            StartLevel(0);
         }
-        StartGame();
-        StartLevel(0);
         WinSmallLevel();
         WaitShown("gameplay_finish");
         ClickControl("gameplay_finish", c.button, 80);
         EXPECT_EQ(Panel().GetLastButton(), c.button);
         EXPECT_EQ(Visible("gameplay_finish"), c.panelStays);
         EXPECT_EQ(Gameplay().GetBoard().GetAddDeck().IsInputBlocked(), c.panelStays);
-        EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentLevelIndex(), c.nextLevel ? 1 : 0);
+        EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentLevelIndex(), c.byPath ? -1 : c.nextLevel ? 1 : 0);
+        if (c.levelLeft) EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentPackName(), kPack);
         EXPECT_EQ(Gameplay().IsLevelLoaded(), !c.levelLeft);
         EXPECT_EQ(Visible("levels"), c.levelLeft);
         if (!c.levelLeft) EXPECT_EQ(Gameplay().IsLevelOver(), c.panelStays);
@@ -284,6 +292,53 @@ TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
         Stop();
         delete CommandLineMap;
         CommandLineMap = nullptr;
+    }
+}
+
+// A tutorial tip of the level does not stay over the levels screen when the finish panel leaves
+// the level, by its Levels button or by a Next into a level the reader refuses: the tutorial goes
+// back to its checkpoint, whose tip opens again when the level is dealt again.
+TEST_F(ResultScreens, LeavingForTheLevelsTakesTheTutorialTipAlong) {
+    namespace fs = std::filesystem;
+    // Level 2 lies in a cycle of "over".
+    const fs::path second = dataTree.Path() / "Pack01/level_02.xml";
+    fs::remove(second);
+    gametest::WriteText(second,
+                        "<level levelNumber=\"2\" numberOfCardsInStockPile=\"4\" numberOfReservePiles=\"2\">"
+                        "<card id=\"1\" zLayer=\"1\"><over>2</over></card>"
+                        "<card id=\"2\" zLayer=\"1\"><over>1</over></card></level>");
+    for (const int32_t button : {SG_FINISH_PANEL::ID_LEVELS, SG_FINISH_PANEL::ID_NEXT}) {
+        SCOPED_TRACE(button);
+        StartGame();
+        Player()->SetPassedTutorial(false);
+        // The menus' three steps are behind; the level's first step is the checkpoint.
+        const std::string open = "<enabled_elements><e name=\"all_card\"/><e name=\"HUD_buttons\"/></enabled_elements>";
+        const std::string steps =
+            "<tutorial><step open=\"a\"/><step open=\"b\"/><step open=\"c\"/><step open=\"" +
+            gcTutorialObject::LevelTrigger(0, 0) + "\" compleat=\"level.cards.select\" checkpoint=\"true\">" + open +
+            "</step><step open=\"level.cards.select\" compleat=\"level.cards.compare\">" + open +
+            "</step><step open=\"level.cards.compare\" compleat=\"x\">" + open + "</step></tutorial>";
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(steps.c_str()));
+        VCTutorial& tutorial = *gcGameGlobals::GetTutorial();
+        tutorial.Clear();
+        tutorial.Load(document.document_element(), nullptr);
+        tutorial.BindPlayer(Player());
+        tutorial.StartStep(2);
+        tutorial.CompleteCurrentStep();
+        StartLevel(0);
+        ASSERT_EQ(tutorial.GetCurrentIndex(), 3);
+        WinSmallLevel();
+        WaitShown("gameplay_finish");
+        ASSERT_EQ(tutorial.GetCurrentIndex(), 5);  // the tip after the pair
+        ClickControl("gameplay_finish", button, 80);
+        for (int i = 0; i < 100 && !Visible("levels"); ++i) GameFrames(1);
+        ASSERT_TRUE(Visible("levels"));
+        EXPECT_EQ(tutorial.GetCurrentStep(), nullptr);
+        EXPECT_EQ(tutorial.GetLastIndex(), 2);
+        StartLevel(0);
+        EXPECT_EQ(tutorial.GetCurrentIndex(), 3);
+        Stop();
     }
 }
 

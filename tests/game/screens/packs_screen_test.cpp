@@ -335,6 +335,32 @@ TEST_F(PacksScreen, PagesTurnByTheArrowsAndBackLeadsToTheMainMenu) {
     EXPECT_TRUE(Visible("window_background"));
 }
 
+// Each difficulty opens on its own page: the page turned to among the easy packs is not where the
+// hard packs open, and the easy packs come back on it.
+TEST_F(PacksScreen, EachDifficultyOpensOnItsOwnPage) {
+    StartWith(Profile(0, true, kEasyTwo, Record("pack_01", {{}})), Edition::Standard);
+    OpenPacks(2);
+    gcPages_Pack& pages = *Packs().GetPages();
+    auto* numbers = dynamic_cast<VCGUI_PageNumber*>(Packs().GetGui()->FindById(5));
+    ASSERT_NE(numbers, nullptr);
+    VS_POINTi next{-1, -1};
+    ASSERT_TRUE(WidgetCentre(numbers->GetNextButton(), next));
+    ClickAt(next);
+    ASSERT_EQ(pages.GetCurrentPage(), 1);
+    for (const auto& [mode, page] : {std::pair{3, 0}, std::pair{2, 1}, std::pair{3, 0}}) {
+        ClickControl("packs", gcWindow_Pack::kBackButton);
+        ASSERT_TRUE(Visible("title"));
+        OpenPacks(mode);
+        EXPECT_EQ(Shown(gcWindow_Pack::kHardTitle), mode == 3);
+        EXPECT_EQ(pages.GetCurrentPage(), page) << (mode == 3 ? "hard" : "easy");
+        EXPECT_EQ(numbers->GetCurrentPage(), page);
+        if (mode == 3) {
+            DrawScreen();
+            SaveScreen("packs_hard_first_page.png");
+        }
+    }
+}
+
 // ---- on the screen ----
 
 // A texel of a generated picture, as it shows over an opaque background.

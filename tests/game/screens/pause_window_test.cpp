@@ -1,6 +1,6 @@
 // The pause window and its confirmations on the shipped data over a running level, driven through
 // the message pump: what each button does to the level, answers no and yes, a missing
-// confirmation, the single-level run, and the pause after a finished level. Also the message
+// confirmation, a level started by its path, and the pause after a finished level. Also the message
 // template of the confirmation with an argument. Pictures go below the build folder (art/screens).
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "app/PackManager.h"
 #include "core/Application.h"
 #include "core/PropertyMap.h"
 #include "gui/widgets/Label.h"
@@ -148,24 +149,49 @@ TEST_F(PauseScreen, MissingConfirmationActsAtOnce) {
     EXPECT_EQ(Gameplay().GetPauseCount(), 0);
 }
 
-// A level opened from the command line can only be resumed (and options opened) from the pause.
-TEST_F(PauseScreen, SingleLevelRunKeepsTheWaysOutShut) {
-    CommandLineMap = new VCPropertyMap;
-    CommandLineMap->SetString("level", "Pack01/level_01.xml");
-    StartPaused();
-    for (int32_t button : {SG_WINDOW_PAUSE::ID_RESTART, SG_WINDOW_PAUSE::ID_LEVELS, SG_WINDOW_PAUSE::ID_MAIN_MENU}) {
-        ClickControl("gameplay_pause", button);
-        EXPECT_TRUE(Visible("gameplay_pause")) << button;
-        for (const char* confirmation :
-             {"gameplay_restart_confirm", "gameplay_levels_confirm", "gameplay_menu_confirm"})
-            EXPECT_FALSE(Visible(confirmation)) << button;
+// A level opened from the command line is left as any level: restart deals it again, the levels
+// screen shows its pack, the main menu is the title. Its start changed no pack or level of the
+// pack manager.
+TEST_F(PauseScreen, LevelByPathIsRestartedAndLeftAsAnyLevel) {
+    const struct {
+        int32_t button;
+        const char* confirmation;
+        const char* screen;  // shown after the yes
+    } cases[] = {
+        {SG_WINDOW_PAUSE::ID_RESTART, "gameplay_restart_confirm", nullptr},
+        {SG_WINDOW_PAUSE::ID_LEVELS, "gameplay_levels_confirm", "levels"},
+        {SG_WINDOW_PAUSE::ID_MAIN_MENU, "gameplay_menu_confirm", "title"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.confirmation);
+        CommandLineMap = new VCPropertyMap;
+        CommandLineMap->SetString("level", "Pack01/level_02.xml");
+        StartGame();
+        ASSERT_TRUE(game->StartLevelFromPath("Pack01/level_02.xml"));
+        GameFrames(60);
+        const gcPackManager& packs = *gcGameGlobals::GetPackManager();
+        EXPECT_EQ(packs.GetCurrentPackName(), "");
+        EXPECT_EQ(packs.GetCurrentLevelIndex(), -1);
+        game->HandleCommand("level_take_from_add_deck");
+        GameFrames();
+        stockLeft = Stock();
+        ClickHudPause();
+        ASSERT_TRUE(Visible("gameplay_pause"));
+        ClickControl("gameplay_pause", c.button);
+        ASSERT_TRUE(Visible(c.confirmation));
+        ClickControl(c.confirmation, 3, 80);
+        EXPECT_FALSE(Visible("gameplay_pause"));
+        EXPECT_EQ(Gameplay().GetPauseCount(), 0);
+        EXPECT_EQ(Gameplay().IsLevelLoaded(), c.screen == nullptr);
+        if (!c.screen) EXPECT_TRUE(Restarted());
+        for (const char* screen : {"levels", "title"})
+            EXPECT_EQ(Visible(screen), c.screen && std::string(c.screen) == screen) << screen;
+        // The levels screen shows the pack the level came from.
+        if (c.screen && std::string(c.screen) == "levels") EXPECT_EQ(packs.GetCurrentPackName(), kPack);
+        Stop();
+        delete CommandLineMap;
+        CommandLineMap = nullptr;
     }
-    EXPECT_EQ(Gameplay().GetPauseCount(), 1);
-    ClickControl("gameplay_pause", SG_WINDOW_PAUSE::ID_RESUME);
-    EXPECT_FALSE(Visible("gameplay_pause"));
-    EXPECT_EQ(Gameplay().GetPauseCount(), 0);
-    EXPECT_FALSE(Restarted());
-    EXPECT_TRUE(Gameplay().IsLevelLoaded());
 }
 
 // After a finished level each of the finish panel's ways on leaves a level that the pause window
