@@ -9,6 +9,7 @@
 #include "gui/windows/Window.h"
 #include "playthrough_fixture.h"
 #include "render/RenderDevice.h"
+#include "support/render_device_access.h"
 
 namespace {
 
@@ -17,12 +18,14 @@ using namespace playthrough;
 long Presented() { return AppRenderDevice->GetFramesPresented(); }
 long Skipped() { return AppRenderDevice->GetFramesSkipped(); }
 
-// Runs frames until ten in a row were neither drawn nor swapped.
+// Runs frames until ten in a row were neither drawn nor swapped while no texture was decoding:
+// a decode ending in wall time uploads its picture and makes a later frame draw.
 void SettleIdle(GameDriver& d, const std::string& what) {
     long presented = Presented(), quiet = 0;
     d.WaitFor(
         [&] {
-            quiet = Presented() == presented ? quiet + 1 : 0;
+            const bool decoding = VCRenderDeviceTestAccess::DecodesInFlight(*AppRenderDevice) > 0;
+            quiet = Presented() == presented && !decoding ? quiet + 1 : 0;
             presented = Presented();
             return quiet >= 10;
         },

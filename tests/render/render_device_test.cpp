@@ -407,12 +407,12 @@ private:
 
 // The decoding threads against the main thread, each held at the point where the other could come
 // between two of its steps.
-class TextureRaceTest : public RenderDeviceTest {
+class TextureThreadRaceTest : public RenderDeviceTest {
 protected:
     void TearDown() override {
-        VCRenderDeviceTestAccess::SetTextureHook(device, nullptr);
         decoded.Open();
         if (decoder.joinable()) decoder.join();
+        VCRenderDeviceTestAccess::SetTextureHook(device, nullptr);
     }
     VS_TEXTUREINFO* Deferred() {
         const auto red = [](int, int) { return 0xffff0000u; };
@@ -433,7 +433,7 @@ protected:
     std::thread decoder;
 };
 
-TEST_F(TextureRaceTest, ADecodeEndingWhileItsDrawFlushesIsUploadedBeforeTheDraw) {
+TEST_F(TextureThreadRaceTest, ADecodeEndingWhileItsDrawFlushesIsUploadedBeforeTheDraw) {
     VS_TEXTUREINFO* t = Deferred();
     VCRenderDeviceTestAccess::SetTextureHook(device, [&](TextureStep step, VS_TEXTUREINFO* which) {
         if (which != t) return;
@@ -452,7 +452,7 @@ TEST_F(TextureRaceTest, ADecodeEndingWhileItsDrawFlushesIsUploadedBeforeTheDraw)
                                             255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}));
 }
 
-TEST_F(TextureRaceTest, NewPixelsWinOverADecodeThatStartsAsTheyAreGiven) {
+TEST_F(TextureThreadRaceTest, NewPixelsWinOverADecodeThatStartsAsTheyAreGiven) {
     VS_TEXTUREINFO* t = Deferred();
     bool started = false;
     VCRenderDeviceTestAccess::SetTextureHook(device, [&](TextureStep step, VS_TEXTUREINFO* which) {
