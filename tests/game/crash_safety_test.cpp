@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -36,6 +37,12 @@ struct SavedFile {
     Reader reader;
 };
 
+// Microseconds since the moment.
+long UsSince(std::chrono::steady_clock::time_point moment) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - moment).count());
+}
+
 void KillTrials(const std::vector<SavedFile>& files) {
     for (const SavedFile& f : files) {
         std::string readA, readB;
@@ -43,53 +50,71 @@ void KillTrials(const std::vector<SavedFile>& files) {
         ASSERT_TRUE(f.reader(f.b, readB)) << f.path;
         ASSERT_NE(readA, readB) << f.path;
     }
-    // The kills span a few rounds of saves however long a round takes on this build and this
-    // machine now: timed on files of other names, so the trials still start from none.
-    const auto began = std::chrono::steady_clock::now();
+    // Each kill falls within the save that follows 0 to 3 finished ones, at a random moment of
+    // it. The child reports every finished save and the kill waits for those it comes after, so
+    // the kills fall the same way however fast the machine is at the time; a save's length is
+    // the last one the trials saw (at first a save timed here on files of other names, so the
+    // trials still start from none). No trial starts once the window has passed and a kill has
+    // followed a finished save: a slow machine makes fewer kills, never a failure.
+    constexpr int kMostFinished = 3;
+    constexpr long kWindowUs = 60L * 1000 * 1000;
+    long saveUs = 0;
     {
         gcSaveWriter writer;
-        for (int round = 0; round < 3; ++round) {
-            for (const SavedFile& f : files) writer.Save(f.path + ".round", f.a);
-            writer.Wait();
-            for (const SavedFile& f : files) writer.Save(f.path + ".round", f.b);
-            writer.Wait();
-        }
+        const auto began = std::chrono::steady_clock::now();
+        for (const SavedFile& f : files) writer.Save(f.path + ".round", f.a);
+        writer.Wait();
+        saveUs = UsSince(began);
     }
-    const long roundUs = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count() / 3);
     for (const SavedFile& f : files)
         for (const char* end : {".round", ".round.bak"}) std::remove((f.path + end).c_str());
     const unsigned seed = std::random_device{}();
-    std::cout << "kill trials seed " << seed << ", a round of saves " << roundUs << " us\n";
+    std::cout << "kill trials seed " << seed << ", a save " << saveUs << " us\n";
     std::mt19937 random(seed);
-    std::uniform_int_distribution<long> delayUs(0, std::max(20000L, 3 * roundUs));
+    std::uniform_int_distribution<int> finishedBefore(0, kMostFinished);
+    std::uniform_real_distribution<double> partOfSave(0.0, 1.0);
     gametest::MessageLog log;
     std::vector<int> found(files.size(), 0);
-    for (int trial = 0; trial < kTrials; ++trial) {
-        // The kill's moment counts from the child's start of saving, however long the fork took,
-        // and spans several saves of a sanitized build.
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+    const auto trialsBegan = std::chrono::steady_clock::now();
+    int trial = 0;
+    auto wantMore = [&] {
+        if (trial >= kTrials) return false;
+        const bool seenAfterSaves = std::all_of(found.begin(), found.end(), [](int n) { return n > 0; });
+        return !seenAfterSaves || UsSince(trialsBegan) < kWindowUs;
+    };
+    for (; wantMore(); ++trial) {
+        // One byte when the child starts saving, then one per finished save.
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(ready[0]);
+            ::close(progress[0]);
             gcSaveWriter writer;
-            const char go = 1;
-            if (::write(ready[1], &go, 1) != 1) ::_exit(1);
+            const char tick = 1;
+            if (::write(progress[1], &tick, 1) != 1) ::_exit(1);
             for (;;) {
                 for (const SavedFile& f : files) writer.Save(f.path, f.a);
                 writer.Wait();
+                if (::write(progress[1], &tick, 1) != 1) ::_exit(1);
                 for (const SavedFile& f : files) writer.Save(f.path, f.b);
                 writer.Wait();
+                if (::write(progress[1], &tick, 1) != 1) ::_exit(1);
             }
         }
-        ::close(ready[1]);
-        char go = 0;
-        const bool started = ::read(ready[0], &go, 1) == 1;
-        ::close(ready[0]);
-        if (started) ::usleep(static_cast<useconds_t>(delayUs(random)));
+        ::close(progress[1]);
+        const int finished = finishedBefore(random);
+        bool started = true;
+        auto tickAt = std::chrono::steady_clock::now();
+        for (int ticks = 0; started && ticks <= finished; ++ticks) {
+            char tick = 0;
+            started = ::read(progress[0], &tick, 1) == 1;
+            if (started && ticks > 0) saveUs = std::max(1L, UsSince(tickAt));
+            tickAt = std::chrono::steady_clock::now();
+        }
+        if (started) ::usleep(static_cast<useconds_t>(partOfSave(random) * double(saveUs)));
         ::kill(child, SIGKILL);
+        ::close(progress[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
         for (size_t i = 0; i < files.size(); ++i) {
@@ -102,12 +127,15 @@ void KillTrials(const std::vector<SavedFile>& files) {
             if (source == VE_SAVE_SOURCE::NONE) {
                 ASSERT_EQ(found[i], 0) << f.path << " trial " << trial << " seed " << seed
                                        << ": nothing readable after a save";
+                ASSERT_EQ(finished, 0) << f.path << " trial " << trial << " seed " << seed
+                                       << ": nothing readable after a finished save";
                 continue;
             }
             ++found[i];
             ASSERT_TRUE(read == readA || read == readB) << f.path << " trial " << trial << " seed " << seed;
         }
     }
+    std::cout << "kill trials: " << trial << " kills in " << UsSince(trialsBegan) / 1000 << " ms\n";
     for (size_t i = 0; i < files.size(); ++i) EXPECT_GT(found[i], 0) << files[i].path;
     EXPECT_EQ(log.Count(), 0u) << "nothing unreadable was ever found";
 }

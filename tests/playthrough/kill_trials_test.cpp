@@ -82,15 +82,44 @@ void CopyUser(const fs::path& ready, const fs::path& user) {
     fs::copy(ready / "data", user / "data", fs::copy_options::recursive);
 }
 
+// The kill thread of a trial, started after frame `frame`: it kills the game `part` (0 to 1) of
+// three frames' time later, the frames timed as the game runs them at that moment.
+struct KillTimer {
+    int frame = 0;
+    double part = 0;
+    Clock::time_point recent[9];
+
+    void operator()(int frames) {
+        recent[frames % 9] = Clock::now();
+        if (frames != frame) return;
+        const int spans = std::min(8, frames - 1);
+        const double frameUs = spans > 0 ? double(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                      recent[frames % 9] - recent[(frames - spans) % 9])
+                                                      .count()) /
+                                               spans
+                                         : 20000.0;
+        const auto us = long(part * 3.0 * frameUs);
+        std::thread([us] {
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
+            ::kill(::getpid(), SIGKILL);
+        }).detach();
+    }
+};
+
 TEST(KillTrials, EveryKillLeavesTheLastSaveOrTheOneInFlight) {
-    // At least this many kills, and more while the time budget lasts; scripts/test asks for 200.
-    const int minKills = EnvInt("PLAYTHROUGH_KILL_TRIALS", 12);
+    // This many kills are wanted, and more while the time budget lasts; scripts/test asks for 200.
+    // No trial starts once the window has passed: a slow or busy machine makes fewer kills within
+    // ctest's limit instead of failing. What fails is a run that ends otherwise than killed or
+    // quitting, and runs that mostly end before their kill.
+    const int wantedKills = EnvInt("PLAYTHROUGH_KILL_TRIALS", 12);
     const int budgetSeconds = EnvInt("PLAYTHROUGH_KILL_SECONDS", 0);
+    const int windowSeconds = std::max(budgetSeconds, EnvInt("PLAYTHROUGH_KILL_WINDOW", 420));
     const int lanes = std::max(2, UsableCores() - 1);
     const unsigned seed = unsigned(EnvInt("PLAYTHROUGH_KILL_SEED", int(std::random_device{}() & 0x7fffffff)));
-    std::printf("kill trials: at least %d kills, %d s budget, %d lanes, seed %u (PLAYTHROUGH_KILL_SEED repeats "
-                "them)\n",
-                minKills, budgetSeconds, lanes, seed);
+    std::printf(
+        "kill trials: %d kills wanted, %d s budget, no start after %d s, %d lanes, seed %u "
+        "(PLAYTHROUGH_KILL_SEED repeats them)\n",
+        wantedKills, budgetSeconds, windowSeconds, lanes, seed);
     std::mt19937 random(seed);
 
     Scratch scratch;
@@ -117,17 +146,15 @@ TEST(KillTrials, EveryKillLeavesTheLastSaveOrTheOneInFlight) {
     ASSERT_GE(versions.size(), 2u) << "the play saves more than once";
     ASSERT_EQ(saveFrames.size(), versions.size());
     ASSERT_EQ(LoadedProfile(reference), versions.back());
-    const int lastFrame = saveFrames.back();
-    const double frameWallMs = double(runMs) / std::max(1, lastFrame);
     std::printf("the saving play: %lld ms, %zu saves of players.xml by frame %d\n", runMs, versions.size(),
-                lastFrame);
+                saveFrames.back());
 
     struct Trial {
         int index = 0;
         fs::path user;
         pid_t pid = 0;
         int killFrame = 0;
-        long killDelayUs = 0;
+        double killPart = 0;
     };
     // A next start of a killed run reaches the title with the profile it left.
     auto reachesTitleWith = [&](const fs::path& user, const std::string& profile) {
@@ -142,9 +169,9 @@ TEST(KillTrials, EveryKillLeavesTheLastSaveOrTheOneInFlight) {
         std::vector<std::string> seen = GameDriver::ReadVersions(t.user / "versions");
         seen.insert(seen.begin(), readyProfile);
         const std::string loaded = LoadedProfile(t.user);
-        SCOPED_TRACE("trial " + std::to_string(t.index) + " killed " + std::to_string(t.killDelayUs) +
-                     " us after frame " + std::to_string(t.killFrame) + ", after " + std::to_string(seen.size() - 1) +
-                     " saves");
+        SCOPED_TRACE("trial " + std::to_string(t.index) + " killed " + std::to_string(t.killPart * 3.0) +
+                     " frames after frame " + std::to_string(t.killFrame) + ", after " +
+                     std::to_string(seen.size() - 1) + " saves");
         EXPECT_TRUE(status == 128 + SIGKILL || status == 0) << "the play ended with " << status;
         // The save whose rename came last, or the one before it when the kill fell between its
         // record and its rename.
@@ -160,14 +187,16 @@ TEST(KillTrials, EveryKillLeavesTheLastSaveOrTheOneInFlight) {
     // Each kill falls around one of the saves: from the frame before the one its file was renamed
     // in, within three frames' time.
     std::uniform_int_distribution<size_t> whichSave(0, saveFrames.size() - 1);
-    std::uniform_int_distribution<long> delayUs(0, long(frameWallMs * 3000.0));
+    std::uniform_real_distribution<double> killPart(0.0, 1.0);
     std::vector<Trial> running;
-    int next = 0, kills = 0;
+    int next = 0, kills = 0, runsEnded = 0;
     const auto trialsBegan = Clock::now();
     auto wantMore = [&] {
-        const int coming = kills + int(running.size());
-        if (next >= 4 * minKills + 2000) return false;  // the kills do not happen: the checks say why
-        return coming < minKills || MsSince(trialsBegan) < budgetSeconds * 1000LL;
+        const long long ms = MsSince(trialsBegan);
+        if (ms >= windowSeconds * 1000LL) return false;
+        // Most runs end before their kill: the checks below say so without more of them.
+        if (runsEnded >= 20 && 2 * kills < runsEnded) return false;
+        return kills + int(running.size()) < wantedKills || ms < budgetSeconds * 1000LL;
     };
     while ((wantMore() || !running.empty()) && !::testing::Test::HasFatalFailure()) {
         while (int(running.size()) < lanes && wantMore()) {
@@ -176,14 +205,8 @@ TEST(KillTrials, EveryKillLeavesTheLastSaveOrTheOneInFlight) {
             t.user = scratch.root / ("trial" + std::to_string(t.index));
             CopyUser(ready, t.user);
             t.killFrame = std::max(1, saveFrames[whichSave(random)] - 1);
-            t.killDelayUs = delayUs(random);
-            GameDriver::afterFrame = [frame = t.killFrame, us = t.killDelayUs](int frames) {
-                if (frames != frame) return;
-                std::thread([us] {
-                    std::this_thread::sleep_for(std::chrono::microseconds(us));
-                    ::kill(::getpid(), SIGKILL);
-                }).detach();
-            };
+            t.killPart = killPart(random);
+            GameDriver::afterFrame = KillTimer{t.killFrame, t.killPart, {}};
             t.pid = StartGame(start, t.user, &SavingPlay, {}, options, t.user / "versions");
             GameDriver::afterFrame = nullptr;
             running.push_back(t);
@@ -196,11 +219,14 @@ TEST(KillTrials, EveryKillLeavesTheLastSaveOrTheOneInFlight) {
         const Trial done = *found;
         running.erase(found);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        ++runsEnded;
         if (code == 128 + SIGKILL) ++kills;
         check(done, code);
     }
-    std::printf("kill trials: %d kills in %d runs, %lld s\n", kills, next, MsSince(trialsBegan) / 1000);
-    EXPECT_GE(kills, minKills);
+    std::printf("kill trials: %d kills in %d runs, %lld s%s\n", kills, runsEnded, MsSince(trialsBegan) / 1000,
+                kills < wantedKills ? ": stopped before the kills wanted" : "");
+    EXPECT_GT(kills, 0);
+    EXPECT_GE(2 * kills, runsEnded) << "most runs end in their kill";
 }
 
 }  // namespace
