@@ -79,10 +79,12 @@ TEST(QuitSignal, ABoxDiesWithTheGameEvenWhenTheGameIsKilled) {
     const pid_t game = ::fork();
     if (game == 0) {
         VCBoxProcessScope scope;
-        const pid_t box = ::fork();
-        if (box == 0)
+        if (::fork() == 0) {
+            // The box, shown: it says so itself.
+            const pid_t box = ::getpid();
+            if (::write(pipe[1], &box, sizeof box) != sizeof box) ::_exit(1);
             for (;;) ::pause();
-        if (::write(pipe[1], &box, sizeof box) != sizeof box) ::_exit(1);
+        }
         for (;;) ::pause();
     }
     ::close(pipe[1]);
@@ -100,15 +102,23 @@ TEST(QuitSignal, ABoxDiesWithTheGameEvenWhenTheGameIsKilled) {
 // Other processes the game forks are not the box's: they live on.
 TEST(QuitSignal, OnlyTheBoxThreadsForksAreTied) {
     std::atomic<pid_t> other{0};
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     InstallQuitSignals();
     VCBoxProcessScope scope;
     std::thread elsewhere([&] {
         const pid_t process = ::fork();
-        if (process == 0)
+        if (process == 0) {
+            if (::write(ready[1], "x", 1) != 1) ::_exit(1);
             for (;;) ::pause();
+        }
         other = process;
     });
     elsewhere.join();
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
     ::kill(::getpid(), SIGTERM);
     std::this_thread::sleep_for(50ms);
     EXPECT_TRUE(Alive(other));
