@@ -279,15 +279,23 @@ TEST(Playthrough, ATrophyEarnedStaysEarnedAcrossStartsAndPaysOnce) {
                       d.WaitForWindow("title");
                       d.ClickControl("title", 4);
                       d.WaitForWindow("trophy");
-                      d.Shot("trophy_book");
                       const VNT::G_TROPHY* saver = gcGameGlobals::GetTrophyManager()->Find(kSaver);
                       std::string picture;
                       auto* book = dynamic_cast<gcWindow_Trophy*>(d.Window("trophy"));
-                      for (VCPagesItem* item : book->GetPages()->GetItems())
-                          if (auto* tile = dynamic_cast<gcPagesItem_Trophy*>(item);
-                              tile && tile->GetTrophyName() == kSaver && tile->GetGui())
+                      const auto& tiles = book->GetPages()->GetItems();
+                      for (size_t i = 0; i < tiles.size(); ++i)
+                          if (auto* tile = dynamic_cast<gcPagesItem_Trophy*>(tiles[i]);
+                              tile && tile->GetTrophyName() == kSaver && tile->GetGui()) {
                               if (auto* icon = dynamic_cast<VNT::VC_GUI_IMAGE*>(tile->GetGui()->FindById(2)))
                                   picture = icon->GetFileName();
+                              // The page that shows it.
+                              const int32_t perPage = book->GetPages()->GetItemsPerPage();
+                              for (int32_t page = 0; perPage > 0 && page < int32_t(i) / perPage; ++page) {
+                                  d.ClickControl("trophy", 2);
+                                  d.Frames(30);
+                              }
+                          }
+                      d.Shot("trophy_book");
                       d.Expect(saver && saver->IsAchieved() && picture == saver->GetImageOpen().GetFileName(),
                                "the book shows Saver earned (" + picture + ")");
                       d.ClickControl("trophy", 3);
