@@ -27,12 +27,15 @@
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/PageNumber.h"
 #include "gui/widgets/Pages.h"
 #include "gui/windows/WindowManager.h"
 #include "platform/MessageSink.h"
 #include "playthrough_fixture.h"
 #include "screens/LevelPages.h"
 #include "screens/LevelWindow.h"
+#include "screens/PackWindow.h"
 #include "screens/ShopWindow.h"
 #include "screens/TrophyWindow.h"
 #include "whole_game.h"
@@ -279,15 +282,23 @@ TEST(Playthrough, ATrophyEarnedStaysEarnedAcrossStartsAndPaysOnce) {
                       d.WaitForWindow("title");
                       d.ClickControl("title", 4);
                       d.WaitForWindow("trophy");
-                      d.Shot("trophy_book");
                       const VNT::G_TROPHY* saver = gcGameGlobals::GetTrophyManager()->Find(kSaver);
                       std::string picture;
                       auto* book = dynamic_cast<gcWindow_Trophy*>(d.Window("trophy"));
-                      for (VCPagesItem* item : book->GetPages()->GetItems())
-                          if (auto* tile = dynamic_cast<gcPagesItem_Trophy*>(item);
-                              tile && tile->GetTrophyName() == kSaver && tile->GetGui())
+                      const auto& tiles = book->GetPages()->GetItems();
+                      for (size_t i = 0; i < tiles.size(); ++i)
+                          if (auto* tile = dynamic_cast<gcPagesItem_Trophy*>(tiles[i]);
+                              tile && tile->GetTrophyName() == kSaver && tile->GetGui()) {
                               if (auto* icon = dynamic_cast<VNT::VC_GUI_IMAGE*>(tile->GetGui()->FindById(2)))
                                   picture = icon->GetFileName();
+                              // The page that shows it.
+                              const int32_t perPage = book->GetPages()->GetItemsPerPage();
+                              for (int32_t page = 0; perPage > 0 && page < int32_t(i) / perPage; ++page) {
+                                  d.ClickControl("trophy", 2);
+                                  d.Frames(30);
+                              }
+                          }
+                      d.Shot("trophy_book");
                       d.Expect(saver && saver->IsAchieved() && picture == saver->GetImageOpen().GetFileName(),
                                "the book shows Saver earned (" + picture + ")");
                       d.ClickControl("trophy", 3);
@@ -303,6 +314,60 @@ TEST(Playthrough, ATrophyEarnedStaysEarnedAcrossStartsAndPaysOnce) {
                       game.QuitFromTitle();
                   },
                   shots, {}, true),
+              0);
+}
+
+// ---------------------------------------------------------------- the packs' page by difficulty
+
+// The easy packs turned to their second page do not open the hard packs there; the easy packs
+// come back on it.
+TEST(Playthrough, EachDifficultyOpensThePacksOnItsOwnPage) {
+    Scratch scratch;
+    const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
+    playthrough::fs::create_directories(playthrough::UserFolder(scratch.root));
+    // The second easy pack open: the hard mode is offered.
+    std::ofstream(playthrough::UserFolder(scratch.root) / "players.xml")
+        << "<Players current=\"Ann\"><player name=\"Ann\" sound_volume=\"0.5\" music_volume=\"0.5\" "
+           "passed_tutorial=\"true\" game_cursor=\"true\" difficulty=\"0\" inapp_bought=\"false\"><plist "
+           "version=\"1.0\"><dict><key>player_slots_amount</key><integer>2</integer></dict></plist><packs>"
+           "<packs_easy><pack name=\"pack_01\" last_level=\"-1\"><level is_open=\"true\"/></pack>"
+           "<pack name=\"pack_02\" last_level=\"-1\"><level is_open=\"true\"/></pack></packs_easy>"
+           "<packs_hard><pack name=\"pack_01\" last_level=\"-1\"><level is_open=\"true\"/></pack></packs_hard>"
+           "</packs></player></Players>";
+    EXPECT_EQ(RunGame(
+                  start, scratch.root,
+                  [](GameDriver& d) {
+                      d.WaitForLoading();
+                      d.WaitForWindow("title");
+                      auto openPacks = [&](int32_t mode, const std::string& shot) -> int32_t {
+                          d.ClickControl("title", 1);
+                          d.WaitForWindow("mode_select");
+                          d.ClickControl("mode_select", mode);
+                          d.WaitForWindow("packs");
+                          d.Frames(10);
+                          d.Shot(shot);
+                          return dynamic_cast<gcWindow_Pack*>(d.Window("packs"))->GetPages()->GetCurrentPage();
+                      };
+                      auto back = [&] {
+                          d.ClickControl("packs", gcWindow_Pack::kBackButton);
+                          d.WaitForWindow("title", 900);
+                      };
+                      d.Expect(openPacks(2, "packs_easy") == 0, "the easy packs open on their first page");
+                      auto* numbers = dynamic_cast<VCGUI_PageNumber*>(d.Window("packs")->GetGui()->FindById(5));
+                      if (!numbers) d.Fail("the packs screen shows no page numbers");
+                      d.ClickWidget(numbers->GetNextButton(), "the next page's arrow");
+                      d.Frames(40);
+                      d.Shot("packs_easy_page_2");
+                      d.Expect(dynamic_cast<gcWindow_Pack*>(d.Window("packs"))->GetPages()->GetCurrentPage() == 1,
+                               "the arrow turns to the second page");
+                      back();
+                      d.Expect(openPacks(3, "packs_hard") == 0, "the hard packs open on their own first page");
+                      back();
+                      d.Expect(openPacks(2, "packs_easy_again") == 1, "the easy packs come back on their second page");
+                      back();
+                      playthrough::WholeGame(d).QuitFromTitle();
+                  },
+                  path(SOLITAIRE_BUILD_DIR) / "art/playthrough/packs_page_by_difficulty"),
               0);
 }
 
