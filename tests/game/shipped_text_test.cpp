@@ -435,6 +435,14 @@ protected:
         return missing;
     }
 
+    // The offenders of one check over every window, one line each.
+    template <class Check>
+    static std::string AllOffenders(const Check& check) {
+        std::string offenders;
+        for (const ShippedWindow& window : data->windows) offenders += check(window, *data);
+        return offenders;
+    }
+
     static ShippedText* data;
 };
 
@@ -526,17 +534,30 @@ TEST_F(ShippedTextTest, EveryLabelFitsItsBoxInEveryLanguage) {
     EXPECT_TRUE(offenders.empty()) << "texts that do not fit their box:" << offenders;
 }
 
+// The controls a player works: buttons (a page-number widget's turning buttons among them), check
+// boxes, text fields, lists and sliders.
+template <class F>
+void ForEachControl(const ShippedWindow& window, const F& visit) {
+    ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
+        if (auto* pages = dynamic_cast<VCGUI_PageNumber*>(widget)) {
+            for (VNT::VC_GUI_BUTTON5* button : {pages->GetPreviousButton(), pages->GetNextButton()})
+                if (button) visit(static_cast<VNT::VC_GUI_OBJECT*>(button));
+            return;
+        }
+        if (dynamic_cast<VNT::VC_GUI_BUTTON5*>(widget) || dynamic_cast<VNT::VC_GUI_CHECKBOX_INTERFACE*>(widget) ||
+            dynamic_cast<VNT::VC_GUI_LINEBOX*>(widget) || dynamic_cast<VNT::VC_GUI_LISTBOX*>(widget) ||
+            dynamic_cast<VNT::VC_BASESLIDER*>(widget))
+            visit(widget);
+    });
+}
+
 // The controls a player works (buttons, check boxes, text fields, lists, sliders) with their
 // pictures' transparent rims left out; a label that is not their own must keep its ink off them.
 // One line per offender.
 std::string OverlapOffenders(const ShippedWindow& window, const ShippedText& data) {
     constexpr float kRim = 4.0f;
     std::vector<std::pair<Rect, int32_t>> controls;
-    ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
-        if (!dynamic_cast<VNT::VC_GUI_BUTTON5*>(widget) && !dynamic_cast<VNT::VC_GUI_CHECKBOX_INTERFACE*>(widget) &&
-            !dynamic_cast<VNT::VC_GUI_LINEBOX*>(widget) && !dynamic_cast<VNT::VC_GUI_LISTBOX*>(widget) &&
-            !dynamic_cast<VNT::VC_BASESLIDER*>(widget))
-            return;
+    ForEachControl(window, [&](VNT::VC_GUI_OBJECT* widget) {
         const Rect box = BoxOf(window, widget);
         if (box.Area() > 0)
             controls.push_back(
@@ -562,26 +583,7 @@ std::string OverlapOffenders(const ShippedWindow& window, const ShippedText& dat
 }
 
 TEST_F(ShippedTextTest, NoLabelRunsOntoAControlNotItsOwn) {
-    std::string offenders;
-    for (const ShippedWindow& window : data->windows) offenders += OverlapOffenders(window, *data);
-    EXPECT_TRUE(offenders.empty()) << "labels over other controls:" << offenders;
-}
-
-// The controls a player works inside a window's drawn frame: buttons (a page-number widget's
-// turning buttons among them), check boxes, text fields, lists and sliders.
-template <class F>
-void ForEachControl(const ShippedWindow& window, const F& visit) {
-    ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
-        if (auto* pages = dynamic_cast<VCGUI_PageNumber*>(widget)) {
-            for (VNT::VC_GUI_BUTTON5* button : {pages->GetPreviousButton(), pages->GetNextButton()})
-                if (button) visit(static_cast<VNT::VC_GUI_OBJECT*>(button));
-            return;
-        }
-        if (dynamic_cast<VNT::VC_GUI_BUTTON5*>(widget) || dynamic_cast<VNT::VC_GUI_CHECKBOX_INTERFACE*>(widget) ||
-            dynamic_cast<VNT::VC_GUI_LINEBOX*>(widget) || dynamic_cast<VNT::VC_GUI_LISTBOX*>(widget) ||
-            dynamic_cast<VNT::VC_BASESLIDER*>(widget))
-            visit(widget);
-    });
+    EXPECT_EQ(AllOffenders(OverlapOffenders), "") << "labels over other controls";
 }
 
 // A window's frame is its largest picture that does not fill the screen, as drawn (transparent
@@ -617,9 +619,7 @@ std::string FrameOffenders(const ShippedWindow& window, ShippedText& data) {
 }
 
 TEST_F(ShippedTextTest, EveryControlStaysInsideItsWindowsFrame) {
-    std::string offenders;
-    for (const ShippedWindow& window : data->windows) offenders += FrameOffenders(window, *data);
-    EXPECT_TRUE(offenders.empty()) << "controls on a frame line:" << offenders;
+    EXPECT_EQ(AllOffenders(FrameOffenders), "") << "controls on a frame line";
 }
 
 // The frame check itself: on a made-up popup, a button across its bottom edge and one on its side

@@ -263,17 +263,21 @@ void BuyCoins(GameDriver& d, const fs::path& players) {
     d.Expect(Money() == before + value + bonus, "the purchase adds its coins: " + std::to_string(before) + " + " +
                                                     std::to_string(value) + " + trophies " + std::to_string(bonus) +
                                                     " gave " + std::to_string(Money()));
+    // The trophy the coins earned shows first, alone; the thanks wait for it to go.
+    if (bonus > 0) {
+        d.WaitForWindow("trophy_get");
+        d.Expect(!d.Visible("purchase_success"), "the thanks do not cover the trophy the coins earned");
+        BoardPlayer(d).DismissTrophies();
+    }
     d.WaitForWindow("purchase_success");
     d.Expect(!d.Visible("shop_freeze"), "the purchase overlay is gone");
+    d.Expect(!d.Visible("trophy_get"), "the thanks show alone");
     d.Shot("purchase_success");
     gcGameGlobals::GetSaveWriter()->Wait();
     d.Expect(ReadFile(players) == gcGameGlobals::GetPlayerManager()->Serialize(),
              "players.xml holds the profile with the new coins");
 
     d.CloseBy("purchase_success", VCWindow_Confirm::ID_YES);
-    // The trophy the coins earned waits under the success popup.
-    if (bonus > 0) d.Expect(d.Window("trophy_get") != nullptr, "the trophy the coins earned pops up");
-    BoardPlayer(d).DismissTrophies();
     // The shop that asked for coins comes back.
     d.WaitForWindow("shop");
     d.Expect(!d.Visible("shop_money"), "the money offers are gone after the purchase");

@@ -13,6 +13,7 @@
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
 #include "app/Tutorial.h"
+#include "core/LocalizationTable.h"
 #include "core/StringUtils.h"
 #include "gameplay/Gameplay.h"
 #include "gui/widgets/Button.h"
@@ -92,6 +93,14 @@ int InkOn(const Screenshot& shot, VNT::VC_GUI_OBJECT& box) {
     for (int value : all) ink += std::abs(value - ground) > 90 ? 1 : 0;
     return ink;
 }
+
+// A label's text, empty without the label.
+std::u16string LabelText(VCGuiRoot* gui, int32_t id) {
+    auto* label = gui ? dynamic_cast<VNT::VC_GUI_WLABEL*>(gui->FindById(id)) : nullptr;
+    return label ? label->GetTextW() : std::u16string();
+}
+
+bool Bowling() { return gcGameGlobals::GetEdition().GetBool("bowling"); }
 
 }  // namespace
 
@@ -277,6 +286,14 @@ void WholeGame::WaitForFinishPanel(const std::string& shot) {
     m_d.WaitForWindow("gameplay_finish");
     m_board.DismissTrophies();
     m_d.Shot(shot + "_finish");
+    // The result word is a bowling word in the bowling edition only.
+    const VCLocalizationTable* table = gcGameGlobals::GetLocalization();
+    VCWindow* finish = m_d.Window("gameplay_finish");
+    const std::u16string word = LabelText(finish ? finish->GetGui() : nullptr, 4);
+    m_d.Expect(!word.empty(), "the finish panel shows a result word");
+    const bool bowlingWord =
+        word == table->GetWide("game_txt_word_strike") || word == table->GetWide("game_txt_word_spare");
+    if (!Bowling()) m_d.Expect(!bowlingWord, "the result word \"" + Utf16ToUtf8(word) + "\" is not a bowling word");
 }
 
 void WholeGame::WinTheLevel() {
@@ -495,6 +512,26 @@ void PlayFirstStart(GameDriver& d, const fs::path& factsFile) {
 
 // ---------------------------------------------------------------- second start
 
+void WholeGame::UnplayedLevelsShowNoScore(SG_WINDOW_LEVEL* levels) {
+    const std::vector<gcPackProgress>& easy = Current()->GetPackList(0);
+    if (easy.empty()) m_d.Fail("the player has no easy record");
+    const auto& tiles = levels->GetLevelPages()->GetItems();
+    const auto& rows = levels->GetScorePages()->GetItems();
+    int unplayed = 0;
+    for (size_t i = 0; i < tiles.size() && i < rows.size(); ++i) {
+        const gLevelInfo* info = easy.front().GetLevel(int32_t(i));
+        if (info && !info->progress.empty()) continue;
+        const std::string which = "level " + std::to_string(i + 1) + ", not yet played,";
+        unplayed += info ? 1 : 0;
+        m_d.Expect(LabelText(tiles[i]->GetGui(), 3).empty(), which + " shows no score on its tile");
+        m_d.Expect(LabelText(rows[i]->GetGui(), 2).empty(), which + " shows no values in its row");
+        const std::u16string result = LabelText(rows[i]->GetGui(), 3);
+        m_d.Expect(Bowling() ? result.empty() : result == u"-",
+                   which + " shows no running total in its row (\"" + Utf16ToUtf8(result) + "\")");
+    }
+    m_d.Expect(unplayed > 0, "the level after the last one played is open and not yet played");
+}
+
 void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfile, const std::string& savedSettings) {
     m_d.WaitForLoading();
     m_d.WaitForWindow("title");
@@ -524,9 +561,11 @@ void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfi
     m_d.ClickControl("title", 1);
     m_d.WaitForWindow("mode_select");
     m_d.Expect(!gcGameGlobals::GetTutorial()->GetCurrentStep(), "the passed tutorial does not come back");
-    const std::string open = OpenLevelTiles(OpenFirstPack("_again"));
+    SG_WINDOW_LEVEL* levels = OpenFirstPack("_again");
+    const std::string open = OpenLevelTiles(levels);
     m_d.Expect(open == kept.Get("pack_01_tiles"),
                "the level tiles open are " + open + ", the first start left " + kept.Get("pack_01_tiles"));
+    UnplayedLevelsShowNoScore(levels);
     LevelsBackToTitle();
 
     VCWindow* shop = OpenFromTitle(7, "shop", "shop_again");

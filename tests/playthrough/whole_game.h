@@ -81,6 +81,8 @@ public:
     // The title greets the same player; the shop shows the same coins; the profile and the
     // settings equal those the first start saved.
     void SecondStartShows(const Kept& kept, const std::string& savedProfile, const std::string& savedSettings);
+    // The open levels of the first pack not yet played show no score on their tiles and rows.
+    void UnplayedLevelsShowNoScore(SG_WINDOW_LEVEL* levels);
 
     GameDriver& Driver() { return m_d; }
     BoardPlayer& Board() { return m_board; }

@@ -503,7 +503,7 @@ Image Spark(int s) {
 void MakeHud(Catalog& out) {
     out.Add(kGuiDir + "hud_multiplier_bar.png", SegmentBar(180, 22, 10, pal::kGreen));
     out.Add(kGuiDir + "hud_pulse.png", Pulse(64, 6));
-    out.Add(kGuiDir + "hud_pin.png", CountPin(48, 80.f));
+    out.Add(kGuiDir + "hud_pin.png", CountPin(40, 80.f));
     out.Add(kGuiDir + "hud_special.png", SpecialCard(40, 54));
     out.Add(kGuiDir + "hud_pin_bar.png", PinBar(16, 28, 11));
     out.Add(kGuiDir + "hud_win.png", WinBurst(60));

@@ -171,27 +171,35 @@ TEST_F(HudPixelTest, ShippedHudShowsItsStateOnScreen) {
 
 TEST_F(HudPixelTest, BowlingPanelPrintsEachThrowOnItsPin) {
     ShowShippedHud("bowling");
-    Dispatcher().Post(EV_LEVEL_STARTED, false);
+    ASSERT_TRUE(Load("play_bowling_frame3_2pass.xml"));
+    Tick(1.0f / 60.0f, 60);
+    Frame();
     const Shot start = Draw();
     // Three pairs of pins, the stock runs out, one pin in the second throw: "6" and "1".
-    FirePairs(3, true);
-    Dispatcher().Post(EV_STOCK_EMPTY, false);
-    Dispatcher().FireCardPair(EV_PAIR_REMOVED, false, NewCard(true), NewCard(false));
+    for (int id : {3, 4, 5, 6, 7, 8}) ClickId(id);
+    for (int i = 0; i < 3; ++i) Command("level_take_from_add_deck");  // 2, 2, then the empty stock
+    ClickId(1);
+    ClickId(11);
+    Frame();
+    ASSERT_EQ(Board().Throws(), std::vector<int32_t>{6});
     const Shot thrown = Draw();
     Save(thrown, "hud_screenshot_bowling.png");
-    // Numbers in the style's dark brown on the pins, the first centred at (20, 500) and one shift of
-    // 64 below: "0" at the start, then "6" and "1".
-    auto brown = [](const Shot& shot, int x0, int y0, int x1, int y1) {
+    // Dark numbers on the light pins, the first centred at (20, 484) and one shift of 84 below: "0"
+    // at the start, then "6" and "1". The boxes lie inside the pins' bellies.
+    auto dark = [](const Shot& shot, int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += Near(shot.At(x, y), Texel{{0x2A, 0x1F, 0x14}}) ? 1 : 0;
+            for (int x = x0; x < x1; ++x) {
+                const auto c = shot.At(x, y);
+                n += c[0] < 0x60 && c[1] < 0x60 && c[2] < 0x60 ? 1 : 0;
+            }
         return n;
     };
-    EXPECT_GT(brown(start, 6, 486, 34, 514), 10) << "0";
-    EXPECT_EQ(brown(start, 6, 550, 34, 578), 0) << "no second throw yet";
-    EXPECT_GT(thrown.Differing(start, 6, 486, 34, 514), 10) << "0 became 6";
-    EXPECT_GT(brown(thrown, 6, 550, 34, 578), 10) << "1";
-    EXPECT_GT(start.Differing(thrown, 6, 190, 24, 450), 10) << "the pin bar shows the pins down";
+    EXPECT_GT(dark(start, 12, 476, 28, 492), 10) << "0";
+    EXPECT_EQ(dark(start, 12, 560, 28, 576), 0) << "no second throw yet";
+    EXPECT_GT(thrown.Differing(start, 12, 476, 28, 492), 10) << "0 became 6";
+    EXPECT_GT(dark(thrown, 12, 560, 28, 576), 10) << "1";
+    EXPECT_GT(start.Differing(thrown, 6, 150, 24, 410), 10) << "the pin bar shows the pins down";
 }
 
 }  // namespace

@@ -105,9 +105,12 @@ TEST_F(ResultScreens, PopupWordsAndTheirSounds) {
         const char16_t* text;
         const char* sound;
     } cases[] = {
-        {0, 10, u"Strike!", "score_strike"}, {1, 6, u"Spare!", "score_spare"},
-        {2, 7, u"7 down", "score_other"},    {2, 0, u"0 down", "score_other"},
-        {-1, 0, u"+5 coins", "score_bonus"}, {5, 3, u"", "score_bonus"},  // an unknown kind keeps the sound
+        {0, 10, u"Perfect!", "score_strike"},
+        {1, 6, u"Cleared!", "score_spare"},
+        {2, 7, u"Special cards: 7", "score_other"},
+        {2, 0, u"Special cards: 0", "score_other"},
+        {-1, 0, u"+5 coins", "score_bonus"},
+        {5, 3, u"", "score_bonus"},  // an unknown kind keeps the sound
         {-7, 3, u"", "score_bonus"},
     };
     for (const auto& c : cases) {
@@ -157,7 +160,7 @@ TEST_F(ResultScreensPixelTest, PopupPlaysBlocksTheLevelAndClosesItself) {
     ClickAt(CardAt(kSpecialB), 0);
     ASSERT_GE(FramesUntilVisible("gameplay_score"), 0);
     EXPECT_EQ(ScoreSoundsPlaying(), "score_strike");
-    EXPECT_EQ(LabelText("gameplay_score", 1), u"Strike!");
+    EXPECT_EQ(LabelText("gameplay_score", 1), u"Perfect!");
     EXPECT_TRUE(Gameplay().GetBoard().GetAddDeck().IsInputBlocked());
     GameFrames(4);
     EXPECT_GT(Sparks(), 0);
@@ -193,15 +196,16 @@ TEST_F(ResultScreens, PanelTextsAndTheNextLevelRule) {
         bool nextEnabled;
         const char16_t* missing;  // null: label 8 hidden
     } cases[] = {
-        {"first level won", 0, 0, 0, true, u"Strike!", u"Level 1", u"This game: 2/2", u"Best: 2/2", true, nullptr},
-        {"first level lost", 0, 0, 0, false, u"0 down", u"Level 1", u"This game: 0/2", u"Best: 0/2", true, nullptr},
-        {"first level over an older record", 0, 1, 1, true, u"Strike!", u"Level 1", u"This game: 2/2", u"Best: 2/2",
+        {"first level won", 0, 0, 0, true, u"Perfect!", u"Level 1", u"This game: 2/2", u"Best: 2/2", true, nullptr},
+        {"first level lost", 0, 0, 0, false, u"Special cards: 0", u"Level 1", u"This game: 0/2", u"Best: 0/2", true,
+         nullptr},
+        {"first level over an older record", 0, 1, 1, true, u"Perfect!", u"Level 1", u"This game: 2/2", u"Best: 2/2",
          true, nullptr},
-        {"last level short", 9, 9, 0, true, u"Strike!", u"Level 10", u"This game: 2/2", u"Best: 2/2", false,
+        {"last level short", 9, 9, 0, true, u"Perfect!", u"Level 10", u"This game: 2/2", u"Best: 2/2", false,
          u"58 more points to win the pack"},
-        {"last level reached", 9, 9, 7, true, u"Strike!", u"Level 10", u"This game: 2/2", u"Best: 2/2", true, nullptr},
-        {"last level lost, reached before", 9, 9, 7, false, u"0 down", u"Level 10", u"This game: 0/2", u"Best: 0/2",
-         true, nullptr},
+        {"last level reached", 9, 9, 7, true, u"Perfect!", u"Level 10", u"This game: 2/2", u"Best: 2/2", true, nullptr},
+        {"last level lost, reached before", 9, 9, 7, false, u"Special cards: 0", u"Level 10", u"This game: 0/2",
+         u"Best: 0/2", true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +243,7 @@ TEST_F(ResultScreens, PanelKeepsItsTemplatesFromShowToShow) {
     StartLevel(9);
     LoseLevel();
     WaitShown("gameplay_finish");
-    EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_WORD), u"0 down");
+    EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_WORD), u"Special cards: 0");
     EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), u"Level 10");
     EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_ATTEMPT), u"This game: 0/2");
     EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_MISSING), u"58 more points to win the pack");
