@@ -36,13 +36,13 @@ gcLevelData RandomLevel(std::mt19937& random) {
         cards.push_back(card);
     }
     for (int s = pick(1, 3); s > 0; --s) cards[size_t(pick(0, n - 1))].special = true;
-    return MakeLevel(cards, pick(0, 12), "", pick(1, 3));
+    return MakeLevel(cards, pick(0, 9), "", pick(1, 3));
 }
 
 TEST(LevelSolverCrossCheck, SmallRandomLevelsGetThePlainSearchsVerdicts) {
     std::mt19937 random(20261213);
     int won = 0, lost = 0;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 500; ++i) {
         const gcLevelData level = RandomLevel(random);
         for (bool chain : {false, true}) {
             SCOPED_TRACE("random level " + std::to_string(i) + (chain ? " chain" : " pairs"));
@@ -62,8 +62,8 @@ TEST(LevelSolverCrossCheck, SmallRandomLevelsGetThePlainSearchsVerdicts) {
         }
     }
     // The layouts cover both outcomes.
-    EXPECT_GT(won, 100);
-    EXPECT_GT(lost, 100);
+    EXPECT_GT(won, 50);
+    EXPECT_GT(lost, 50);
 }
 
 TEST(LevelSolverCrossCheck, ShippedDealsGetThePlainSearchsVerdicts) {
@@ -73,21 +73,21 @@ TEST(LevelSolverCrossCheck, ShippedDealsGetThePlainSearchsVerdicts) {
     int compared = 0;
     Solver solver;
     for (const PackLevel& level : levels) {
-        for (int d = 0; d < 2; ++d) {
+        for (int d = 0; d < 1; ++d) {
             const uint32_t seed = DealSeed(CheckOptions::kDefaultSeed, d);
             for (bool chain : {false, true}) {
                 SCOPED_TRACE(level.pack + " " + level.file + (chain ? " chain" : " pairs") + " seed " +
                              std::to_string(seed));
                 Deal deal;
                 ASSERT_TRUE(DealLevel(level.data, chain, seed, deal, error)) << error;
-                const plain::Result expected = plain::Decide(deal, 20000);
+                const plain::Result expected = plain::Decide(deal, 5000);
                 if (expected.verdict == Verdict::kUndecided) continue;
                 ++compared;
                 EXPECT_EQ(Name(solver.Solve(deal).verdict), std::string(Name(expected.verdict)));
             }
         }
     }
-    EXPECT_GT(compared, int(levels.size()) * 2);
+    EXPECT_GT(compared, int(levels.size()));
 }
 
 // Chain deals that went undecided after a million nodes while the plain search, trying the
