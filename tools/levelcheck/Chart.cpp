@@ -17,50 +17,18 @@ constexpr int kBarsW = 560;  // ten levels, four bars each
 constexpr int kThumbW = 96, kThumbH = 64;
 constexpr float kThumbScale = 0.095f;  // board units to thumbnail pixels
 constexpr int kBackFrame = 52;         // the first card back of the atlas
+// The card bodies the faces are drawn on, as the game lays them: plain and special.
+constexpr int kFaceBaseFrame = 65;
+constexpr int kSpecialFaceBaseFrame = 66;
 
 const art::RGBA kPairsSolvable = art::Hex(0x2E7D4F);
 const art::RGBA kPairsGreedy = art::Hex(0x8FD19E);
 const art::RGBA kChainSolvable = art::Hex(0x23517F);
 const art::RGBA kChainGreedy = art::Hex(0x8DB6E0);
 
-bool LoadAtlas(const std::string& dataFolder, art::Image& atlas, std::string& error) {
-    const std::string path = dataFolder + "/data/share/image/cards/cards_classic.png";
-    VNT::VCImage decoded;
-    if (!VNT::VCImage::DecodeFile(path, decoded)) {
-        error = path + ": cannot read the card atlas";
-        return false;
-    }
-    atlas = art::Image(decoded.width, decoded.height);
-    for (int y = 0; y < decoded.height; ++y) {
-        for (int x = 0; x < decoded.width; ++x) {
-            const uint8_t* p = &decoded.pixels[(size_t(y) * decoded.width + x) * 4];
-            atlas.Set(x, y, {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f});
-        }
-    }
-    return true;
-}
-
-// The layout as dealt: faces of the free cards, backs of the covered ones, lower layers first.
-void DrawThumbnail(art::Image& img, const art::Image& atlas, const LevelReport& report, int x0, int y0) {
+art::Image FrameOf(const art::Image& atlas, int frame) {
     const int frameW = atlas.Width() / art::kAtlasColumns, frameH = atlas.Height() / art::kAtlasRows;
-    art::Fill(img, art::RoundRect(float(x0), float(y0), kThumbW, kThumbH, 4), art::Hex(0x1D6A45));
-    const gcLevelData& level = report.level->data;
-    std::vector<size_t> order(level.cards.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return level.cards[a].zLayer < level.cards[b].zLayer; });
-    const int cw = std::max(2, int(frameW * kThumbScale)), ch = std::max(3, int(frameH * kThumbScale));
-    for (size_t i : order) {
-        const gcCardState& card = level.cards[i];
-        const bool free = card.over.empty();
-        const int value = i < report.firstDeal.values.size() ? report.firstDeal.values[i] : 0;
-        const int frame = free ? std::clamp(value, 0, 51) : kBackFrame;
-        const art::Image face =
-            atlas.Crop((frame % art::kAtlasColumns) * frameW, (frame / art::kAtlasColumns) * frameH, frameW, frameH);
-        const int cx = x0 + kThumbW / 2 + int(card.position.x * kThumbScale);
-        const int cy = y0 + kThumbH / 2 + int(card.position.y * kThumbScale);
-        img.DrawScaled(face, cx - cw / 2, cy - ch / 2, cw, ch);
-    }
+    return atlas.Crop((frame % art::kAtlasColumns) * frameW, (frame / art::kAtlasColumns) * frameH, frameW, frameH);
 }
 
 void DrawBars(art::Image& img, const std::vector<const LevelReport*>& pack, int x0, int y0) {
@@ -83,10 +51,53 @@ void DrawBars(art::Image& img, const std::vector<const LevelReport*>& pack, int 
 
 }  // namespace
 
+bool LoadCardAtlas(const std::string& dataFolder, art::Image& atlas, std::string& error) {
+    const std::string path = dataFolder + "/data/share/image/cards/cards_classic.png";
+    VNT::VCImage decoded;
+    if (!VNT::VCImage::DecodeFile(path, decoded)) {
+        error = path + ": cannot read the card atlas";
+        return false;
+    }
+    atlas = art::Image(decoded.width, decoded.height);
+    for (int y = 0; y < decoded.height; ++y) {
+        for (int x = 0; x < decoded.width; ++x) {
+            const uint8_t* p = &decoded.pixels[(size_t(y) * decoded.width + x) * 4];
+            atlas.Set(x, y, {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f});
+        }
+    }
+    return true;
+}
+
+art::Image Thumbnail(const LevelReport& report, const art::Image& atlas) {
+    art::Image img(kThumbW, kThumbH);
+    art::Fill(img, art::RoundRect(0, 0, kThumbW, kThumbH, 4), art::pal::kFelt);
+    const int frameW = atlas.Width() / art::kAtlasColumns, frameH = atlas.Height() / art::kAtlasRows;
+    const gcLevelData& level = report.level->data;
+    std::vector<size_t> order(level.cards.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return level.cards[a].zLayer < level.cards[b].zLayer; });
+    const int cw = std::max(2, int(frameW * kThumbScale)), ch = std::max(3, int(frameH * kThumbScale));
+    for (size_t i : order) {
+        const gcCardState& card = level.cards[i];
+        const int x = kThumbW / 2 + int(card.position.x * kThumbScale) - cw / 2;
+        const int y = kThumbH / 2 + int(card.position.y * kThumbScale) - ch / 2;
+        if (!card.over.empty()) {
+            img.DrawScaled(FrameOf(atlas, kBackFrame), x, y, cw, ch);
+            continue;
+        }
+        // A face is drawn without its card: the body goes first, so a free card reads as a card.
+        const int value = i < report.firstDeal.values.size() ? report.firstDeal.values[i] : 0;
+        img.DrawScaled(FrameOf(atlas, card.isSpecial ? kSpecialFaceBaseFrame : kFaceBaseFrame), x, y, cw, ch);
+        img.DrawScaled(FrameOf(atlas, std::clamp(value, 0, 51)), x, y, cw, ch);
+    }
+    return img;
+}
+
 bool DrawChart(const std::vector<LevelReport>& reports, const std::string& dataFolder, const std::string& fontFolder,
                const std::string& path, std::string& error) {
     art::Image atlas;
-    if (!LoadAtlas(dataFolder, atlas, error)) return false;
+    if (!LoadCardAtlas(dataFolder, atlas, error)) return false;
     art::Font font;
     const bool haveFont = font.Load(fontFolder + "/DejaVuSans-Bold.ttf");
     std::map<std::string, std::vector<const LevelReport*>> packs;
@@ -105,7 +116,7 @@ bool DrawChart(const std::vector<LevelReport>& reports, const std::string& dataF
         if (haveFont) art::DrawMask(img, font.Render(name, 18), 10, float(y0 + kRowH / 2 - 20), art::pal::kInk);
         DrawBars(img, pack, kLabelW, y0);
         for (size_t l = 0; l < pack.size() && l < 10; ++l)
-            DrawThumbnail(img, atlas, *pack[l], kLabelW + kBarsW + 20 + int(l) * (kThumbW + 6), y0 + 20);
+            img.Draw(Thumbnail(*pack[l], atlas), kLabelW + kBarsW + 20 + int(l) * (kThumbW + 6), y0 + 20);
         ++row;
     }
     std::error_code ec;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Canvas.h"
 #include "Checker.h"
 
 namespace levelcheck {
@@ -14,5 +15,12 @@ namespace levelcheck {
 // from the font folder. False with the reason.
 bool DrawChart(const std::vector<LevelReport>& reports, const std::string& dataFolder, const std::string& fontFolder,
                const std::string& path, std::string& error);
+
+// The card atlas of the data folder ("cards_classic.png"); false with the reason.
+bool LoadCardAtlas(const std::string& dataFolder, art::Image& atlas, std::string& error);
+
+// A level's layout as its first deal lies: free cards face up on their card bodies, covered
+// cards face down, lower layers first, centred on the felt.
+art::Image Thumbnail(const LevelReport& report, const art::Image& atlas);
 
 }  // namespace levelcheck

@@ -184,6 +184,17 @@ int Solver::SlotTop(int slot) const {
 
 int Solver::Score(const Step& step) const {
     if (step.kind == Move::kTake || step.kind == Move::kPass) return -1000;
+    if (m_chain) {
+        // Straight at the goal: a special card, then a card lying above one still to go; the
+        // other plays keep the level's order. Preferring the plays that free the most cards
+        // leads the search off into the layout far from the special cards.
+        const Mask card = Mask(1) << step.a;
+        if (card & m_special) return 4;
+        for (Mask rest = m_special & ~m_removed; rest; rest &= rest - 1) {
+            if (m_above[Lowest(rest)] & card) return 2;
+        }
+        return 0;
+    }
     Mask leaving = 0;
     for (int ref : {step.a, step.b}) {
         if (ref >= 0 && ref < kStockRef) leaving |= Mask(1) << ref;
@@ -194,17 +205,6 @@ int Solver::Score(const Step& step) const {
     for (Mask rest = leaving; rest; rest &= rest - 1) beneath |= m_under[Lowest(rest)];
     for (Mask rest = beneath & ~removed; rest; rest &= rest - 1) {
         if ((m_cover[Lowest(rest)] & ~removed) == 0) score += 2;
-    }
-    if (m_chain) {
-        // A chain card that leaves a neighbour to play next keeps the run going.
-        const int r = m_rank[step.a];
-        const Mask next = (m_boardOfRank[(r + 1) % 13] | m_boardOfRank[(r + 12) % 13]) & m_all & ~removed;
-        for (Mask rest = next; rest; rest &= rest - 1) {
-            if ((m_cover[Lowest(rest)] & ~removed) == 0) {
-                score += 1;
-                break;
-            }
-        }
     }
     return score;
 }

@@ -4,7 +4,7 @@
 //              [--budget NODES] [--chart PNG | --no-chart]
 //   levelcheck --solve --pack P --level L --seed S [--data DIR]
 //   levelcheck --help
-// Exit status: 0 all well (and after --help), 1 a level was refused or a pack unreadable, 2 a
+// Exit status: 0 all well (and after --help), 1 a level was refused or a pack unreadable or missing, 2 a
 // threshold failed, 3 bad arguments.
 
 #include <algorithm>
@@ -52,7 +52,7 @@ int Help() {
         "  --solve          one deal (--pack, --level, --seed): the verdict and the winning line,\n"
         "                   replayed through the game's model\n"
         "\n"
-        "Exit status: 0 all well, 1 a level was refused or a pack unreadable, 2 a threshold failed\n"
+        "Exit status: 0 all well, 1 a level was refused or a pack unreadable or missing, 2 a threshold\n"
         "(each printed as a FAIL line), 3 bad arguments.\n";
     std::fputs(help.c_str(), stdout);
     return 0;

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "Checker.h"
 #include "Deal.h"
 #include "Solver.h"
-#include "model/LevelFile.h"
+#include "level_fixture.h"
 
 namespace {
 
@@ -19,35 +18,6 @@ using levelcheck::Move;
 using levelcheck::Solver;
 using levelcheck::SolveResult;
 using levelcheck::Verdict;
-
-struct CardSpec {
-    int id;
-    int value;  // fixed, so the verdict does not hang on the shuffle
-    bool special;
-    std::vector<int> under;  // the cards it lies on
-};
-
-// A level file with the covering mirrored into "over" lists.
-gcLevelData MakeLevel(const std::vector<CardSpec>& cards, int stock, const std::string& deck, int passes) {
-    std::map<int, std::vector<int>> over;
-    for (const CardSpec& c : cards)
-        for (int u : c.under) over[u].push_back(c.id);
-    std::string xml = "<level levelNumber=\"1\" numberOfCardsInStockPile=\"" + std::to_string(stock) +
-                      "\" numberOfReservePiles=\"" + std::to_string(passes) + "\" deck=\"" + deck + "\">";
-    for (const CardSpec& c : cards) {
-        xml += "<card id=\"" + std::to_string(c.id) + "\" zLayer=\"" + std::to_string(1 + int(c.under.size())) +
-               "\" x=\"0\" y=\"0\" assignedValue=\"" + std::to_string(c.value) + "\" isSpecial=\"" +
-               (c.special ? "true" : "false") + "\">";
-        for (int u : c.under) xml += "<under>" + std::to_string(u) + "</under>";
-        for (int o : over[c.id]) xml += "<over>" + std::to_string(o) + "</over>";
-        xml += "</card>";
-    }
-    xml += "</level>";
-    gcLevelData level;
-    std::string error;
-    EXPECT_TRUE(gcLevelFile::ReadMemory(xml.data(), xml.size(), "fixture", level, error)) << error;
-    return level;
-}
 
 struct Case {
     const char* name;
