@@ -12,6 +12,7 @@
 #include "core/Application.h"
 #include "core/PlatformWindow.h"
 #include "platform/MessageSink.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -273,34 +274,7 @@ void gcSaveWriter::ReportFailure(const std::string& path, const std::string& rea
 // ---------------------------------------------------------------- reading
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, bool* exists) {
-    if (exists) *exists = false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    if (exists) *exists = true;
-    // Never waits on a pipe or device put in the file's place.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    std::string data;
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        if (data.size() + static_cast<size_t>(n) > gcSaveWriter::kMaxFileBytes) {
-            ok = false;
-            break;
-        }
-        data.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    if (ok) bytes = std::move(data);
-    return ok;
+    return ReadRegularFile(path, gcSaveWriter::kMaxFileBytes, bytes, nullptr, exists);
 }
 
 VE_SAVE_SOURCE LoadSavedFile(const std::string& path, const std::function<bool(const std::string& bytes)>& parse,
