@@ -165,8 +165,8 @@ void SG_WINDOW_OPTIONS::OnShowBegin() {
     if (VNT::VC_GUI_SIMPLE_SLIDER* slider = SliderOf(m_gui, ID_MUSIC)) slider->SetValue(m_player->GetMusicVolume());
     if (VNT::VC_GUI_SIMPLE_SLIDER* slider = SliderOf(m_gui, ID_SOUNDS)) slider->SetValue(m_player->GetSoundVolume());
     // 4.
-    if (m_faces) m_faces->SelectByIndex(m_player->GetCounters().GetInt(kFacesCounter));
-    if (m_backs) m_backs->SelectByIndex(m_player->GetCounters().GetInt(kBackCounter));
+    if (m_faces) m_faces->SelectByIndex(m_player->GetFacesId());
+    if (m_backs) m_backs->SelectByIndex(m_player->GetBackId());
     // 5.
     if (gcGameGlobals::AdsAvailable()) return;
     // 6.
