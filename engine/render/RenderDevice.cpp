@@ -518,6 +518,8 @@ VS_TEXTUREINFO* VCRenderDevice::LoadTexture(const std::string& path) {
     VNT::VCImage image;
     if (VNT::VCImage::DecodeFile(path, image)) {
         if (VS_TEXTUREINFO* t = AddTexture(image.width, image.height, std::move(image.pixels))) return t;
+    } else {
+        ReportUndecodablePicture(path);
     }
     if (defaultTexture) return defaultTexture;
     ShowMessage("error", "defaultTexture not exist!!!");
@@ -571,6 +573,7 @@ bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
         t->decodePending = false;
     }
     int width = 0, height = 0;
+    std::string source;
     VNT::VCImageBlock pixels = VNT::VCImage::DecodeMemory(encoded.data(), encoded.size(), width, height);
     std::vector<uint8_t>().swap(encoded);
     const bool decoded = pixels && width == expectedWidth && height == expectedHeight;
@@ -581,6 +584,7 @@ bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
         std::lock_guard<std::mutex> lock(textureLock);
         if (!decoded) {
             t->decodeFailed = true;
+            source = t->source;
         } else {
             t->pendingBlock = std::move(pixels);
             t->uploadPending = true;
@@ -592,6 +596,7 @@ bool VCRenderDevice::RealizeTexture(VS_TEXTUREINFO* t) {
         t->decoding = false;
     }
     decodeEnded.notify_all();
+    if (!decoded && !source.empty()) ReportUndecodablePicture(source);
     if (uploadHere) UploadNow(t);
     return decoded;
 }
@@ -704,6 +709,11 @@ bool VCRenderDevice::DestroyTexture(VS_TEXTUREINFO* t) {
     if (t == defaultTexture) defaultTexture = nullptr;
     DestroyNow(t);
     return true;
+}
+
+void VCRenderDevice::Factory::SetTextureSource(VS_TEXTUREINFO* texture, const std::string& path) {
+    std::lock_guard<std::mutex> lock(device.textureLock);
+    if (texture && texture != device.defaultTexture) texture->source = path;
 }
 
 VS_TEXTUREINFO* VCRenderDevice::Factory::CreateTextureFromMemory(const std::uint8_t* bytes, std::size_t size) {

@@ -76,6 +76,9 @@ struct VS_TEXTUREINFO {
     std::atomic<bool> decoding{false};
     // The encoded image could not be decoded: it draws as the default texture does.
     std::atomic<bool> decodeFailed{false};
+    // The file the encoded image came from (for the report of a failed decode); set before the
+    // texture is handed out.
+    std::string source;
 };
 
 class VCRenderDevice {
@@ -180,6 +183,7 @@ private:
         VS_TEXTUREINFO* CreateTextureFromMemory(const std::uint8_t* bytes, std::size_t size) override;
         void ReleaseTexture(VS_TEXTUREINFO* texture) override { device.ReleaseTexture(texture); }
         VS_TEXTUREINFO* GetDefaultTexture() override { return device.defaultTexture; }
+        void SetTextureSource(VS_TEXTUREINFO* texture, const std::string& path) override;
 
     private:
         VCRenderDevice& device;

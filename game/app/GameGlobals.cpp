@@ -111,6 +111,7 @@ bool gcGameGlobals::LoadSettings(const char* settingsName) {
         return false;
     }
     s.language = s.settings.GetString("lang");
+    SetLoadFailureLanguage(s.language);
     return true;
 }
 
