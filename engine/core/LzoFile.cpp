@@ -1,5 +1,7 @@
 #include "core/LzoFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <lzo1x.h>
 
 #include <cstring>
@@ -18,7 +20,8 @@ void VCLzoFile::Close() {
 
 bool VCLzoFile::Open(const char* path) {
     if (m_file || !path) return false;
-    std::FILE* f = std::fopen(path, "rb");
+    // Only a regular file: a FIFO or device in its place would hold the reader for good.
+    std::FILE* f = OpenRegularStream(path, &m_error);
     if (!f) return false;
     return Attach(f);
 }

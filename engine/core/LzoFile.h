@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class VCLzoFile {
 public:
@@ -19,7 +20,8 @@ public:
     VCLzoFile(const VCLzoFile&) = delete;
     VCLzoFile& operator=(const VCLzoFile&) = delete;
 
-    // False when a file is already open, it cannot be opened, the header is cut short,
+    // False when a file is already open, it cannot be opened or is not a regular file (a FIFO
+    // is refused without waiting), the header is cut short,
     // the declared size is over the limit, or the decompressor cannot start.
     bool Open(const char* path);
     // Same on an already open stream; the reader owns it from now on (also on failure).
@@ -34,10 +36,13 @@ public:
     std::size_t GetSize() const { return m_size; }
     // Length of the open file, by seeking to the end and back; 0 without a file.
     std::size_t GetFileLength();
+    // Why the last Open could not open the file.
+    const std::string& GetOpenError() const { return m_error; }
 
 private:
     std::FILE* m_file = nullptr;
     std::size_t m_size = 0;
     bool m_compressed = false;
     bool m_ready = false;
+    std::string m_error;
 };

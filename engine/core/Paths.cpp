@@ -51,7 +51,7 @@ std::optional<std::string> VCPaths::GetAppDataFolder() { return GetUserAppDataFo
 int VCPaths::ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string* error) {
     VCLzoFile file;
     if (!file.Open(path.c_str())) {
-        if (error) *error = "cannot open file";
+        if (error) *error = "cannot open file: " + file.GetOpenError();
         return LOAD_NOT_OPENED;
     }
     if (file.GetSize() > VCLzoFile::kMaxUnpackedSize) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -22,6 +23,8 @@ std::atomic<VISoundFactory*> g_soundFactory{nullptr};
 
 std::mutex g_errorMutex;
 std::string g_lastErrorText;
+std::string g_loadFailureLanguage;
+std::set<std::string> g_undecodablePictures;
 
 void SetRepositoryErrorText(std::string text) { SetLastErrorText(std::move(text)); }
 
@@ -44,11 +47,43 @@ void SetLastErrorText(std::string text) {
     g_lastErrorText = std::move(text);
 }
 
-void CheckXmlLoaded(const pugi::xml_document* document, std::string_view path) {
+void ReportUndecodablePicture(const std::string& path) {
+    {
+        std::lock_guard lock(g_errorMutex);
+        if (!g_undecodablePictures.insert(path).second) return;
+    }
+    LogMessage("Warning", "The picture \"" + path + "\" cannot be decoded; it is not shown.");
+}
+
+void SetLoadFailureLanguage(std::string_view language) {
+    std::lock_guard lock(g_errorMutex);
+    g_loadFailureLanguage = language;
+}
+
+void CheckXmlLoaded(const pugi::xml_document* document, std::string_view name, std::string_view reason) {
     if (document) return;
-    const std::string file(path);
-    ShowMessage(file, "Ошибка загрузки \"" + file +
-                          "\".\nФайл не найден или ошибка синтаксиса. Например: не закрыт какой-либо узел");
+    std::string path(name);
+    std::string why(reason);
+    if (AppRepository) {
+        path = AppRepository->GetFilePath(name);
+        if (why.empty()) {
+            if (AppRepository->GetXml(name, &why)) AppRepository->Release(name);
+        }
+    }
+    if (why.empty()) why = "there is no such file";
+    std::string language;
+    {
+        std::lock_guard lock(g_errorMutex);
+        language = g_loadFailureLanguage;
+    }
+    const std::string text =
+        language == "ru" ? "Ошибка загрузки \"" + path +
+                               "\".\nФайл не найден или ошибка синтаксиса. Например: не закрыт какой-либо узел\n" + why
+                         : "Error loading \"" + path +
+                               "\".\nThe file is missing or has a syntax error. For example: an element is not "
+                               "closed.\n" +
+                               why;
+    ShowMessage(path, text);
     RecordExitFailure(EXIT_STATUS_FAILED);
     EndRunNow(-1);
 }
@@ -299,6 +334,17 @@ VCResourceEntry* VCResourceRepository::GetEntry(std::string_view name) {
     return nullptr;
 }
 
+std::string VCResourceRepository::GetFilePath(std::string_view name) {
+    std::lock_guard lock(m_mutex);
+    std::string relative(name);
+    if (const VCResourceEntry* entry = GetEntry(name))
+        relative = entry->packagePath.empty() ? entry->fileName : entry->packagePath + "/" + entry->fileName;
+    else if (const std::size_t blank = relative.find(' ');
+             blank != std::string::npos && relative.find(' ', blank + 1) == std::string::npos)
+        relative[blank] = '/';
+    return GetDataFolder() + relative;
+}
+
 VCResourceEntry* VCResourceRepository::FindEntryByFileName(std::string_view fileName) {
     std::lock_guard lock(m_mutex);
     if (auto it = m_main.find(fileName); it != m_main.end()) return it->second;
@@ -390,7 +436,11 @@ VS_TEXTUREINFO* VCResourceRepository::GetTexture(std::string_view name) {
             factory->CreateTextureFromMemory(entry->bytes.data(), static_cast<std::size_t>(entry->size));
         VCPaths::FreeEntryData(*entry);
         entry->size = 0;
-        if (!texture || texture == fallback) return fallback;
+        if (!texture || texture == fallback) {
+            ReportUndecodablePicture(GetFilePath(name));
+            return fallback;
+        }
+        factory->SetTextureSource(texture, GetFilePath(name));
         entry->data = texture;
         entry->kind = RESOURCE_KIND_TEXTURE;
         entry->loaded = true;

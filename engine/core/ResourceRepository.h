@@ -29,6 +29,8 @@ public:
     virtual void ReleaseTexture(VS_TEXTUREINFO* texture) = 0;
     // The stand-in for every missing texture; never released by the repository.
     virtual VS_TEXTUREINFO* GetDefaultTexture() = 0;
+    // The file a texture was made from, for reporting a picture that turns out not to decode.
+    virtual void SetTextureSource(VS_TEXTUREINFO* /*texture*/, const std::string& /*path*/) {}
 };
 
 // Creates sounds for the repository; implemented by the audio layer.
@@ -156,6 +158,9 @@ public:
     bool UnmountPackage(std::string_view name);
 
     VCResourceEntry* GetEntry(std::string_view name);
+    // The path of the file a resource name stands for (data folder, package, '/', file name),
+    // also when there is no such file.
+    std::string GetFilePath(std::string_view name);
 
     // Raw bytes followed by one NUL (not counted in size); null when missing or unreadable.
     const std::uint8_t* GetData(std::string_view name, std::size_t* size = nullptr);
@@ -205,5 +210,12 @@ private:
 std::string GetLastErrorText();
 void SetLastErrorText(std::string text);
 
-// Ends the process (exit code -1) after an error message when the document is null.
-void CheckXmlLoaded(const pugi::xml_document* document, std::string_view path);
+// Ends the process (exit code -1) after an error message when the document is null. The message
+// names the file of the resource name by its path (AppRepository's GetFilePath) and the reason:
+// the one given, else why the repository cannot give the document.
+void CheckXmlLoaded(const pugi::xml_document* document, std::string_view name, std::string_view reason = {});
+// Says once per path, in the log, that the picture in the file cannot be decoded (any thread).
+void ReportUndecodablePicture(const std::string& path);
+
+// The language of that message: "ru" Russian, any other English (also before it is set).
+void SetLoadFailureLanguage(std::string_view language);

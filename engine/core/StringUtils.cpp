@@ -153,6 +153,14 @@ int32_t StringToInt(std::string_view text) {
     return static_cast<int32_t>(mag);
 }
 
+bool StringFitsInt(std::string_view text) {
+    bool negative = false;
+    uint64_t mag = 0;
+    bool overflow = false;
+    if (!ParseMagnitude(Prepare(text, negative), mag, overflow)) return true;
+    return !overflow && mag <= uint64_t(std::numeric_limits<int32_t>::max()) + (negative ? 1 : 0);
+}
+
 uint32_t StringToUInt(std::string_view text) {
     bool negative = false;
     uint64_t mag = 0;

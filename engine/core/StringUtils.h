@@ -22,6 +22,8 @@ bool ReplaceAllW(std::u16string& s, std::u16string_view search, std::u16string_v
 // stops at the first character that does not fit. No number gives 0; out of range gives the
 // nearest limit.
 int32_t StringToInt(std::string_view text);
+// False when StringToInt would hold the text's leading integer at a limit of the int range.
+bool StringFitsInt(std::string_view text);
 uint32_t StringToUInt(std::string_view text);
 float StringToFloat(std::string_view text);
 double StringToDouble(std::string_view text);

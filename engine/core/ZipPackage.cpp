@@ -1,6 +1,7 @@
 #include "core/ZipPackage.h"
 
 #include "core/ZipCrypto.h"
+#include "platform/RegularFile.h"
 
 #include <unzip.h>
 #include <zlib.h>
@@ -10,7 +11,7 @@
 #include <cstring>
 
 int SniffArchiveMagic(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenRegularStream(path);
     if (!f) return ARCHIVE_UNREADABLE;
     unsigned char magic[3] = {0, 0, 0};
     const std::size_t got = std::fread(magic, 1, 3, f);
@@ -95,7 +96,15 @@ void VCZipArchive::Close() {
 bool VCZipArchive::Open(const std::string& path) {
     Close();
     if (SniffArchiveMagic(path) != ARCHIVE_ZIP) return false;
-    m_zip = unzOpen64(path.c_str());
+    // minizip's own stdio, opening only a regular file.
+    zlib_filefunc64_def io{};
+    fill_fopen64_filefunc(&io);
+    io.zopen64_file = [](voidpf, const void* name, int mode) -> voidpf {
+        const int access = mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER;
+        if (!name || access != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+        return OpenRegularStream(static_cast<const char*>(name));
+    };
+    m_zip = unzOpen2_64(path.c_str(), &io);
     return m_zip != nullptr;
 }
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "platform/Image.h"
+#include "platform/RegularFile.h"
 
 namespace VNT {
 namespace {
@@ -25,12 +25,10 @@ constexpr size_t kFilledUpTo = size_t(16) << 20;
 
 size_t* HeaderOf(void* block) { return reinterpret_cast<size_t*>(static_cast<uint8_t*>(block) - kHeader); }
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return true;
-}
+// The largest image file read straight from the disk.
+constexpr size_t kMaxFileBytes = size_t(256) << 20;
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& out) { return ReadRegularFile(path, kMaxFileBytes, out); }
 
 }  // namespace
 

@@ -18,6 +18,18 @@ void SetMessageCapture(MessageCapture capture) {
     gCapture = std::move(capture);
 }
 
+void LogMessage(const std::string& caption, const std::string& text) {
+    {
+        std::lock_guard<std::mutex> lock(gCaptureMutex);
+        if (gCapture) {
+            gCapture(caption, text);
+            return;
+        }
+    }
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
 int ShowMessage(const std::string& caption, const std::string& text, SDL_Window* parent) {
     {
         std::lock_guard<std::mutex> lock(gCaptureMutex);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/Fnv1a.h"
+#include "platform/RegularFile.h"
 #include "platform/UserFile.h"
 #include "platform/UserFolder.h"
 
@@ -67,7 +68,7 @@ std::optional<std::string> ProgramCachePath() {
 std::optional<ProgramBinary> LoadCachedProgram(uint64_t key) {
     const std::optional<std::string> path = ProgramCachePath();
     std::string file;
-    if (!path || !ReadRegularFile(*path, file, kHeaderBytes + kMaxProgramBinary)) return std::nullopt;
+    if (!path || !ReadRegularFile(*path, kHeaderBytes + kMaxProgramBinary, file)) return std::nullopt;
     return DecodeProgramCache(file, key);
 }
 

@@ -4,6 +4,7 @@
 #include "core/Input.h"
 #include "core/ResourceRepository.h"
 #include "render/HotSpot.h"
+#include "render/RenderDevice.h"
 
 bool VCCursor::Load(const std::string& name) {
     if (!AppRepository) return false;
@@ -18,6 +19,13 @@ bool VCCursor::Load(const std::string& name) {
     AppRepository->ReleaseData(doc);
     return true;
 }
+
+void VCCursor::Realize() {
+    VCRenderDevice* device = VCRenderDevice::Instance();
+    if (device && sprite && sprite->HasRealTexture()) device->RealizeTexture(sprite->texture);
+}
+
+bool VCCursor::CanDraw() const { return sprite && sprite->HasRealTexture() && !sprite->texture->decodeFailed; }
 
 void VCCursor::Draw(float x, float y) {
     if (visible && sprite) sprite->DrawAt(x, y, 0.0f, 1.0f, 1.0f);

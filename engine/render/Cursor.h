@@ -18,6 +18,10 @@ public:
     void Release() {
         if (sprite) sprite->Release();
     }
+    // Decodes the picture now (any thread), so CanDraw knows whether it can be drawn.
+    void Realize();
+    // There is a picture to draw: a texture of its own that did not fail to decode.
+    bool CanDraw() const;
     void SetVisible(bool v) { visible = v; }
     bool IsVisible() const { return visible; }
     // Draws the sprite with its top-left corner at (x, y) when visible.

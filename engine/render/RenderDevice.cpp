@@ -389,6 +389,8 @@ VS_TEXTUREINFO* VCRenderDevice::LoadTexture(const std::string& path) {
     VNT::VCImage image;
     if (VNT::VCImage::DecodeFile(path, image)) {
         if (VS_TEXTUREINFO* t = textures.Add(image.width, image.height, std::move(image.pixels))) return t;
+    } else {
+        ReportUndecodablePicture(path);
     }
     if (defaultTexture) return defaultTexture;
     ShowMessage("error", "defaultTexture not exist!!!");
@@ -430,6 +432,10 @@ bool VCRenderDevice::DestroyTexture(VS_TEXTUREINFO* t) {
     if (!textures.Destroy(t)) return false;
     if (wasDefault) defaultTexture = nullptr;
     return true;
+}
+
+void VCRenderDevice::Factory::SetTextureSource(VS_TEXTUREINFO* texture, const std::string& path) {
+    if (texture != device.defaultTexture) device.textures.SetSource(texture, path);
 }
 
 VS_TEXTUREINFO* VCRenderDevice::Factory::CreateTextureFromMemory(const std::uint8_t* bytes, std::size_t size) {

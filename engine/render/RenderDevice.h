@@ -151,6 +151,7 @@ private:
         VS_TEXTUREINFO* CreateTextureFromMemory(const std::uint8_t* bytes, std::size_t size) override;
         void ReleaseTexture(VS_TEXTUREINFO* texture) override { device.ReleaseTexture(texture); }
         VS_TEXTUREINFO* GetDefaultTexture() override { return device.defaultTexture; }
+        void SetTextureSource(VS_TEXTUREINFO* texture, const std::string& path) override;
 
     private:
         VCRenderDevice& device;

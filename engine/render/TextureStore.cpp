@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ResourceRepository.h"
+
 namespace {
 
 // Larger images are refused as a decode would refuse them.
@@ -138,11 +140,13 @@ bool VCTextureStore::Decode(VS_TEXTUREINFO* t, std::vector<uint8_t> encoded) {
     Step(TextureStep::Decoded, t);
     // Nothing has drawn the texture yet, so pending draws need not go first.
     const bool uploadHere = decoded && OnMainThread() && gpu_;
+    std::string source;
     {
         VCLock lock(lock_);
         Entry& e = entries_.at(t);
         if (!decoded) {
             e.decodeFailed = true;
+            source = e.source;
         } else {
             e.block = std::move(pixels);
             e.pixels.clear();
@@ -152,6 +156,7 @@ bool VCTextureStore::Decode(VS_TEXTUREINFO* t, std::vector<uint8_t> encoded) {
         e.decoding = false;
     }
     decodeEnded_.notify_all();
+    if (!source.empty()) ReportUndecodablePicture(source);
     if (uploadHere) Upload(t, false);
     return decoded;
 }
@@ -328,6 +333,11 @@ void VCTextureStore::ProcessPending() {
 bool VCTextureStore::Has(const VS_TEXTUREINFO* t) const {
     VCLock lock(lock_);
     return Find(t) != nullptr;
+}
+
+void VCTextureStore::SetSource(VS_TEXTUREINFO* t, const std::string& path) {
+    VCLock lock(lock_);
+    if (Entry* e = Find(t)) e->source = path;
 }
 
 bool VCTextureStore::Destroy(VS_TEXTUREINFO* t) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +68,8 @@ public:
     // Gives a texture up: destroyed at once on the main thread, else at the next ProcessPending.
     bool Destroy(VS_TEXTUREINFO* texture) EXCLUDES(lock_);
     bool Has(const VS_TEXTUREINFO* texture) const EXCLUDES(lock_);
+    // The file a texture's image came from, named when the image turns out not to decode.
+    void SetSource(VS_TEXTUREINFO* texture, const std::string& path) EXCLUDES(lock_);
     // Main thread: joins idle decoding threads, uploads what waits and destroys what was given up.
     void ProcessPending() EXCLUDES(lock_);
     // Main thread, as a draw is about to sample the texture: its picture decoded (or waited for)
@@ -94,6 +97,7 @@ private:
         bool decodePending = false;
         bool decoding = false;  // a thread decodes it: a destruction or replacement waits
         bool decodeFailed = false;
+        std::string source;  // the image's file, for the report of a failed decode
     };
 
     bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }

@@ -213,6 +213,8 @@ bool gcGame::Init() {
 bool gcGame::ActivateMenuWindows() {
     if (VCParticleLibrary* particles = gcGameGlobals::GetParticleLibrary()) particles->RestoreAll();
     m_cursor.Restore();
+    m_cursor.Realize();
+    if (!gcGameGlobals::AdsAvailable()) ShowSystemPointer();
     if (!m_windowManager) return true;
     m_windowManager->DeactivateAll(false);
     for (const char* name :
@@ -350,7 +352,12 @@ void gcGame::OnGameCursorChanged() {
     }
     const gPlayer_Solitaire* player = gcGameGlobals::GetCurrentPlayer();
     m_cursor.SetVisible(!player || player->UsesGameCursor());
-    if (AppWindow) AppWindow->ShowCursor(!m_cursor.IsVisible());
+    ShowSystemPointer();
+}
+
+void gcGame::ShowSystemPointer() {
+    // The system's pointer stands in while the game's own cannot be drawn.
+    if (AppWindow) AppWindow->ShowCursor(!m_cursor.IsVisible() || !m_cursor.CanDraw());
 }
 
 void gcGame::OnCardFacesChanged() {

@@ -160,6 +160,8 @@ public:
     bool Shutdown();
 
 private:
+    // Shows the system's pointer unless the game's own is shown and can be drawn.
+    void ShowSystemPointer();
     // Required data file: its document or the end of the process.
     static pugi::xml_document* TakeXml(const std::string& name);
     // Hides and deactivates the windows for a level.

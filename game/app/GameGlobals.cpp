@@ -120,6 +120,7 @@ bool gcGameGlobals::LoadSettings(const char* settingsName) {
         return false;
     }
     s.language = s.settings.GetString("lang");
+    SetLoadFailureLanguage(s.language);
     return true;
 }
 

@@ -158,7 +158,8 @@ void gcPackManager::LoadPacks() {
         if (!read) {
             delete pack;
             // A description without its pack's name or size is refused like a malformed one.
-            CheckXmlLoaded(nullptr, descriptionName);
+            CheckXmlLoaded(nullptr, descriptionName,
+                           "its \"pack\" element lacks a name or a size of two positive numbers");
             return;
         }
         m_packs.push_back(pack);

@@ -8,10 +8,7 @@
 
 #include <pugixml.hpp>
 
-// A sum taken in a wider type, held to the range a stored int can take.
-inline int32_t ClampToInt32(int64_t value) {
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
-}
+#include "model/CounterLimits.h"
 
 // One level of one pack: whether it is open and the values of its best result.
 class gLevelInfo {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -19,32 +20,71 @@ gcPlayerManager::~gcPlayerManager() {
 // ---------------------------------------------------------------- the file
 
 bool gcPlayerManager::Load(const std::string& folder, const std::string& /*hash*/) {
-    return LoadSavedFile(
-               folder + kFileName, [this](const std::string& bytes) { return LoadFromBytes(bytes); }, m_writer) !=
-           VE_SAVE_SOURCE::NONE;
+    const std::string path = folder + kFileName;
+    std::vector<Renamed> renamed;
+    const VE_SAVE_SOURCE source = LoadSavedFile(
+        path, [&](const std::string& bytes) { return LoadFromBytes(bytes, &renamed); }, m_writer);
+    if (source == VE_SAVE_SOURCE::NONE) return false;
+    if (!renamed.empty()) {
+        std::string text = "The file \"" + (source == VE_SAVE_SOURCE::BACKUP ? gcSaveWriter::BackupPath(path) : path) +
+                           "\" holds more than one player of the same name. Kept under a new name:";
+        for (const Renamed& r : renamed)
+            text += " \"" + Utf16ToUtf8(r.from) + "\" as \"" + Utf16ToUtf8(r.to) + "\"" +
+                    (&r == &renamed.back() ? "." : ",");
+        ShowGameMessage("Warning", text);
+    }
+    return true;
 }
 
-bool gcPlayerManager::LoadFromBytes(const std::string& bytes) {
+namespace {
+
+// A name no profile has yet: the base with the lowest number from 2 on, cut so the whole stays
+// within the name length (a name entry takes letters and digits only, so no separator).
+std::u16string UnusedName(const std::u16string& base, const std::set<std::u16string>& taken) {
+    for (uint32_t n = 2;; ++n) {
+        const std::u16string number = Utf8ToUtf16(std::to_string(n));
+        std::u16string stem = base;
+        while (!stem.empty() && Utf16Length(stem) + number.size() > gcPlayerManager::kMaxNameLength)
+            stem.resize(stem.size() - Utf16UnitsBefore(stem, stem.size()));
+        std::u16string name = stem + number;
+        if (!taken.count(name)) return name;
+    }
+}
+
+}  // namespace
+
+bool gcPlayerManager::LoadFromBytes(const std::string& bytes, std::vector<Renamed>* renamed) {
     pugi::xml_document document;
     if (!document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto)) return false;
     pugi::xml_node root = document.document_element();
     if (!root) return false;
     // Read into a scratch list first so an error in any profile changes nothing.
-    gcPlayerManager read;
+    std::vector<std::unique_ptr<gPlayer_Solitaire>> read;
     try {
         for (pugi::xml_node node : root.children()) {
             if (node.type() != pugi::node_element) continue;
-            auto player = std::make_unique<gPlayer_Solitaire>();
-            player->LoadXml(node);
-            if (read.AddPlayer(player.get())) player.release();
+            read.push_back(std::make_unique<gPlayer_Solitaire>());
+            read.back()->LoadXml(node);
         }
     } catch (const std::exception&) {
         return false;
     }
-    for (gPlayer_Solitaire* player : read.m_players)
-        if (!AddPlayer(player)) delete player;
-    read.m_players.clear();
-    read.m_current = nullptr;
+    // A later namesake of a profile is kept under a name that no profile, listed or read, has.
+    std::set<std::u16string> taken;
+    for (const gPlayer_Solitaire* player : m_players) taken.insert(player->GetName());
+    for (const auto& player : read) taken.insert(player->GetName());
+    std::set<std::u16string> seen;
+    for (const gPlayer_Solitaire* player : m_players) seen.insert(player->GetName());
+    for (auto& player : read) {
+        if (seen.insert(player->GetName()).second) continue;
+        const std::u16string name = UnusedName(player->GetName(), taken);
+        if (renamed) renamed->push_back({player->GetName(), name});
+        player->SetName(name);
+        taken.insert(name);
+        seen.insert(name);
+    }
+    for (auto& player : read)
+        if (AddPlayer(player.get())) player.release();
     const std::u16string current = Utf8ToUtf16(root.attribute("current").value());
     if (!current.empty()) SelectPlayerByName(current);
     return true;

@@ -20,10 +20,16 @@ public:
     gcPlayerManager& operator=(const gcPlayerManager&) = delete;
 
     // Reads folder + "players.xml" (or its backup); false, nothing changed, when neither can be
-    // read (a first run). An unreadable file is moved aside. The hash is not used.
+    // read (a first run). An unreadable file is moved aside; renamed namesakes are named in one
+    // "Warning". The hash is not used.
     bool Load(const std::string& folder, const std::string& hash);
+    // A profile read under a name another profile had already, and the name it is kept under.
+    struct Renamed {
+        std::u16string from, to;
+    };
     // Reads the profiles from the file's bytes; false, nothing changed, when they are unreadable.
-    bool LoadFromBytes(const std::string& bytes);
+    // A later namesake is kept under a new name and listed in renamed; Load names them once.
+    bool LoadFromBytes(const std::string& bytes, std::vector<Renamed>* renamed = nullptr);
     // Hands the file to the save writer (written at once without one); returns the file's digest
     // text, empty on this platform.
     std::string Save(const std::string& folder);

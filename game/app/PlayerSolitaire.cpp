@@ -7,6 +7,7 @@
 #include "core/Application.h"
 #include "core/ResourceRepository.h"
 #include "core/StringUtils.h"
+#include "gameplay/CardSkin.h"
 #include "render/Sprite.h"
 
 gPlayer_Solitaire::gPlayer_Solitaire() {
@@ -78,13 +79,10 @@ void gPlayer_Solitaire::SaveXml(pugi::xml_node element, bool withRecords) const 
 void gPlayer_Solitaire::AddCounter(const char* name, int32_t n) {
     if (std::string_view(name) == "player_money") AddCounter("player_money_counter", n);
     // Held at the counter's limits: a profile may already hold the largest value.
-    m_counters.SetInt(name, ClampToInt32(int64_t(m_counters.GetInt(name)) + n));
+    AddToCounter(m_counters, name, n);
 }
 
-void gPlayer_Solitaire::SubtractCounter(const char* name, int32_t n) {
-    const int64_t value = m_counters.GetInt(name);
-    m_counters.SetInt(name, value < n ? 0 : ClampToInt32(value - n));
-}
+void gPlayer_Solitaire::SubtractCounter(const char* name, int32_t n) { SubtractFromCounter(m_counters, name, n); }
 
 void gPlayer_Solitaire::SetCounter(const char* name, int32_t n) { m_counters.SetInt(name, n); }
 
@@ -103,9 +101,18 @@ const std::vector<gcPackProgress>& gPlayer_Solitaire::GetPackList(int32_t list) 
     return const_cast<gPlayer_Solitaire*>(this)->GetPackList(list);
 }
 
+int32_t gPlayer_Solitaire::GetFacesId() const {
+    const int32_t id = m_counters.GetInt("player_faces_id");
+    return gcGameGlobals::GetCardFacesFile(id).empty() ? 0 : id;
+}
+
+int32_t gPlayer_Solitaire::GetBackId() const {
+    return gcCardSkin::BackIndexOrDefault(m_counters.GetInt("player_back_id"));
+}
+
 void gPlayer_Solitaire::LoadFacesTexture() {
     ReleaseFacesTexture();
-    const std::string file = gcGameGlobals::GetCardFacesFile(m_counters.GetInt("player_faces_id"));
+    const std::string file = gcGameGlobals::GetCardFacesFile(GetFacesId());
     if (!file.empty() && AppRepository) m_facesTexture = AppRepository->GetTexture(file);
 }
 

@@ -82,7 +82,11 @@ public:
     int32_t SumScoresHard() const { return SumScores(1); }
     int32_t SumScores(int32_t list) const;
 
-    // Takes the texture of the faces named by "player_faces_id" from the repository (giving a
+    // "player_faces_id" when "cards_faces.xml" names a file for it, else the default 0.
+    int32_t GetFacesId() const;
+    // "player_back_id" when the card atlas holds that back, else the default 0.
+    int32_t GetBackId() const;
+    // Takes the texture of the faces named by GetFacesId from the repository (giving a
     // texture it held back first); the default texture when there is none.
     void LoadFacesTexture();
     void ReleaseFacesTexture();

@@ -12,6 +12,7 @@
 #include "core/Application.h"
 #include "core/PlatformWindow.h"
 #include "platform/MessageSink.h"
+#include "platform/RegularFile.h"
 #include "platform/UserFile.h"
 
 namespace {
@@ -241,7 +242,7 @@ void gcSaveWriter::ReportFailure(const std::string& path, const std::string& rea
 // ---------------------------------------------------------------- reading
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, bool* exists) {
-    return ReadRegularFile(path, bytes, gcSaveWriter::kMaxFileBytes, exists);
+    return ReadRegularFile(path, gcSaveWriter::kMaxFileBytes, bytes, nullptr, exists);
 }
 
 VE_SAVE_SOURCE LoadSavedFile(const std::string& path, const std::function<bool(const std::string& bytes)>& parse,

@@ -21,11 +21,15 @@ public:
     static constexpr int32_t kHighlightFrame = 68;
     static constexpr int32_t kJokerFrame = 70;
     static constexpr int32_t kBonusMarkFrame = 71;
+    static constexpr int32_t kBackCount = 13;
+
+    // The back index, or the first back for one the atlas does not hold (a profile may hold any).
+    static int32_t BackIndexOrDefault(int32_t index) { return index >= 0 && index < kBackCount ? index : 0; }
 
     // Ignored when it is the atlas already; the frame size follows the texture.
     void SetTexture(VS_TEXTUREINFO* texture);
     VS_TEXTUREINFO* GetTexture() const { return m_texture; }
-    void SetBackIndex(int32_t index) { m_backIndex = index; }
+    void SetBackIndex(int32_t index) { m_backIndex = BackIndexOrDefault(index); }
     int32_t GetBackIndex() const { return m_backIndex; }
     const VS_POINTf& GetFrameSize() const { return m_frameSize; }
 

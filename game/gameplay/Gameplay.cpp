@@ -245,7 +245,7 @@ void gcGameplay::UpdateCardSkin() {
         return;
     }
     m_skin.SetTexture(player->GetFacesTexture());
-    m_skin.SetBackIndex(player->GetCounters().GetInt("player_back_id"));
+    m_skin.SetBackIndex(player->GetBackId());
 }
 
 void gcGameplay::Update() {

@@ -19,7 +19,8 @@ int64_t SumScores(const std::vector<int32_t>& values) {
 
 std::u16string MakeScoreTextFor(bool bowling, const std::vector<int32_t>& throws, int32_t value,
                                 std::u16string_view separator) {
-    if (!bowling) return Decimal(SumScores(throws)) + std::u16string(separator) + Decimal(value);
+    // The total shown is held like every stored one.
+    if (!bowling) return Decimal(ClampToInt32(SumScores(throws))) + std::u16string(separator) + Decimal(value);
 
     std::u16string text;
     int64_t pins = 0;

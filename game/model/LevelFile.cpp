@@ -8,16 +8,25 @@
 
 namespace {
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The blank-separated pieces of a text.
+std::vector<std::string_view> SplitPieces(std::string_view text) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsBlank(text[i])) ++i;
+        const size_t start = i;
+        while (i < text.size() && !IsBlank(text[i])) ++i;
+        if (i > start) out.push_back(text.substr(start, i - start));
+    }
+    return out;
+}
+
 // Blank-separated integers; a piece that does not start with a number reads 0.
 std::vector<int32_t> SplitIntegers(std::string_view text) {
     std::vector<int32_t> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-        const size_t start = i;
-        while (i < text.size() && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-        if (i > start) out.push_back(StringToInt(text.substr(start, i - start)));
-    }
+    for (std::string_view piece : SplitPieces(text)) out.push_back(StringToInt(piece));
     return out;
 }
 
@@ -30,6 +39,42 @@ std::string CardText(std::string_view source, int32_t id) {
 }
 
 bool ValidValue(int32_t v) { return v >= -1 && v <= 51; }
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// An integer the reader would have to hold at a limit is refused, named as written.
+bool FitsInt(std::string_view what, std::string_view text, const std::string& where, std::string& error) {
+    if (StringFitsInt(text)) return true;
+    error = where + ": " + std::string(what) + " " + std::string(Trimmed(text)) + " lies outside the integer range";
+    return false;
+}
+
+// The integers of the level element and its "deck".
+bool LevelIntegersFit(const pugi::xml_node& level, const std::string& where, std::string& error) {
+    for (const char* name : {"levelNumber", "numberOfCardsInStockPile", "numberOfReservePiles"})
+        if (!FitsInt("\"" + std::string(name) + "\"", level.attribute(name).value(), where, error)) return false;
+    for (std::string_view piece : SplitPieces(level.attribute("deck").value()))
+        if (!FitsInt("\"deck\" value", piece, where, error)) return false;
+    return true;
+}
+
+// The integers of one card element, the ordinal-th in the file.
+bool CardIntegersFit(const pugi::xml_node& card, size_t ordinal, const std::string& where, std::string& error) {
+    const std::string at = where + ": card number " + IntToString(int32_t(ordinal));
+    for (const char* name : {"id", "zLayer", "assignedValue"})
+        if (!FitsInt("\"" + std::string(name) + "\"", card.attribute(name).value(), at, error)) return false;
+    for (pugi::xml_node child = card.first_child(); child; child = child.next_sibling()) {
+        const std::string_view name = child.name();
+        if (child.type() == pugi::node_element && (name == "under" || name == "over") &&
+            !FitsInt("\"" + std::string(name) + "\"", child.child_value(), at, error))
+            return false;
+    }
+    return true;
+}
 
 // A card on a cycle of "over" references, or -1. Ids are known to exist.
 int32_t FindOverCycle(const gcLevelData& level, const std::unordered_map<int32_t, size_t>& index) {
@@ -69,6 +114,7 @@ size_t gcLevelFile::StockCount(const gcLevelData& level) {
 bool gcLevelFile::Read(const pugi::xml_node& level, std::string_view source, gcLevelData& out, std::string& error) {
     out = gcLevelData();
     const std::string where(source.empty() ? "level" : source);
+    if (!LevelIntegersFit(level, where, error)) return false;
     out.levelNumber = StringToInt(level.attribute("levelNumber").value());
     out.numberOfBonusCards = StringToUInt(level.attribute("numberOfBonusCards").value());
     out.numberOfCardsInStockPile = StringToInt(level.attribute("numberOfCardsInStockPile").value());
@@ -87,6 +133,7 @@ bool gcLevelFile::Read(const pugi::xml_node& level, std::string_view source, gcL
             error = where + ": card number " + IntToString(int32_t(out.cards.size() + 1)) + " has no \"id\"";
             return false;
         }
+        if (!CardIntegersFit(card, out.cards.size() + 1, where, error)) return false;
         out.cards.emplace_back();
         out.cards.back().LoadXml(card);
     }

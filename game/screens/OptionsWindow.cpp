@@ -162,8 +162,8 @@ void SG_WINDOW_OPTIONS::OnShowBegin() {
     m_savedFullscreen = gcGameGlobals::IsFullscreen();
     if (VNT::VC_GUI_SIMPLE_SLIDER* slider = SliderOf(m_gui, ID_MUSIC)) slider->SetValue(m_player->GetMusicVolume());
     if (VNT::VC_GUI_SIMPLE_SLIDER* slider = SliderOf(m_gui, ID_SOUNDS)) slider->SetValue(m_player->GetSoundVolume());
-    if (m_faces) m_faces->SelectByIndex(m_player->GetCounters().GetInt(kFacesCounter));
-    if (m_backs) m_backs->SelectByIndex(m_player->GetCounters().GetInt(kBackCounter));
+    if (m_faces) m_faces->SelectByIndex(m_player->GetFacesId());
+    if (m_backs) m_backs->SelectByIndex(m_player->GetBackId());
     // Where advertising runs (touch platforms) there is no cursor or screen mode to show.
     if (gcGameGlobals::AdsAvailable()) return;
     if (VNT::VC_GUI_CHECKBOX5* box = CheckboxOf(m_gui, ID_GAME_CURSOR)) box->SetChecked(m_player->UsesGameCursor());

@@ -1,7 +1,9 @@
 #include "core/Paths.h"
 
 #include "core/ResourceRepository.h"
+#include "core/ZipPackage.h"
 #include "platform/UserFolder.h"
+#include "support/fifo_file.h"
 
 #include "file_fixtures.h"
 
@@ -173,6 +175,33 @@ TEST_F(LoadEntryDataTest, FailuresLeaveTheEntryEmpty) {
         EXPECT_EQ(e.size, 0);
         EXPECT_EQ(e.kind, RESOURCE_KIND_NONE);
     }
+}
+
+TEST_F(LoadEntryDataTest, AFifoInPlaceOfAFileOrAPackageIsRefusedWithoutWaiting) {
+    const struct {
+        const char* path;  // below the data folder
+        const char* file;
+        const char* package;
+        int code;
+        const char* reason;
+    } cases[] = {
+        {"pkg/pipe.xml", "pipe.xml", "pkg", LOAD_NOT_OPENED, "not a regular file"},
+        {"pipe.txt", "pipe.txt", "", LOAD_NOT_OPENED, "not a regular file"},
+        {"pipe.zip", "data.bin", "pipe.zip", LOAD_MISSING, "not a readable zip"},
+    };
+    for (const auto& c : cases) {
+        testsupport::FifoFile fifo(dir / c.path);
+        ASSERT_TRUE(fifo.Made()) << c.path;
+        VCResourceEntry e(c.file, c.package, true);
+        std::string error;
+        EXPECT_EQ(Load(e, &error), c.code) << c.path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+        EXPECT_EQ(e.data, nullptr);
+        EXPECT_FALSE(fifo.HeldAReader()) << c.path;
+    }
+    testsupport::FifoFile fifo(dir / "pipe.zip");
+    EXPECT_EQ(SniffArchiveMagic(dir / "pipe.zip"), ARCHIVE_UNREADABLE);
+    EXPECT_FALSE(fifo.HeldAReader());
 }
 
 TEST(UserFolder, RefusesUnsafeNamesAndMissingBase) {

@@ -8,6 +8,7 @@
 #include "platform/MessageSink.h"
 
 #include "file_fixtures.h"
+#include "support/fifo_file.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -407,7 +408,44 @@ TEST(CheckXmlLoaded, PassesADocumentAndEndsTheProcessWithoutOne) {
     pugi::xml_document doc;
     CheckXmlLoaded(&doc, "fine.xml");
     EXPECT_EXIT(CheckXmlLoaded(nullptr, "data/levels level1.xml"), testing::ExitedWithCode(EXIT_STATUS_FAILED),
-                "Ошибка загрузки \"data/levels level1.xml\"\\.");
+                "Error loading \"data/levels level1.xml\"\\.");
+}
+
+// The message names the file by its path and gives the reason, in the game's language.
+TEST(CheckXmlLoaded, NamesThePathAndTheReasonInTheLanguageSet) {
+    TempDir dir;
+    WriteFile(dir / "Pack01/level_02.xml", "<level><card id=\"1\"></level>");
+    WriteFile(dir / "Pack01/fine.xml", "<level/>");
+    testsupport::FifoFile fifo(dir / "Pack01/pipe.xml");
+    ASSERT_TRUE(fifo.Made());
+    VCResourceRepository repo;
+    repo.SetDataFolder(dir.Str());
+    ASSERT_EQ(repo.MountPackage("Pack01"), 1);
+    const std::string folder = dir.Str() + "Pack01/";
+    const struct {
+        const char* name;
+        const char* reason;  // given by the caller
+        const char* expected;
+    } cases[] = {
+        {"Pack01 level_02.xml", "", "level_02.xml\".\n.*\nmalformed XML: Start-end tags mismatch at byte offset 22"},
+        {"Pack01 pipe.xml", "", "pipe.xml\".\n.*\ncannot open file: not a regular file"},
+        {"Pack01 gone.xml", "", "gone.xml\".\n.*\nthere is no such file"},
+        {"Pack01 fine.xml", "its content was refused", "fine.xml\".\n.*\nits content was refused"},
+    };
+    for (const auto& c : cases) {
+        for (const char* language : {"en", "ru"}) {
+            const std::string opening = std::string(language) == "ru" ? "Ошибка загрузки" : "Error loading";
+            EXPECT_EXIT(
+                {
+                    AppRepository = &repo;
+                    SetLoadFailureLanguage(language);
+                    CheckXmlLoaded(nullptr, c.name, c.reason);
+                },
+                testing::ExitedWithCode(EXIT_STATUS_FAILED), opening + " \"" + folder + c.expected)
+                << c.name << " " << language;
+        }
+    }
+    EXPECT_FALSE(fifo.HeldAReader());
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ TEST(NumberParsing, IntegerTable) {
         const char* text;
         int32_t asInt;
         uint32_t asUInt;
+        bool fits = true;  // StringToInt holds nothing at a limit
     };
     const Case cases[] = {
         {"12ab", 12, 12},
@@ -80,13 +81,19 @@ TEST(NumberParsing, IntegerTable) {
         {"-1", -1, 4294967295u},
         {"12 34", 12, 12},
         {"3.9", 3, 3},
-        {"99999999999", std::numeric_limits<int32_t>::max(), std::numeric_limits<uint32_t>::max()},
-        {"-99999999999", std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max()},
+        {"99999999999", std::numeric_limits<int32_t>::max(), std::numeric_limits<uint32_t>::max(), false},
+        {"-99999999999", std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max(), false},
+        {"2147483647", std::numeric_limits<int32_t>::max(), 2147483647u},
+        {"2147483648", std::numeric_limits<int32_t>::max(), 2147483648u, false},
+        {"-2147483648", std::numeric_limits<int32_t>::min(), 2147483648u},
+        {"-2147483649", std::numeric_limits<int32_t>::min(), 2147483647u, false},
+        {"99999999999999999999999", std::numeric_limits<int32_t>::max(), std::numeric_limits<uint32_t>::max(), false},
         {"-", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StringToInt(c.text), c.asInt) << c.text;
         EXPECT_EQ(StringToUInt(c.text), c.asUInt) << c.text;
+        EXPECT_EQ(StringFitsInt(c.text), c.fits) << c.text;
     }
 }
 

@@ -537,6 +537,48 @@ void RunShippedGame(const char* level = nullptr) {
     std::_Exit(GameStage == 1 ? code : 4);
 }
 
+// At the first game frame the run ends with 10 when the system's pointer shows, else with 11.
+int32_t EndShowingWhetherTheSystemPointerShows(void* argument) {
+    const bool gameStage = GameStage == 1;
+    const int32_t result = gFrame(argument);
+    if (gameStage) {
+        std::fflush(nullptr);
+        std::_Exit(AppWindow && AppWindow->cursorVisible ? 10 : 11);
+    }
+    return result;
+}
+
+int32_t WrapFrameForThePointer(void*) {
+    gFrame = HookDraw->function;
+    HookDraw->function = &EndShowingWhetherTheSystemPointerShows;
+    return 1;
+}
+
+void RunShippedGameToThePointer(const gametest::fs::path& start) {
+    if (::chdir(start.c_str()) != 0) std::_Exit(3);
+    CommandLineMap = new VCPropertyMap;
+    VCCallback::Replace(HookBeforeLoop, &WrapFrameForThePointer);
+    VCCallback::Invoke(HookMain);
+    std::fflush(nullptr);
+    std::_Exit(4);
+}
+
+TEST(EndToEnd, TheSystemPointerStandsInForACursorPictureThatCannotBeDecoded) {
+    {
+        UserFolders folders;
+        EXPECT_EXIT(RunShippedGameToThePointer(SOLITAIRE_BUILD_DIR), ::testing::ExitedWithCode(11), "");
+    }
+    // No picture at all, and a picture header whose pixels never come.
+    const std::string pictures[] = {"not a picture",
+                                    std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x20\0\0\0\x20\x08\x06\0\0\0", 29)};
+    for (const std::string& picture : pictures) {
+        UserFolders folders;
+        gametest::StartFolder start({{"data/share/image/gui/cursor.png", picture}});
+        EXPECT_EXIT(RunShippedGameToThePointer(start.Path()), ::testing::ExitedWithCode(10),
+                    "Warning: The picture \"[^\"]*/data/share/image/gui/cursor.png\" cannot be decoded");
+    }
+}
+
 TEST(EndToEnd, ShippedDataReachesTheGameAndSavesOnTerminate) {
     UserFolders folders;
     EXPECT_EXIT(RunShippedGame(), ::testing::ExitedWithCode(148), "");

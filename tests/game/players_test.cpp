@@ -7,6 +7,8 @@
 
 #include "app/PlayerManager.h"
 #include "app/PlayerSolitaire.h"
+#include "app/SaveWriter.h"
+#include "core/StringUtils.h"
 #include "game_fixture.h"
 
 namespace {
@@ -262,9 +264,14 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_FALSE(Second(m).UsesGameCursor());
                         EXPECT_EQ(Second(m).GetCounters().GetInt("player_slots_amount"), 2);  // no plist: defaults
                     }},
-        LenientCase{"element names are not examined; first duplicate kept",
+        LenientCase{"element names are not examined; a later namesake is kept renamed",
                     "<X current='A'><a name='A' difficulty='0'/><b name='A' difficulty='1'/>text<c name='B'/></X>",
-                    true, 2, u"A", [](const gcPlayerManager& m) { EXPECT_EQ(Second(m).GetDifficulty(), 0); }},
+                    true, 3, u"A",
+                    [](const gcPlayerManager& m) {
+                        EXPECT_EQ(Second(m).GetDifficulty(), 0);
+                        EXPECT_EQ(m.GetPlayers()[2]->GetName(), u"A2");
+                        EXPECT_EQ(m.GetPlayers()[2]->GetDifficulty(), 1);
+                    }},
         LenientCase{"unknown current leaves the first current", "<Players current='Nobody'><p name='A'/></Players>",
                     true, 1, u"Kept", nullptr},
         LenientCase{"volumes as percentages and out of range",
@@ -296,6 +303,96 @@ INSTANTIATE_TEST_SUITE_P(
         LenientCase{"not XML", "Players", false, 0, u"", nullptr},
         LenientCase{"cut short", "<Players><p name='A'>", false, 0, u"", nullptr},
         LenientCase{"empty", "", false, 0, u"", nullptr}));
+
+// ---- namesakes in the file ----
+
+struct NamesakeCase {
+    const char* what;
+    std::vector<std::u16string> inFile;
+    std::vector<std::u16string> kept;  // after the profile "Kept" already listed
+};
+
+void PrintTo(const NamesakeCase& c, std::ostream* os) { *os << c.what; }
+
+class Namesakes : public ::testing::TestWithParam<NamesakeCase> {};
+
+TEST_P(Namesakes, EveryProfileIsKeptUnderAUniqueName) {
+    const NamesakeCase& c = GetParam();
+    std::string xml = "<Players>";
+    for (const std::u16string& name : c.inFile) xml += "<player name='" + Utf16ToUtf8(name) + "'/>";
+    xml += "</Players>";
+    gcPlayerManager manager;
+    ASSERT_TRUE(manager.AddPlayer(Named(u"Kept")));
+    std::vector<gcPlayerManager::Renamed> renamed;
+    ASSERT_TRUE(manager.LoadFromBytes(xml, &renamed));
+    std::unique_ptr<std::vector<std::u16string>> names(manager.ListNames());
+    names->erase(names->begin());
+    EXPECT_EQ(*names, c.kept);
+    size_t changed = 0;
+    for (size_t i = 0; i < c.kept.size(); ++i) {
+        EXPECT_LE(Utf16Length(c.kept[i]), std::max<size_t>(gcPlayerManager::kMaxNameLength, Utf16Length(c.inFile[i])));
+        if (c.kept[i] == c.inFile[i]) continue;
+        ASSERT_LT(changed, renamed.size());
+        EXPECT_EQ(renamed[changed].from, c.inFile[i]);
+        EXPECT_EQ(renamed[changed].to, c.kept[i]);
+        ++changed;
+    }
+    EXPECT_EQ(changed, renamed.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Namesakes,
+    ::testing::Values(NamesakeCase{"two", {u"A", u"A"}, {u"A", u"A2"}},
+                      NamesakeCase{"three", {u"A", u"A", u"A"}, {u"A", u"A2", u"A3"}},
+                      NamesakeCase{"a later profile's name is not taken", {u"A", u"A", u"A2"}, {u"A", u"A3", u"A2"}},
+                      NamesakeCase{"the name of a listed profile", {u"Kept"}, {u"Kept2"}},
+                      NamesakeCase{"cut to the name length",
+                                   {u"abcdefghijklmnopqrst", u"abcdefghijklmnopqrst"},
+                                   {u"abcdefghijklmnopqrst", u"abcdefghijklmnopqrs2"}},
+                      NamesakeCase{"cut at whole letters",
+                                   {u"aaaaaaaaaaaaaaaaaaa\U0001F0A1", u"aaaaaaaaaaaaaaaaaaa\U0001F0A1"},
+                                   {u"aaaaaaaaaaaaaaaaaaa\U0001F0A1", u"aaaaaaaaaaaaaaaaaaa2"}},
+                      NamesakeCase{"no name", {u"", u""}, {u"", u"2"}}));
+
+TEST(PlayersFile, NamesakesSurviveLoadAndSaveWithOneWarning) {
+    gametest::ScratchFolder dir;
+    const std::string path = dir.Str() + "players.xml";
+    gametest::WriteText(path, ReadText(std::string(SOLITAIRE_TEST_FIXTURES) + "/players/duplicate_names.xml"));
+    auto check = [](const gcPlayerManager& m) {
+        std::unique_ptr<std::vector<std::u16string>> names(m.ListNames());
+        EXPECT_EQ(*names, (std::vector<std::u16string>{u"player", u"player2", u"other"}));
+        std::vector<int> money;
+        for (const gPlayer_Solitaire* p : m.GetPlayers()) money.push_back(p->GetCounters().GetInt("player_money"));
+        EXPECT_EQ(money, (std::vector<int>{111, 222, 333}));
+        ASSERT_NE(m.GetCurrentPlayer(), nullptr);
+        EXPECT_EQ(m.GetCurrentPlayer()->GetName(), u"player");
+    };
+    {
+        gametest::MessageLog log;
+        gcPlayerManager first;
+        ASSERT_TRUE(first.Load(dir.Str(), ""));
+        check(first);
+        ASSERT_EQ(log.Count(), 1u);
+        const auto [caption, text] = log.Messages()[0];
+        EXPECT_EQ(caption, "Warning");
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_NE(text.find("\"player\" as \"player2\""), std::string::npos) << text;
+        first.Save(dir.Str());
+    }
+    for (int run = 0; run < 2; ++run) {
+        gametest::MessageLog log;
+        gcPlayerManager again;
+        ASSERT_TRUE(again.Load(dir.Str(), ""));
+        check(again);
+        EXPECT_EQ(log.Count(), 0u);
+        again.Save(dir.Str());
+    }
+    for (const std::string& file : {path, gcSaveWriter::BackupPath(path)}) {
+        gcPlayerManager stored;
+        ASSERT_TRUE(stored.LoadFromBytes(ReadText(file))) << file;
+        check(stored);
+    }
+}
 
 TEST(PlayersFile, SaveGoesThroughTheFolderAndReadsBack) {
     gametest::ScratchFolder dir;

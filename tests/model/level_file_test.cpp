@@ -73,6 +73,11 @@ TEST(LevelFileTest, BadLevelsAreRefusedNamingFileAndCard) {
         {"deck_value.xml", "60"},
         {"too_many.xml", "1000"},
         {"malformed.xml", "malformed XML: "},
+        // Values beyond an int, as written.
+        {"value_huge.xml", "card number 1: \"assignedValue\" 1099511627776 lies outside the integer range"},
+        {"deck_huge.xml", "\"deck\" value -1099511627776 lies outside the integer range"},
+        {"over_huge.xml", "card number 2: \"over\" 99999999999999999999999 lies outside"},
+        {"number_huge.xml", "\"levelNumber\" 1099511627776 lies outside"},
     };
     Table t(false);
     ASSERT_TRUE(t.Start("level_small.xml"));

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/Image.h"
+#include "support/fifo_file.h"
 
 namespace {
 
@@ -61,6 +63,27 @@ TEST(ImageDecode, BlocksKeepTheirBytesAcrossTheMappedSize) {
     for (int i = 0; i < 50; ++i) ASSERT_EQ(block[i], uint8_t(i));
     VNT::ImageBlockFree(block);
     VNT::ImageBlockFree(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture file is read only when it is a regular file: a FIFO in its place is refused at once.
+TEST(ImageFile, AFifoInPlaceOfThePictureIsRefusedWithoutWaiting) {
+    const char* base = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder = std::string(base ? base : "/tmp") + "/image-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    {
+        testsupport::FifoFile fifo(folder + "/splash.png");
+        ASSERT_TRUE(fifo.Made());
+        VNT::VCImage image;
+        EXPECT_FALSE(VNT::VCImage::DecodeFile(folder + "/splash.png", image));
+        VNT::VS_IMAGE_INFO info;
+        EXPECT_FALSE(VNT::VCImage::InfoFromFile(folder + "/splash.png", info));
+        EXPECT_FALSE(fifo.HeldAReader());
+    }
+    ::rmdir(folder.c_str());
 }
 
 }  // namespace

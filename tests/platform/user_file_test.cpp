@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/RegularFile.h"
 #include "platform/UserFile.h"
 #include "support/file_watch.h"
 
@@ -64,7 +65,7 @@ TEST(ReadRegularFile, ReadsOnlyARegularFileWithinTheLimit) {
         bool exists = !c.exists;
         bool ok = false;
         const std::optional<bool> read =
-            testsupport::ReadWhile(file, [&] { ok = ReadRegularFile(file, bytes, kLimit, &exists); });
+            testsupport::ReadWhile(file, [&] { ok = ReadRegularFile(file, kLimit, bytes, nullptr, &exists); });
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(exists, c.exists);
         if (ok) EXPECT_EQ(bytes, std::string(fs::file_size(file), 'x'));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/MessageSink.h"
 #include "render/Animation.h"
 #include "render/Cursor.h"
 #include "render/Sprite.h"
@@ -21,6 +22,18 @@ protected:
             std::ofstream(d / "junk.png") << "not an image";
             std::ofstream(d / "cursor.xml") << "<cursor><file>other.png</file></cursor>";
             std::ofstream(d / "cursor2.xml") << "<cursor><file>wide.png</file></cursor>";
+            // A picture whose header reads but whose pixels are cut off.
+            rendertest::WritePng(d / "whole.png", 64, 64, 0xff3366ccu);
+            std::string png;
+            {
+                std::ifstream in(d / "whole.png", std::ios::binary);
+                png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            std::ofstream(d / "cut.png", std::ios::binary) << png.substr(0, 40);
+            std::ofstream(d / "garbage.png") << "not an image either";
+            for (const char* name : {"garbage", "cut", "other"})
+                std::ofstream(d / (std::string("cursor_") + name + ".xml"))
+                    << "<cursor><file>" << name << ".png</file></cursor>";
             return d;
         }();
         return dir;
@@ -297,6 +310,41 @@ TEST_F(SpriteTest, CursorLoadsItsImageAndDrawsAtTheTopLeft) {
     EXPECT_EQ(env.gpu->draws.size(), 1u);
     cursor.Release();
     EXPECT_EQ(env.repository.GetEntry("wide.png")->GetUseCount(), 0);
+}
+
+// A picture that cannot be decoded leaves the cursor nothing to draw and is reported once.
+TEST_F(SpriteTest, CursorWithoutADecodablePictureCannotBeDrawnAndNamesTheFile) {
+    std::vector<std::pair<std::string, std::string>> log;
+    SetMessageCapture([&](const std::string& caption, const std::string& text) { log.emplace_back(caption, text); });
+    const struct {
+        const char* xml;
+        const char* file;
+        bool drawn;
+    } cases[] = {
+        {"cursor_other.xml", "other.png", true},
+        {"cursor_garbage.xml", "garbage.png", false},  // no picture header: the default texture at once
+        {"cursor_cut.xml", "cut.png", false},          // a header, then nothing: fails as it is decoded
+    };
+    for (const auto& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(testing::Message() << c.xml << ", round " << round);
+            log.clear();
+            VCCursor cursor;
+            ASSERT_TRUE(cursor.Load(c.xml));
+            cursor.Restore();
+            cursor.Realize();
+            EXPECT_EQ(cursor.CanDraw(), c.drawn);
+            const size_t reports = c.drawn || round > 0 ? 0u : 1u;  // once per file
+            ASSERT_EQ(log.size(), reports);
+            if (reports) {
+                EXPECT_EQ(log[0].first, "Warning");
+                EXPECT_NE(log[0].second.find((Data() / c.file).string()), std::string::npos) << log[0].second;
+            }
+            cursor.Release();
+            env.repository.CollectGarbage();
+        }
+    }
+    SetMessageCapture(nullptr);
 }
 
 }  // namespace

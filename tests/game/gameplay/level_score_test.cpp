@@ -89,6 +89,9 @@ TEST(SumScoresTest, SumsWithoutWrapping) {
     EXPECT_EQ(SumScores({}), 0);
     EXPECT_EQ(SumScores({3, 4, -2}), 5);
     EXPECT_EQ(SumScores({INT32_MAX, INT32_MAX}), int64_t(INT32_MAX) * 2);
+    // What is shown is held at the int limits.
+    EXPECT_EQ(Narrow(MakeScoreTextFor(false, {INT32_MAX, INT32_MAX, INT32_MAX}, 10, u"/")), "2147483647/10");
+    EXPECT_EQ(Narrow(MakeScoreTextFor(false, {INT32_MIN, INT32_MIN}, 10, u"/")), "-2147483648/10");
 }
 
 TEST(LevelRecordTest, KeepsTheBetterResult) {

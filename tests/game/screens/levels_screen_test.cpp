@@ -200,6 +200,16 @@ TEST_F(LevelsScreen, TilesOpenByTheRecordsOfTheDifficulty) {
     }
 }
 
+// Values at the int limit: every total shown is held there, as the stored ones are.
+TEST_F(LevelsScreen, TotalsOfValuesAtTheIntLimitShowHeld) {
+    StartGame();
+    Record(kEasy, {{{INT32_MAX, INT32_MAX, INT32_MAX}}, {{INT32_MAX}}});
+    OpenLevels();
+    EXPECT_EQ(Label(Tile(0).GetGui(), 3), u"2147483647/10");
+    EXPECT_EQ(Label(Tile(1).GetGui(), 3), u"2147483647/10");
+    EXPECT_EQ(Label(Levels().GetGui(), 4), u"2147483647");
+}
+
 TEST_F(LevelsScreen, BowlingTilesShowTheFrames) {
     StartGame(true);
     Record(kEasy, {{{10}}, {{7, 3}}, {{4, 5}}, {{}}});

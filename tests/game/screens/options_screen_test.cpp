@@ -327,6 +327,39 @@ TEST_F(OptionsScreen, FacesAndBacksKeepExactlyOneChecked) {
     EXPECT_EQ(checked(backs), std::vector<int>{4});
 }
 
+// Ids a profile holds that name no shipped faces or no back of the atlas give the first ones.
+TEST_F(OptionsScreen, CardIdsOutsideTheShippedSetsFallBackToTheDefaults) {
+    const struct {
+        int32_t faces, back;
+        int32_t usedFaces, usedBack;
+    } cases[] = {
+        {1, 12, 1, 12}, {2, 13, 0, 0}, {-1, -100, 0, 0}, {INT32_MAX, INT32_MAX, 0, 0}, {INT32_MIN, INT32_MIN, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "faces " << c.faces << ", back " << c.back);
+        std::string profile = kProfile;
+        const std::string faces = "player_faces_id</key><integer>", back = "player_back_id</key><integer>";
+        profile.replace(profile.find(faces) + faces.size(), 1, std::to_string(c.faces));
+        profile.replace(profile.find(back) + back.size(), 1, std::to_string(c.back));
+        StartWithProfile(profile.c_str());
+        EXPECT_EQ(Player().GetFacesId(), c.usedFaces);
+        EXPECT_EQ(Player().GetBackId(), c.usedBack);
+        VS_TEXTUREINFO* expected = AppRepository->GetTexture(gcGameGlobals::GetCardFacesFile(c.usedFaces));
+        EXPECT_EQ(Player().GetFacesTexture(), expected);
+        AppRepository->ReleaseTexture(expected);
+        const gcCardSkin& skin = game->GetGameplay()->GetCardSkin();
+        EXPECT_EQ(skin.GetBackIndex(), c.usedBack);
+        EXPECT_EQ(skin.GetTexture(), expected);
+        OpenOptions();
+        EXPECT_EQ(Options().GetFacesPages()->SelectedIndex(), c.usedFaces);
+        if (c.usedBack < int32_t(Options().GetBacksPages()->GetItems().size()))
+            EXPECT_EQ(Options().GetBacksPages()->SelectedIndex(), c.usedBack);
+        // What the profile holds stays as it was until the player chooses.
+        EXPECT_EQ(Player().GetCounters().GetInt("player_back_id"), c.back);
+        Stop();
+    }
+}
+
 TEST_F(OptionsScreen, TheDesktopSizeDecidesWhetherFullscreenIsOffered) {
     struct Case {
         int32_t width, height;
