@@ -25,7 +25,11 @@ void VCCursor::Realize() {
     if (device && sprite && sprite->HasRealTexture()) device->RealizeTexture(sprite->texture);
 }
 
-bool VCCursor::CanDraw() const { return sprite && sprite->HasRealTexture() && !sprite->texture->decodeFailed; }
+bool VCCursor::CanDraw() const {
+    if (!sprite || !sprite->HasRealTexture()) return false;
+    const VCRenderDevice* device = VCRenderDevice::Instance();
+    return !device || !device->InspectTexture(sprite->texture).failed;
+}
 
 void VCCursor::Draw(float x, float y) {
     if (visible && sprite) sprite->DrawAt(x, y, 0.0f, 1.0f, 1.0f);
