@@ -230,6 +230,18 @@ TEST_F(ResultScreens, PanelTextsAndTheNextLevelRule) {
     }
 }
 
+// A record of values at the int limit: its total shows held there, as stored totals are.
+TEST_F(ResultScreens, PanelBestOfValuesAtTheIntLimitShowsHeld) {
+    StartGame();
+    SetRecords(0, 0);
+    gcGameGlobals::GetPackManager()->GetPackProgress(kPack, 0)->GetLevel(0)->progress = {INT32_MAX, INT32_MAX,
+                                                                                         INT32_MAX};
+    StartLevel(0);
+    LoseLevel();
+    WaitShown("gameplay_finish");
+    EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_RECORD), u"Best: 2147483647/2");
+}
+
 // The labels' first texts stay the templates: a second level formats its own number and scores.
 TEST_F(ResultScreens, PanelKeepsItsTemplatesFromShowToShow) {
     StartGame();
