@@ -96,7 +96,7 @@ TEST(CheckMode, MissingDescriptionFailsNamingItsFile) {
     StartFolder start({{kScenes, ListWith(kScenes, "data/share/main/windows missing.xml")}});
     const RunResult run = RunCheck(start.Path());
     EXPECT_EQ(run.status, EXIT_STATUS_FAILED) << run.output;
-    EXPECT_NE(run.output.find("data/share/main/windows missing.xml"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("data/share/main/windows/missing.xml"), std::string::npos) << run.output;
 }
 
 TEST(CheckMode, AnExtraDescriptionOfAnyClassPasses) {

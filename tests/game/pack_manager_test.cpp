@@ -183,7 +183,7 @@ TEST_P(BrokenPackTest, EndsTheProcessNamingTheFile) {
             gcGameGlobals::GetPackManager()->LoadPacks();
             std::exit(0);
         },
-        ::testing::ExitedWithCode(EXIT_STATUS_FAILED), broken.levelB ? "Pack01 Description.xml" : "Pack01 b.xml");
+        ::testing::ExitedWithCode(EXIT_STATUS_FAILED), broken.levelB ? "Pack01/Description.xml" : "Pack01/b.xml");
 }
 
 INSTANTIATE_TEST_SUITE_P(

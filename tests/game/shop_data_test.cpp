@@ -22,7 +22,7 @@ struct DataCase {
     const char* inapp;         // the edition's "inapp"; empty for none
     const char* file;          // below the data folder; null to remove the shop items
     const char* text;          // written there
-    const char* reportedName;  // the resource name the message names
+    const char* reportedName;  // the end of the path the message names
 };
 
 void PrintTo(const DataCase& c, std::ostream* os) { *os << c.what; }
@@ -52,10 +52,10 @@ INSTANTIATE_TEST_SUITE_P(Files, RequiredShopFiles,
                                            DataCase{"shop items malformed", "", "data/share/main/other/shop_items.xml",
                                                     "<shop><item name='a'>", "shop_items.xml"},
                                            DataCase{"in-app file missing", "data/share/main/other inapp.xml",
-                                                    "data/share/main/other/other.xml", "<a/>", "other inapp.xml"},
+                                                    "data/share/main/other/other.xml", "<a/>", "other/inapp.xml"},
                                            DataCase{"in-app file malformed", "data/share/main/other inapp.xml",
                                                     "data/share/main/other/inapp.xml", "<inapp><item name='money_1'",
-                                                    "other inapp.xml"}));
+                                                    "other/inapp.xml"}));
 
 TEST(ShopData, EditionWithoutInAppReadsNoInAppFile) {
     GameEnvironment env;
