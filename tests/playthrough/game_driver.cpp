@@ -32,6 +32,7 @@
 #include "core/PropertyMap.h"
 #include "gui/widgets/GuiObject.h"
 #include "gui/widgets/GuiRoot.h"
+#include "gui/widgets/Label.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowManager.h"
 #include "platform/Clock.h"
@@ -333,6 +334,17 @@ bool Screenshot::SameAs(const Screenshot& other) const {
     return differing < rgba.size() / 4 / 1000;
 }
 
+bool Screenshot::ChangedWithin(const Screenshot& other, int left, int top, int right, int bottom) const {
+    if (width != other.width || height != other.height) return true;
+    for (int y = std::max(top, 0); y <= bottom && y < height; ++y)
+        for (int x = std::max(left, 0); x <= right && x < width; ++x) {
+            const size_t i = (size_t(y) * width + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(rgba[i + c] - other.rgba[i + c]) > 8) return true;
+        }
+    return false;
+}
+
 // ---------------------------------------------------------------- run
 
 int GameDriver::Run(const fs::path& startFolder, Script script, const fs::path& shotFolder,
@@ -589,7 +601,9 @@ void GameDriver::CloseBy(const std::string& window, int32_t control) {
 
 // ---------------------------------------------------------------- pictures
 
-Screenshot GameDriver::Shot(const std::string& name) {
+Screenshot GameDriver::Shot(const std::string& name) { return Shot(name, nullptr); }
+
+Screenshot GameDriver::Shot(const std::string& name, VNT::VC_GUI_OBJECT* changed) {
     if (!pictures) {
         Frames(1);
         return {};
@@ -599,7 +613,24 @@ Screenshot GameDriver::Shot(const std::string& name) {
     Screenshot shot = gStep->shot;
     ++m_shotCount;
     if (shot.Blank()) Fail("screenshot " + name + " is blank (" + Pixel(shot, 0, 0) + ")");
-    if (m_haveShot && shot.SameAs(m_previousShot)) Fail("screenshot " + name + " shows the same as the one before");
+    if (changed) {
+        testsupport::WidgetHits box = testsupport::ScanWidget(changed, shot.width, shot.height);
+        if (auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(changed)) {
+            // A label has no box: its text's width and line height each way round its place
+            // hold it whatever its alignment.
+            const float w = label->GetTextMesh().GetLineWidth(label->GetTextW());
+            const float h = float(label->GetTextMesh().lineHeight);
+            box = testsupport::ScanBox(label->GetTransform(), -w, -h, w, h, shot.width, shot.height);
+        }
+        if (box.count == 0) Fail("the widget screenshot " + name + " shows changed is nowhere on screen");
+        // The scan steps three pixels: the box reaches to the next unscanned ones.
+        if (m_haveShot && !shot.ChangedWithin(m_previousShot, box.left - 2, box.top - 2, box.right + 2, box.bottom + 2))
+            Fail("screenshot " + name + " shows the same as the one before where it should change (" +
+                 std::to_string(box.left) + "," + std::to_string(box.top) + " to " + std::to_string(box.right) + "," +
+                 std::to_string(box.bottom) + ")");
+    } else if (m_haveShot && shot.SameAs(m_previousShot)) {
+        Fail("screenshot " + name + " shows the same as the one before");
+    }
     m_previousShot = shot;
     m_haveShot = true;
     if (!gShotFolder.empty()) {

@@ -41,6 +41,8 @@ struct Screenshot {
     std::vector<uint8_t> rgba;  // top row first
     bool Blank() const;
     bool SameAs(const Screenshot& other) const;
+    // Some pixel of the box (inclusive bounds) differs from the other picture's.
+    bool ChangedWithin(const Screenshot& other, int left, int top, int right, int bottom) const;
     Rgb At(int x, int y) const;
 };
 
@@ -125,6 +127,9 @@ public:
     // The picture the next drawn frame shows; saved as NN_<name>.png in the shot folder when one
     // was given. Fails when it is blank or equal to the previous one.
     Screenshot Shot(const std::string& name);
+    // The same for a step whose whole change is the widget's picture (a changed number, say), too
+    // small for the whole screen to count as another: fails unless the widget's box changed.
+    Screenshot Shot(const std::string& name, VNT::VC_GUI_OBJECT* changed);
 
     // ---- checks ----
     void Expect(bool condition, const std::string& what);

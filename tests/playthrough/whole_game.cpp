@@ -450,7 +450,12 @@ void WholeGame::BuyInShop() {
         m_d.ClickControl("purchase_success", VCWindow_Confirm::ID_YES);
         m_d.WaitUntilGone("purchase_success");
     }
-    m_d.Shot("shop_bought");
+    // What the buy changes on screen is the coins shown.
+    auto* coins = dynamic_cast<VNT::VC_GUI_WLABEL*>(shop->GetGui()->FindById(SG_WINDOW_SHOP::ID_MONEY));
+    if (!coins) m_d.Fail("the shop shows no coins");
+    m_d.Expect(Utf16ToUtf8(coins->GetTextW()).find(std::to_string(money - price)) != std::string::npos,
+               "the shop shows the coins left (\"" + Utf16ToUtf8(coins->GetTextW()) + "\")");
+    m_d.Shot("shop_bought", coins);
     m_d.ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
     m_d.WaitForWindow("title");
 }
