@@ -216,6 +216,20 @@ void WatchTrophyPopup() {
     };
 }
 
+// Ann, past the tutorial with two reserve slots, as the current player: her counters besides the
+// slots (plist dict entries) and her packs (the easy and hard lists).
+const std::string kFirstPackOpen = "<pack name=\"pack_01\" last_level=\"-1\"><level is_open=\"true\"/></pack>";
+
+void WriteAnnsProfile(const path& root, const std::string& counters, const std::string& packs) {
+    playthrough::fs::create_directories(playthrough::UserFolder(root));
+    std::ofstream(playthrough::UserFolder(root) / "players.xml")
+        << "<Players current=\"Ann\"><player name=\"Ann\" sound_volume=\"0.5\" music_volume=\"0.5\" "
+           "passed_tutorial=\"true\" game_cursor=\"true\" difficulty=\"0\" inapp_bought=\"false\"><plist "
+           "version=\"1.0\"><dict>"
+        << counters << "<key>player_slots_amount</key><integer>2</integer></dict></plist><packs>" << packs
+        << "</packs></player></Players>";
+}
+
 int SaverAnnounced() {
     const std::u16string saver = gcGameGlobals::GetLocalization()->GetWideByCStr(kSaver);
     return static_cast<int>(std::count(gAnnounced.begin(), gAnnounced.end(), saver));
@@ -227,13 +241,8 @@ int SaverAnnounced() {
 TEST(Playthrough, ATrophyEarnedStaysEarnedAcrossStartsAndPaysOnce) {
     Scratch scratch;
     const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
-    playthrough::fs::create_directories(playthrough::UserFolder(scratch.root));
-    std::ofstream(playthrough::UserFolder(scratch.root) / "players.xml")
-        << "<Players current=\"Ann\"><player name=\"Ann\" sound_volume=\"0.5\" music_volume=\"0.5\" "
-           "passed_tutorial=\"true\" game_cursor=\"true\" difficulty=\"0\" inapp_bought=\"false\"><plist "
-           "version=\"1.0\"><dict><key>player_money</key><integer>480</integer><key>player_slots_amount</key>"
-           "<integer>2</integer></dict></plist><packs><packs_easy><pack name=\"pack_01\" last_level=\"-1\">"
-           "<level is_open=\"true\"/></pack></packs_easy><packs_hard/></packs></player></Players>";
+    WriteAnnsProfile(scratch.root, "<key>player_money</key><integer>480</integer>",
+                     "<packs_easy>" + kFirstPackOpen + "</packs_easy><packs_hard/>");
     const path shots = path(SOLITAIRE_BUILD_DIR) / "art/playthrough/trophy_paid_once";
     ASSERT_EQ(RunGame(
                   start, scratch.root,
@@ -324,16 +333,12 @@ TEST(Playthrough, ATrophyEarnedStaysEarnedAcrossStartsAndPaysOnce) {
 TEST(Playthrough, EachDifficultyOpensThePacksOnItsOwnPage) {
     Scratch scratch;
     const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
-    playthrough::fs::create_directories(playthrough::UserFolder(scratch.root));
     // The second easy pack open: the hard mode is offered.
-    std::ofstream(playthrough::UserFolder(scratch.root) / "players.xml")
-        << "<Players current=\"Ann\"><player name=\"Ann\" sound_volume=\"0.5\" music_volume=\"0.5\" "
-           "passed_tutorial=\"true\" game_cursor=\"true\" difficulty=\"0\" inapp_bought=\"false\"><plist "
-           "version=\"1.0\"><dict><key>player_slots_amount</key><integer>2</integer></dict></plist><packs>"
-           "<packs_easy><pack name=\"pack_01\" last_level=\"-1\"><level is_open=\"true\"/></pack>"
-           "<pack name=\"pack_02\" last_level=\"-1\"><level is_open=\"true\"/></pack></packs_easy>"
-           "<packs_hard><pack name=\"pack_01\" last_level=\"-1\"><level is_open=\"true\"/></pack></packs_hard>"
-           "</packs></player></Players>";
+    WriteAnnsProfile(scratch.root, "",
+                     "<packs_easy>" + kFirstPackOpen +
+                         "<pack name=\"pack_02\" last_level=\"-1\"><level is_open=\"true\"/></pack></packs_easy>"
+                         "<packs_hard>" +
+                         kFirstPackOpen + "</packs_hard>");
     EXPECT_EQ(RunGame(
                   start, scratch.root,
                   [](GameDriver& d) {
