@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/UserFile.h"
+
 // ---------------------------------------------------------------- forked children
 
 // A forked child (a message box's process, say) would share the parent's lock and keep the
@@ -183,21 +185,16 @@ gcInstanceLock::Result gcInstanceLock::Acquire(const std::string& folder, const 
 gcInstanceLock::Result gcInstanceLock::AcquireByOwnerFile(const std::string& path) {
     const std::string host = HostName();
     const std::string content = host + "\n" + std::to_string(::getpid()) + "\n";
-    const std::string staging = path + "." + std::to_string(::getpid()) + ".tmp";
     for (int attempt = 0; attempt < 8; ++attempt) {
-        ::unlink(staging.c_str());
-        const int out = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (out < 0) return Unavailable(DescribeOpenFailure(staging, errno));
-        const bool written =
-            ::write(out, content.data(), content.size()) == static_cast<ssize_t>(content.size()) && ::fsync(out) == 0;
-        int linked = written ? ::link(staging.c_str(), path.c_str()) : -1;
+        std::string reason;
+        const std::string staging = WriteTemporaryFile(path, content.data(), content.size(), &reason);
+        if (staging.empty()) return Unavailable(reason);
+        int linked = ::link(staging.c_str(), path.c_str());
         const int linkError = errno;
         struct stat st {};
         // NFS may answer a link that was made with an error: the link count tells.
-        if (written && linked != 0 && linkError != EEXIST && ::fstat(out, &st) == 0 && st.st_nlink == 2) linked = 0;
-        ::close(out);
+        if (linked != 0 && linkError != EEXIST && ::stat(staging.c_str(), &st) == 0 && st.st_nlink == 2) linked = 0;
         ::unlink(staging.c_str());
-        if (!written) return Unavailable("cannot write \"" + staging + "\"");
         if (linked == 0) {
             m_ownerFile = true;
             m_path = path;
