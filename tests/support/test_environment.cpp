@@ -25,6 +25,10 @@ struct TestEnvironment {
             std::filesystem::permissions(scratch / "run", std::filesystem::perms::owner_all);
             setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (scratch / "run").c_str(), 1);
+            // A session bus that is not there: without an address and with DISPLAY set, D-Bus
+            // starts a bus from a fork of the process, and under AddressSanitizer that child can
+            // hang on an allocator lock another thread held at the fork, and the game with it.
+            setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "run/no-bus").string()).c_str(), 1);
         }
     }
 
