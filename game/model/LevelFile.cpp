@@ -53,10 +53,18 @@ bool FitsInt(std::string_view what, std::string_view text, const std::string& wh
     return false;
 }
 
+// An attribute's name as the messages quote it.
+std::string Quoted(std::string_view name) {
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted.append(1, '"').append(name).append(1, '"');
+    return quoted;
+}
+
 // The integers of the level element and its "deck".
 bool LevelIntegersFit(const pugi::xml_node& level, const std::string& where, std::string& error) {
     for (const char* name : {"levelNumber", "numberOfCardsInStockPile", "numberOfReservePiles"})
-        if (!FitsInt("\"" + std::string(name) + "\"", level.attribute(name).value(), where, error)) return false;
+        if (!FitsInt(Quoted(name), level.attribute(name).value(), where, error)) return false;
     for (std::string_view piece : SplitPieces(level.attribute("deck").value()))
         if (!FitsInt("\"deck\" value", piece, where, error)) return false;
     return true;
@@ -66,11 +74,11 @@ bool LevelIntegersFit(const pugi::xml_node& level, const std::string& where, std
 bool CardIntegersFit(const pugi::xml_node& card, size_t ordinal, const std::string& where, std::string& error) {
     const std::string at = where + ": card number " + IntToString(int32_t(ordinal));
     for (const char* name : {"id", "zLayer", "assignedValue"})
-        if (!FitsInt("\"" + std::string(name) + "\"", card.attribute(name).value(), at, error)) return false;
+        if (!FitsInt(Quoted(name), card.attribute(name).value(), at, error)) return false;
     for (pugi::xml_node child = card.first_child(); child; child = child.next_sibling()) {
         const std::string_view name = child.name();
         if (child.type() == pugi::node_element && (name == "under" || name == "over") &&
-            !FitsInt("\"" + std::string(name) + "\"", child.child_value(), at, error))
+            !FitsInt(Quoted(name), child.child_value(), at, error))
             return false;
     }
     return true;

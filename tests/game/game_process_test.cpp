@@ -118,7 +118,9 @@ TEST(GameProcess, AFailedStartLeavesNothingBehind) {
         EXPECT_EQ(game.Wait(60s), EXIT_STATUS_FAILED) << c.what << "\n" << game.Output();
         EXPECT_NE(game.Output().find(c.message), std::string::npos) << c.what << "\n" << game.Output();
         EXPECT_TRUE(gametest::Names(data).empty()) << c.what;
-        if (c.noData) EXPECT_TRUE(gametest::Names(folder).empty()) << c.what;
+        if (c.noData) {
+            EXPECT_TRUE(gametest::Names(folder).empty()) << c.what;
+        }
     }
 }
 

@@ -104,7 +104,8 @@ TEST_F(IgpManagerTest, PurchaseReportsItsItemAfterTwoSecondsOfGameTime) {
 
 TEST_F(IgpManagerTest, NamesThatMatchNothingAndUnlistedProductsStartNothing) {
     Load(kProducts);
-    store.AddItem(VS_IGP_ITEM{false, VS_IGP_ITEM::CONSUMABLE, "unlisted", "id.unlisted"});
+    store.AddItem(VS_IGP_ITEM{
+        .available = false, .type = VS_IGP_ITEM::CONSUMABLE, .name = "unlisted", .product_id = "id.unlisted"});
     delegate.seen.clear();
     EXPECT_FALSE(store.Purchase("nothing"));
     EXPECT_FALSE(store.PurchaseCStr(nullptr));
@@ -149,7 +150,9 @@ TEST_F(IgpManagerTest, ItemsAddedDuringAPurchaseKeepTheCurrentOneValid) {
     Load(kProducts);
     delegate.seen.clear();
     ASSERT_TRUE(store.Purchase("money_1"));
-    for (int i = 0; i < 200; ++i) store.AddItem(VS_IGP_ITEM{true, 0, "extra" + std::to_string(i), "id.extra"});
+    for (int i = 0; i < 200; ++i)
+        store.AddItem(
+            VS_IGP_ITEM{.available = true, .type = 0, .name = "extra" + std::to_string(i), .product_id = "id.extra"});
     Seconds(2.0f);
     EXPECT_EQ(delegate.seen, (std::vector<std::string>{"started", "item money_1", "finished"}));
 }

@@ -343,8 +343,12 @@ TEST_P(UnlockTest, OpensTheNextLevelAndPack) {
     EXPECT_TRUE(record->levels.back().is_open);
     gcPackProgress* next = player->FindPackProgress("pack_02", 2);
     EXPECT_EQ(next != nullptr, u.nextOpen);
-    if (next && !u.nextRecorded) EXPECT_EQ(next->levels.size(), 1u);
-    if (next && u.nextRecorded) EXPECT_EQ(next->levels.size(), 2u);
+    if (next && !u.nextRecorded) {
+        EXPECT_EQ(next->levels.size(), 1u);
+    }
+    if (next && u.nextRecorded) {
+        EXPECT_EQ(next->levels.size(), 2u);
+    }
     EXPECT_EQ(player->GetPackList(1)[0].last_level, u.hardLastLevel);
     gcGameGlobals::GetEdition().SetBool("free", false);
 }

@@ -224,8 +224,9 @@ TEST_P(EditionWords, ResultWordsFollowTheRulesAndTheHelpExplainsThem) {
                 ASSERT_TRUE(texts.count(key)) << key;
                 const std::u16string word = WordOf(texts.at(key));
                 EXPECT_EQ(bowlingWords.count(word) == 1, bowling) << window << ": " << texts.at(key);
-                if (bowling)
+                if (bowling) {
                     EXPECT_NE(help.find(word), std::u16string::npos) << "the help does not explain " << texts.at(key);
+                }
             }
         }
     }
@@ -283,9 +284,11 @@ TEST_P(FirstPlayerName, IsInTheGamesLanguage) {
     const Texts texts = TableTexts(*LoadShippedTable(GetParam()));
     ASSERT_TRUE(texts.count("profiles_txt_first_player"));
     EXPECT_EQ(Utf16ToUtf8(player->GetName()), texts.at("profiles_txt_first_player"));
-    if (std::string(GetParam()) == "ru")
-        for (char16_t c : player->GetName())
+    if (std::string(GetParam()) == "ru") {
+        for (char16_t c : player->GetName()) {
             EXPECT_FALSE((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) << Utf16ToUtf8(player->GetName());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FirstPlayerName, ::testing::Values("en", "ru"));

@@ -128,7 +128,9 @@ TEST_F(TrophyAwards, ShippedTrophiesFileHoldsTheCheckedNames) {
         // Tiers of one group (names differing in their tier digit) rise.
         const size_t digit = name.find_first_of("123");
         const std::string group = digit == std::string::npos ? name : name.substr(0, digit);
-        if (group == previousGroup) EXPECT_GT(condition.intValue, previousTarget) << name;
+        if (group == previousGroup) {
+            EXPECT_GT(condition.intValue, previousTarget) << name;
+        }
         previousGroup = group;
         previousTarget = condition.intValue;
     }

@@ -68,9 +68,15 @@ TEST(ReadRegularFile, ReadsOnlyARegularFileWithinTheLimit) {
             testsupport::ReadWhile(file, [&] { ok = ReadRegularFile(file, kLimit, bytes, nullptr, &exists); });
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(exists, c.exists);
-        if (ok) EXPECT_EQ(bytes, std::string(fs::file_size(file), 'x'));
-        if (!ok) EXPECT_EQ(bytes, "before");
-        if (!ok && read) EXPECT_FALSE(*read) << "read though refused";
+        if (ok) {
+            EXPECT_EQ(bytes, std::string(fs::file_size(file), 'x'));
+        }
+        if (!ok) {
+            EXPECT_EQ(bytes, "before");
+        }
+        if (!ok && read) {
+            EXPECT_FALSE(*read) << "read though refused";
+        }
     }
     fs::remove_all(folder);
 }

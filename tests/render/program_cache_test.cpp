@@ -274,7 +274,9 @@ TEST(GlProgramCache, NothingIsWrittenThroughALinkOrIntoAFolderAtTheCachePath) {
 
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(outside)));
         EXPECT_TRUE(ReadText(outside) == "keep") << "the file the link names was written";
-        if (!c.kept) EXPECT_TRUE(fs::is_directory(cache.File() / "inside"));
+        if (!c.kept) {
+            EXPECT_TRUE(fs::is_directory(cache.File() / "inside"));
+        }
         for (const fs::directory_entry& entry : fs::directory_iterator(cache.File().parent_path()))
             EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos)
                 << entry.path() << " was left behind";

@@ -4,7 +4,6 @@
 // with earlier frames. The pictures are written to build/art/.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb_image_write.h>
 
 #include <cstdlib>

@@ -309,7 +309,9 @@ TEST_F(HudBonusTest, AnEmptyWinEffectTouchesNoParticles) {
     ChainRemoved(NewCard(false));
     EXPECT_TRUE(WinShown(quiet));
     Fire(EV_LEVEL_COMPLETE);
-    if (particles->Has("")) EXPECT_EQ(particles->Get("")->Stop(), 0);  // never started
+    if (particles->Has("")) {
+        EXPECT_EQ(particles->Get("")->Stop(), 0);  // never started
+    }
 }
 
 // ---- lifetime ----

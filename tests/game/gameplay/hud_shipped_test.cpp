@@ -98,7 +98,9 @@ TEST_P(HudShippedEdition, LevelShowsEveryPanel) {
     ASSERT_NE(multiplier->GetBar(), nullptr);
     const int expected =
         HudBarFrame(multiplier->GetBar()->GetFrameCount(), gameplay->GetLevelValues().GetFloat("multipler_percent"));
-    if (expected >= 0) EXPECT_EQ(multiplier->GetBar()->GetFrame(), expected);
+    if (expected >= 0) {
+        EXPECT_EQ(multiplier->GetBar()->GetFrame(), expected);
+    }
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

@@ -17,11 +17,7 @@
 
 #define STB_IMAGE_WRITE_STATIC  // private copy: other test files may carry their own
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 #include "../game_fixture.h"
 #include "../pumped_input.h"

@@ -223,7 +223,9 @@ TEST_F(ResultScreens, PanelTextsAndTheNextLevelRule) {
         EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_RECORD), c.record);
         EXPECT_EQ(Enabled("gameplay_finish", SG_FINISH_PANEL::ID_NEXT), c.nextEnabled);
         EXPECT_EQ(Shown("gameplay_finish", SG_FINISH_PANEL::ID_MISSING), c.missing != nullptr);
-        if (c.missing) EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_MISSING), c.missing);
+        if (c.missing) {
+            EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_MISSING), c.missing);
+        }
         // The panel holds the level's input until it goes.
         EXPECT_TRUE(Gameplay().GetBoard().GetAddDeck().IsInputBlocked());
         Stop();
@@ -297,12 +299,18 @@ TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
         EXPECT_EQ(Visible("gameplay_finish"), c.panelStays);
         EXPECT_EQ(Gameplay().GetBoard().GetAddDeck().IsInputBlocked(), c.panelStays);
         EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentLevelIndex(), c.byPath ? -1 : c.nextLevel ? 1 : 0);
-        if (c.levelLeft) EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentPackName(), kPack);
+        if (c.levelLeft) {
+            EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentPackName(), kPack);
+        }
         EXPECT_EQ(Gameplay().IsLevelLoaded(), !c.levelLeft);
         EXPECT_EQ(Visible("levels"), c.levelLeft);
-        if (!c.levelLeft) EXPECT_EQ(Gameplay().IsLevelOver(), c.panelStays);
+        if (!c.levelLeft) {
+            EXPECT_EQ(Gameplay().IsLevelOver(), c.panelStays);
+        }
         EXPECT_EQ(Gameplay().GetPauseCount(), 0);
-        if (c.restarted) EXPECT_FALSE(Gameplay().GetBoard().GetDeck().FindCard(kSpecialA)->IsRemoved());
+        if (c.restarted) {
+            EXPECT_FALSE(Gameplay().GetBoard().GetDeck().FindCard(kSpecialA)->IsRemoved());
+        }
         // The panel gives its textures back once hidden.
         EXPECT_EQ(Panel().IsActive(), c.panelStays);
         Stop();

@@ -89,7 +89,9 @@ TEST_F(PauseScreen, EachButtonReachesTheLevelOnceHidden) {
         EXPECT_EQ(Visible("gameplay_pause"), c.pauseShown);
         EXPECT_EQ(Gameplay().GetPauseCount(), c.pauseCount);
         EXPECT_EQ(Gameplay().IsLevelLoaded(), c.levelLoaded);
-        if (c.levelLoaded) EXPECT_EQ(Restarted(), c.restarted);
+        if (c.levelLoaded) {
+            EXPECT_EQ(Restarted(), c.restarted);
+        }
         for (const char* screen : {"options", "levels", "title"})
             EXPECT_EQ(Visible(screen), c.screen && std::string(c.screen) == screen) << screen;
         Stop();
@@ -183,11 +185,15 @@ TEST_F(PauseScreen, LevelByPathIsRestartedAndLeftAsAnyLevel) {
         EXPECT_FALSE(Visible("gameplay_pause"));
         EXPECT_EQ(Gameplay().GetPauseCount(), 0);
         EXPECT_EQ(Gameplay().IsLevelLoaded(), c.screen == nullptr);
-        if (!c.screen) EXPECT_TRUE(Restarted());
+        if (!c.screen) {
+            EXPECT_TRUE(Restarted());
+        }
         for (const char* screen : {"levels", "title"})
             EXPECT_EQ(Visible(screen), c.screen && std::string(c.screen) == screen) << screen;
         // The levels screen shows the pack the level came from.
-        if (c.screen && std::string(c.screen) == "levels") EXPECT_EQ(packs.GetCurrentPackName(), kPack);
+        if (c.screen && std::string(c.screen) == "levels") {
+            EXPECT_EQ(packs.GetCurrentPackName(), kPack);
+        }
         Stop();
         delete CommandLineMap;
         CommandLineMap = nullptr;

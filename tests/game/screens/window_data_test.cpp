@@ -194,7 +194,9 @@ const std::vector<WindowRow>& ShippedWindowRows() {
 void ExpectWindow(VCWindowManager& windows, const WindowRow& row) {
     VCWindow* window = windows.FindLoaded(row.name);
     ASSERT_NE(window, nullptr) << row.name;
-    if (row.type != std::type_index(typeid(VCWindow))) EXPECT_EQ(Of(window), row.type) << row.name;
+    if (row.type != std::type_index(typeid(VCWindow))) {
+        EXPECT_EQ(Of(window), row.type) << row.name;
+    }
     EXPECT_TRUE(HasExpectedWindowClass(row.name, *window)) << row.name;
     VCGuiRoot* gui = window->GetGui();
     ASSERT_TRUE(gui || row.controls.empty()) << row.name;

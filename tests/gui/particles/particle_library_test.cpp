@@ -1,7 +1,5 @@
 #define STB_IMAGE_WRITE_STATIC  // private copy: other test files may carry their own
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image_write.h>
 
 #include <gtest/gtest.h>
