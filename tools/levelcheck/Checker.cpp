@@ -95,7 +95,6 @@ struct Outcome {
     double ms = 0;
     uint32_t seed = 0;
     bool dealt = false;
-    std::string tooLarge;
 };
 
 void Add(RuleStats& stats, const Outcome& o) {
@@ -104,7 +103,6 @@ void Add(RuleStats& stats, const Outcome& o) {
     stats.lost += o.verdict == Verdict::kLost;
     stats.undecided += o.verdict == Verdict::kUndecided;
     stats.tooLarge += o.verdict == Verdict::kTooLarge;
-    if (o.verdict == Verdict::kTooLarge && stats.tooLargeWhy.empty()) stats.tooLargeWhy = o.tooLarge;
     stats.greedyWon += o.greedy;
     stats.nodes += double(o.nodes);
     stats.ms += o.ms;
@@ -240,7 +238,6 @@ std::vector<LevelReport> RunChecks(const std::vector<PackLevel>& levels, const C
             o.dealt = true;
             const SolveResult result = solver.Solve(deal);
             o.verdict = result.verdict;
-            if (result.verdict == Verdict::kTooLarge) o.tooLarge = Solver::TooLarge(deal);
             o.nodes = result.nodes;
             o.greedy = PlayGreedy(deal);
             o.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -253,7 +250,15 @@ std::vector<LevelReport> RunChecks(const std::vector<PackLevel>& levels, const C
     for (std::thread& w : workers) w.join();
     for (size_t i = 0; i < jobs.size(); ++i) {
         LevelReport& report = reports[jobs[i].report];
-        Add(jobs[i].chain ? report.chain : report.pairs, outcomes[i]);
+        RuleStats& stats = jobs[i].chain ? report.chain : report.pairs;
+        Add(stats, outcomes[i]);
+        if (outcomes[i].verdict == Verdict::kTooLarge && stats.tooLargeWhy.empty()) {
+            // The limit passed, from that deal dealt again.
+            Deal deal;
+            std::string error;
+            DealLevel(report.level->data, jobs[i].chain, outcomes[i].seed, deal, error);
+            stats.tooLargeWhy = Solver::TooLarge(deal);
+        }
     }
     for (LevelReport& report : reports) {
         std::string error;

@@ -49,7 +49,7 @@ int Help() {
         "  --seed S         base seed, 0 to 4294967295; deal i uses a seed derived from it (default 20261212)\n"
         "  --pack P,...     only these packs (by number); --level L only that level of them\n"
         "  --threads T      worker threads, 1 to 1024 (default: one per core the process may run on)\n"
-        "  --budget NODES   search nodes per deal before it counts as undecided (default 1000000)\n"
+        "  --budget NODES   search nodes per deal, at least 1, before it counts as undecided (default 1000000)\n"
         "  --chart PNG      where to draw the chart (default " +
         chart +
         "); --no-chart draws none\n"
