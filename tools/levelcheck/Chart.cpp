@@ -44,7 +44,10 @@ void DrawBars(art::Image& img, const std::vector<const LevelReport*>& pack, int 
         const LevelReport& r = *pack[l];
         const double rates[4] = {r.pairs.Solvable(), r.pairs.Greedy(), r.chain.Solvable(), r.chain.Greedy()};
         const art::RGBA colours[4] = {kPairsSolvable, kPairsGreedy, kChainSolvable, kChainGreedy};
+        // A level too large to search has no solvable share to show.
+        const bool shown[4] = {r.pairs.Searched(), true, r.chain.Searched(), true};
         for (int b = 0; b < 4; ++b) {
+            if (!shown[b]) continue;
             const float bh = float(rates[b] * (h - 4));
             const float bx = float(x0 + int(l) * slot + 6 + b * 11);
             art::Fill(img, art::RoundRect(bx, float(y0 + h - 2) - bh, 9, std::max(bh, 1.f), 1), colours[b]);
