@@ -118,7 +118,7 @@ bool Solver::Prepare(const Deal& deal, std::string& note) {
         return false;
     }
     if (deal.slots < 0) {
-        note = "no reserve slots to deal onto";
+        note = "a negative count of reserve slots";
         return false;
     }
     m_deal = &deal;
