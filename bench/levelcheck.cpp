@@ -44,7 +44,7 @@ void DecideDeals(benchmark::State& state, bool chain) {
         std::string error;
         DealLevel(level->data, chain, DealSeed(CheckOptions::kDefaultSeed, deal++), dealt, error);
         benchmark::DoNotOptimize(solver.Solve(dealt).verdict);
-        benchmark::DoNotOptimize(solver.PlayGreedy(dealt));
+        benchmark::DoNotOptimize(levelcheck::PlayGreedy(dealt));
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());

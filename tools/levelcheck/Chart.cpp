@@ -1,6 +1,9 @@
 #include "Chart.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -41,12 +44,51 @@ void DrawBars(art::Image& img, const std::vector<const LevelReport*>& pack, int 
         const LevelReport& r = *pack[l];
         const double rates[4] = {r.pairs.Solvable(), r.pairs.Greedy(), r.chain.Solvable(), r.chain.Greedy()};
         const art::RGBA colours[4] = {kPairsSolvable, kPairsGreedy, kChainSolvable, kChainGreedy};
+        // A level too large to search has no solvable share to show.
+        const bool shown[4] = {r.pairs.Searched(), true, r.chain.Searched(), true};
         for (int b = 0; b < 4; ++b) {
+            if (!shown[b]) continue;
             const float bh = float(rates[b] * (h - 4));
             const float bx = float(x0 + int(l) * slot + 6 + b * 11);
             art::Fill(img, art::RoundRect(bx, float(y0 + h - 2) - bh, 9, std::max(bh, 1.f), 1), colours[b]);
         }
     }
+}
+
+// Writes the chart's PNG, making its folder first; false with the reason.
+bool WriteChart(const art::Image& img, const std::string& path, std::string& error) {
+    const std::string failed = path + ": cannot write the chart: ";
+    std::error_code ec;
+    const std::filesystem::path target(path);
+    const std::filesystem::file_status status = std::filesystem::status(target, ec);
+    if (std::filesystem::is_directory(status)) {
+        error = failed + "it is a folder";
+        return false;
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = failed + "it is not a regular file";
+        return false;
+    }
+    if (target.has_parent_path() && !std::filesystem::is_directory(target.parent_path(), ec)) {
+        std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec) {
+            error = failed + "cannot make the folder " + target.parent_path().string() + ": " + ec.message();
+            return false;
+        }
+    }
+    const std::vector<uint8_t> png = img.EncodePng();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = failed + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const int writeErrno = errno;
+    if (std::fclose(file) != 0 || !written) {
+        error = failed + std::strerror(written ? errno : writeErrno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -119,14 +161,7 @@ bool DrawChart(const std::vector<LevelReport>& reports, const std::string& dataF
             img.Draw(Thumbnail(*pack[l], atlas), kLabelW + kBarsW + 20 + int(l) * (kThumbW + 6), y0 + 20);
         ++row;
     }
-    std::error_code ec;
-    const std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    if (!img.WritePng(path)) {
-        error = path + ": cannot write the chart";
-        return false;
-    }
-    return true;
+    return WriteChart(img, path, error);
 }
 
 }  // namespace levelcheck

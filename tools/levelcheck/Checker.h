@@ -48,14 +48,18 @@ struct RuleStats {
     int deals = 0;
     int won = 0;
     int lost = 0;
-    int undecided = 0;
+    int undecided = 0;  // over the node budget
+    int tooLarge = 0;   // past the sizes the search handles, not searched
     int greedyWon = 0;
     double nodes = 0;  // sums
     double ms = 0;
     std::vector<uint32_t> undecidedSeeds;
+    std::string tooLargeWhy;  // the limit passed ("130 board cards (at most 128)")
 
     double Solvable() const { return deals ? double(won) / deals : 0.0; }
     double Undecided() const { return deals ? double(undecided) / deals : 0.0; }
+    double TooLarge() const { return deals ? double(tooLarge) / deals : 0.0; }
+    bool Searched() const { return tooLarge < deals; }
     double Greedy() const { return deals ? double(greedyWon) / deals : 0.0; }
     double MeanNodes() const { return deals ? nodes / deals : 0.0; }
     double MeanMs() const { return deals ? ms / deals : 0.0; }
@@ -69,13 +73,18 @@ struct LevelReport {
     Deal firstDeal;
 };
 
+// The worker threads a run starts for jobs deals: as many as asked for, else one per core the
+// process may run on; never more than the deals.
+int WorkerThreads(const CheckOptions& options, size_t jobs);
+
 // Runs every deal of every level that was not refused. Deals are independent: the same options
 // give the same verdicts on any number of threads.
 std::vector<LevelReport> RunChecks(const std::vector<PackLevel>& levels, const CheckOptions& options);
 
 // The thresholds of a shipped pack: solvable in at least half the deals under both rule sets, at
-// most 5 % undecided, and the last three levels of a pack solvable less often than its first
-// three. One line per failure, with its pack and level; refused levels are failures too.
+// most 5 % undecided, no deal too large to search, and the last three levels of a pack solvable
+// less often than its first three. One line per failure, with its pack and level; refused levels
+// are failures too.
 std::vector<std::string> Findings(const std::vector<PackLevel>& levels, const std::vector<LevelReport>& reports);
 
 void PrintTable(std::FILE* out, const std::vector<LevelReport>& reports);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace levelcheck {
 namespace {
@@ -96,17 +99,32 @@ void Solver::LostTable::Grow() {
 
 // ---- The deal ----
 
+std::string Solver::TooLarge(const Deal& deal) {
+    auto past = [](size_t count, int limit, const char* what) {
+        return std::to_string(count) + " " + what + " (at most " + std::to_string(limit) + ")";
+    };
+    if (deal.values.size() > size_t(kMaxBoard)) return past(deal.values.size(), kMaxBoard, "board cards");
+    if (deal.stockValues.size() > size_t(kMaxStock)) return past(deal.stockValues.size(), kMaxStock, "stock cards");
+    if (!deal.chain && deal.passes > kMaxPasses) return past(size_t(deal.passes), kMaxPasses, "passes");
+    return std::string();
+}
+
 bool Solver::Prepare(const Deal& deal, std::string& note) {
     const int n = static_cast<int>(deal.values.size());
     const int s = static_cast<int>(deal.stockValues.size());
-    if (n > kMaxBoard || s > kMaxStock || deal.passes > kMaxPasses || deal.slots < 0) {
-        note = "too large to search";
+    const std::string tooLarge = TooLarge(deal);
+    if (!tooLarge.empty()) {
+        note = "too large to search: " + tooLarge;
+        return false;
+    }
+    if (deal.slots < 0) {
+        note = "a negative count of reserve slots";
         return false;
     }
     m_deal = &deal;
     m_chain = deal.chain;
     m_boardCount = n;
-    m_passes = std::max(deal.passes, 1);
+    m_passes = m_chain ? 1 : std::max(deal.passes, 1);
     m_slots = deal.slots;
     m_special = 0;
     std::fill(std::begin(m_boardOfRank), std::end(m_boardOfRank), Mask(0));
@@ -515,7 +533,10 @@ bool Solver::Run(const Deal& deal, uint64_t limit, bool freshTable) {
 
 SolveResult Solver::Solve(const Deal& deal, bool wantMoves) {
     SolveResult result;
-    if (!Prepare(deal, result.note)) return result;
+    if (!Prepare(deal, result.note)) {
+        if (!TooLarge(deal).empty()) result.verdict = Verdict::kTooLarge;
+        return result;
+    }
     m_nodes = 0;
     m_run = 0;
     // Most deals are won along the first lines tried.
@@ -549,14 +570,87 @@ SolveResult Solver::Solve(const Deal& deal, bool wantMoves) {
     return result;
 }
 
-bool Solver::PlayGreedy(const Deal& deal) {
-    std::string note;
-    if (!Prepare(deal, note)) return false;
-    std::vector<Step>& moves = m_scratch[0];
-    while (!Won()) {
-        Generate(moves);
-        if (moves.empty()) return false;
-        Apply(moves.front());
+// ---- The greedy player ----
+
+bool PlayGreedy(const Deal& deal) {
+    const size_t n = deal.values.size();
+    const size_t stock = deal.stockValues.size();
+    const int slots = std::max(deal.slots, 0);
+    const int passes = deal.chain ? 1 : std::max(deal.passes, 1);
+    std::vector<bool> removed(n, false), gone(stock, false);
+    std::vector<size_t> order(stock);  // this pass's stock in draw order
+    for (size_t k = 0; k < stock; ++k) order[k] = k;
+    size_t drawn = 0;
+    int pass = 1;
+    int chainRank = deal.currentValue >= 0 ? Rank(deal.currentValue) : -1;
+    auto free = [&](size_t i) {
+        if (removed[i]) return false;
+        for (int32_t on : deal.over[i])
+            if (!removed[size_t(on)]) return false;
+        return true;
+    };
+    auto won = [&] {
+        for (size_t i = 0; i < n; ++i)
+            if (deal.special[i] && !removed[i]) return false;
+        return true;
+    };
+    while (!won()) {
+        if (deal.chain) {
+            bool played = false;
+            for (size_t i = 0; i < n && chainRank >= 0 && !played; ++i) {
+                if (!free(i) || !Adjacent(Rank(deal.values[i]), chainRank)) continue;
+                removed[i] = true;
+                chainRank = Rank(deal.values[i]);
+                played = true;
+            }
+            if (played) continue;
+            if (drawn >= stock) return false;
+            chainRank = Rank(deal.stockValues[order[drawn++]]);
+            continue;
+        }
+        // Playable cards: free board cards in file order, then the slot tops in slot order;
+        // stock cards as n + their stock index.
+        std::vector<size_t> playable;
+        for (size_t i = 0; i < n; ++i)
+            if (free(i)) playable.push_back(i);
+        for (int slot = 0; slot < slots; ++slot) {
+            size_t top = SIZE_MAX;
+            for (size_t i = size_t(slot); i < drawn; i += size_t(slots))
+                if (!gone[order[i]]) top = order[i];
+            if (top != SIZE_MAX) playable.push_back(n + top);
+        }
+        auto rank = [&](size_t ref) { return Rank(ref < n ? deal.values[ref] : deal.stockValues[ref - n]); };
+        auto remove = [&](size_t ref) {
+            if (ref < n)
+                removed[ref] = true;
+            else
+                gone[ref - n] = true;
+        };
+        bool paired = false;
+        for (size_t x = 0; x < playable.size() && !paired; ++x) {
+            for (size_t y = x + 1; y < playable.size() && !paired; ++y) {
+                if (rank(playable[x]) != rank(playable[y])) continue;
+                remove(playable[x]);
+                remove(playable[y]);
+                paired = true;
+            }
+        }
+        if (paired) continue;
+        if (drawn < order.size()) {
+            if (slots == 0) return false;
+            drawn = std::min(order.size(), drawn + size_t(slots));
+            continue;
+        }
+        // The next pass deals the last slot's cards first, each slot's from its bottom card.
+        std::vector<size_t> next;
+        for (int slot = slots - 1; slot >= 0; --slot) {
+            for (size_t i = size_t(slot); i < order.size(); i += size_t(slots))
+                if (!gone[order[i]]) next.push_back(order[i]);
+        }
+        if (pass >= passes || next.empty()) return false;
+        order = std::move(next);
+        drawn = 0;
+        ++pass;
     }
     return true;
 }

@@ -18,7 +18,8 @@
 
 namespace levelcheck {
 
-enum class Verdict { kWon, kLost, kUndecided };
+// kTooLarge: the deal is past the sizes the search handles, and was not searched.
+enum class Verdict { kWon, kLost, kUndecided, kTooLarge };
 
 struct SolveResult {
     Verdict verdict = Verdict::kUndecided;
@@ -37,10 +38,11 @@ public:
 
     explicit Solver(uint64_t budget = kDefaultBudget) : m_budget(budget) {}
 
+    // The first size of the deal past those the search handles ("130 board cards (at most 128)"),
+    // or empty. Chain rules never begin a second pass, so their passes do not count.
+    static std::string TooLarge(const Deal& deal);
+
     SolveResult Solve(const Deal& deal, bool wantMoves = false);
-    // Takes the first match it sees, else takes from the stock (beginning the next pass when
-    // the stock is empty); true when that wins.
-    bool PlayGreedy(const Deal& deal);
 
 private:
     using Mask = unsigned __int128;
@@ -150,5 +152,10 @@ private:
     std::vector<std::vector<Step>> m_sleep;    // moves asleep per depth
     size_t m_depth = 0;
 };
+
+// The greedy player: takes the first match it sees (the moves in the search's order), else takes
+// from the stock, beginning the next pass when the stock is empty; true when that wins. It keeps
+// the table in plain lists, so it plays deals of any size.
+bool PlayGreedy(const Deal& deal);
 
 }  // namespace levelcheck

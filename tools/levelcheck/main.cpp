@@ -4,10 +4,14 @@
 //              [--budget NODES] [--chart PNG | --no-chart]
 //   levelcheck --solve --pack P --level L --seed S [--data DIR]
 //   levelcheck --help
-// Exit status: 0 all well (and after --help), 1 a level was refused or a pack unreadable or missing, 2 a
-// threshold failed, 3 bad arguments.
+// Exit status: 0 all well (and after --help), 1 the data folder, a pack, a level or the chart at fault
+// (named on stderr), 2 a threshold failed, 3 bad arguments.
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,38 +45,65 @@ int Help() {
         "  --data DIR       data folder holding Pack01, Pack02, ... (default " +
         data +
         ")\n"
-        "  --deals N        deals per level and rule set (default 200)\n"
-        "  --seed S         base seed; deal i uses a seed derived from it (default 20261212)\n"
+        "  --deals N        deals per level and rule set, 1 to 1000000 (default 200)\n"
+        "  --seed S         base seed, 0 to 4294967295; deal i uses a seed derived from it (default 20261212)\n"
         "  --pack P,...     only these packs (by number); --level L only that level of them\n"
-        "  --threads T      worker threads (default: every core)\n"
-        "  --budget NODES   search nodes per deal before it counts as undecided (default 1000000)\n"
+        "  --threads T      worker threads, 1 to 1024 (default: one per core the process may run on)\n"
+        "  --budget NODES   search nodes per deal, at least 1, before it counts as undecided (default 1000000)\n"
         "  --chart PNG      where to draw the chart (default " +
         chart +
         "); --no-chart draws none\n"
         "  --solve          one deal (--pack, --level, --seed): the verdict and the winning line,\n"
         "                   replayed through the game's model\n"
         "\n"
-        "Exit status: 0 all well, 1 a level was refused or a pack unreadable or missing, 2 a threshold\n"
-        "(each printed as a FAIL line), 3 bad arguments.\n";
+        "Exit status: 0 all well; 1 the data folder, a pack or a level missing, unreadable or without\n"
+        "levels, a level refused, or the chart not written (each named on stderr); 2 a threshold failed\n"
+        "(each printed as a FAIL line: too few deals solvable, too many undecided within the budget, a\n"
+        "level too large to search, no falling curve); 3 bad arguments.\n";
     std::fputs(help.c_str(), stdout);
     return 0;
 }
+
+constexpr unsigned long long kMaxDealsOrLevel = 1000000;
+constexpr unsigned long long kMaxThreads = 1024;
 
 int Usage() {
     std::fputs(kUsage, stderr);
     return 3;
 }
 
-bool ParseUnsigned(const char* text, unsigned long long& out) {
-    if (!text || !*text) return false;
+// A numeric option's value within [low, high]; otherwise says what is wrong and gives false.
+bool ParseNumber(const std::string& option, const char* text, unsigned long long low, unsigned long long high,
+                 unsigned long long& out) {
     char* end = nullptr;
+    errno = 0;
     out = std::strtoull(text, &end, 10);
-    return *end == '\0' && text[0] != '-';
+    if (!*text || *end != '\0' || !std::isdigit(static_cast<unsigned char>(text[0]))) {
+        std::fprintf(stderr, "levelcheck: %s %s: not a whole number\n", option.c_str(), text);
+        return false;
+    }
+    if (errno == ERANGE || out < low || out > high) {
+        std::fprintf(stderr, "levelcheck: %s %s: out of range (%llu to %llu)\n", option.c_str(), text, low, high);
+        return false;
+    }
+    return true;
 }
 
 const char* RulesName(bool chain) { return chain ? "chain" : "pairs"; }
 
-const char* VerdictName(Verdict v) { return v == Verdict::kWon ? "won" : v == Verdict::kLost ? "lost" : "undecided"; }
+std::string VerdictName(const SolveResult& result) {
+    switch (result.verdict) {
+        case Verdict::kWon:
+            return "won after " + std::to_string(result.nodes) + " nodes";
+        case Verdict::kLost:
+            return "lost after " + std::to_string(result.nodes) + " nodes";
+        case Verdict::kUndecided:
+            return "undecided after " + std::to_string(result.nodes) + " nodes";
+        case Verdict::kTooLarge:
+            break;
+    }
+    return result.note;
+}
 
 // One deal of one level under both rule sets: the verdict, the winning line, and its replay
 // through the model.
@@ -87,9 +118,8 @@ int SolveOne(const PackLevel& level, uint32_t seed, uint64_t budget) {
         }
         Solver solver(budget);
         const SolveResult result = solver.Solve(deal, true);
-        std::printf("%s %s seed %u, %s rules: %s after %llu nodes; greedy %s\n", level.pack.c_str(), level.file.c_str(),
-                    seed, RulesName(chain), VerdictName(result.verdict), static_cast<unsigned long long>(result.nodes),
-                    solver.PlayGreedy(deal) ? "wins" : "loses");
+        std::printf("%s %s seed %u, %s rules: %s; greedy %s\n", level.pack.c_str(), level.file.c_str(), seed,
+                    RulesName(chain), VerdictName(result).c_str(), PlayGreedy(deal) ? "wins" : "loses");
         if (result.verdict != Verdict::kWon) continue;
         for (size_t i = 0; i < result.moves.size(); ++i)
             std::printf("  %3zu %s\n", i + 1, FormatMove(result.moves[i]).c_str());
@@ -137,17 +167,22 @@ int main(int argc, char** argv) {
                 p = *end == ',' ? end + 1 : end;
                 if (*end && *end != ',') return Usage();
             }
-        } else if (value && ParseUnsigned(value, n) &&
-                   (arg == "--deals" || arg == "--seed" || arg == "--level" || arg == "--threads" ||
-                    arg == "--budget")) {
+        } else if (value && (arg == "--deals" || arg == "--seed" || arg == "--level" || arg == "--threads" ||
+                             arg == "--budget")) {
             ++i;
-            if (arg == "--deals") options.deals = static_cast<int>(std::min(n, 1000000ull));
+            const unsigned long long low = arg == "--seed" ? 0 : 1;
+            const unsigned long long high = arg == "--seed"      ? UINT32_MAX
+                                            : arg == "--threads" ? kMaxThreads
+                                            : arg == "--budget"  ? ULLONG_MAX
+                                                                 : kMaxDealsOrLevel;
+            if (!ParseNumber(arg, value, low, high, n)) return Usage();
+            if (arg == "--deals") options.deals = static_cast<int>(n);
             if (arg == "--seed") {
                 options.seed = static_cast<uint32_t>(n);
                 seedGiven = true;
             }
-            if (arg == "--level") level = static_cast<int>(std::min(n, 1000ull));
-            if (arg == "--threads") options.threads = static_cast<int>(std::min(n, 1024ull));
+            if (arg == "--level") level = static_cast<int>(n);
+            if (arg == "--threads") options.threads = static_cast<int>(n);
             if (arg == "--budget") options.budget = n;
         } else {
             return Usage();
@@ -174,23 +209,31 @@ int main(int argc, char** argv) {
         return SolveOne(levels.front(), options.seed, options.budget);
     }
 
-    std::printf("levelcheck: %s, %d deals per level and rule set, seed %u (deal seeds derived), budget %llu nodes\n",
-                data.c_str(), options.deals, options.seed, static_cast<unsigned long long>(options.budget));
+    size_t checked = 0;
+    for (const PackLevel& l : levels) checked += l.refused ? 0 : 1;
+    const int threads = WorkerThreads(options, checked * 2 * size_t(options.deals));
+    std::printf(
+        "levelcheck: %s, %d deals per level and rule set, seed %u (deal seeds derived), budget %llu nodes, %d "
+        "thread%s\n",
+        data.c_str(), options.deals, options.seed, static_cast<unsigned long long>(options.budget), threads,
+        threads == 1 ? "" : "s");
     const std::vector<LevelReport> reports = RunChecks(levels, options);
     PrintTable(stdout, reports);
     std::printf("\n");
     PrintPackSummary(stdout, reports);
     const std::vector<std::string> findings = Findings(levels, reports);
     for (const std::string& f : findings) std::printf("FAIL %s\n", f.c_str());
+    bool failed = !error.empty();
     if (!chart.empty()) {
         std::string chartError;
-        if (DrawChart(reports, data, LEVELCHECK_FONTS, chart, chartError))
+        if (DrawChart(reports, data, LEVELCHECK_FONTS, chart, chartError)) {
             std::printf("chart: %s\n", chart.c_str());
-        else
+        } else {
             std::fprintf(stderr, "levelcheck: %s\n", chartError.c_str());
+            failed = true;
+        }
     }
-    bool refused = !error.empty();
-    for (const PackLevel& l : levels) refused = refused || l.refused;
-    if (refused) return 1;
+    for (const PackLevel& l : levels) failed = failed || l.refused;
+    if (failed) return 1;
     return findings.empty() ? 0 : 2;
 }

@@ -17,9 +17,9 @@ struct CardSpec {
     std::vector<int> under;  // the cards it lies on, listed before it
 };
 
-// A level file with the covering mirrored into "over" lists; each card one layer above the
+// A level file's text with the covering mirrored into "over" lists; each card one layer above the
 // highest card it lies on.
-inline gcLevelData MakeLevel(const std::vector<CardSpec>& cards, int stock, const std::string& deck, int passes) {
+inline std::string LevelXml(const std::vector<CardSpec>& cards, int stock, const std::string& deck, int passes) {
     std::map<int, std::vector<int>> over;
     for (const CardSpec& c : cards)
         for (int u : c.under) over[u].push_back(c.id);
@@ -38,8 +38,21 @@ inline gcLevelData MakeLevel(const std::vector<CardSpec>& cards, int stock, cons
         xml += "</card>";
     }
     xml += "</level>";
+    return xml;
+}
+
+inline gcLevelData MakeLevel(const std::vector<CardSpec>& cards, int stock, const std::string& deck, int passes) {
+    const std::string xml = LevelXml(cards, stock, deck, passes);
     gcLevelData level;
     std::string error;
     EXPECT_TRUE(gcLevelFile::ReadMemory(xml.data(), xml.size(), "fixture", level, error)) << error;
     return level;
+}
+
+// count cards side by side, their values running through the deck: the first card and its
+// partner, the fourteenth, are special.
+inline std::vector<CardSpec> SideBySide(int count) {
+    std::vector<CardSpec> cards;
+    for (int id = 1; id <= count; ++id) cards.push_back({id, (id - 1) % 52, id == 1 || id == 14, {}});
+    return cards;
 }

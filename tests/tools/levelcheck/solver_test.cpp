@@ -65,7 +65,12 @@ std::vector<Case> Cases() {
     };
 }
 
-const char* Name(Verdict v) { return v == Verdict::kWon ? "won" : v == Verdict::kLost ? "lost" : "undecided"; }
+const char* Name(Verdict v) {
+    return v == Verdict::kWon        ? "won"
+           : v == Verdict::kLost     ? "lost"
+           : v == Verdict::kTooLarge ? "too large"
+                                     : "undecided";
+}
 
 TEST(LevelSolver, DecidesTheHandMadeLevels) {
     for (const Case& c : Cases()) {
@@ -77,7 +82,7 @@ TEST(LevelSolver, DecidesTheHandMadeLevels) {
             Solver solver;
             const SolveResult result = solver.Solve(deal, true);
             EXPECT_EQ(Name(result.verdict), std::string(Name(c.verdict)));
-            EXPECT_EQ(solver.PlayGreedy(deal), c.greedyWins);
+            EXPECT_EQ(levelcheck::PlayGreedy(deal), c.greedyWins);
             if (result.verdict != Verdict::kWon) continue;
             if (!c.line.empty()) {
                 std::string got;
@@ -131,6 +136,47 @@ TEST(LevelSolver, UndecidedDealReportsItsBudgetAsItsNodes) {
         const SolveResult result = Solver(c.budget).Solve(deal);
         ASSERT_EQ(result.verdict, Verdict::kUndecided);
         EXPECT_EQ(result.nodes, c.budget);
+    }
+}
+
+// Deals past the search's sizes are refused with the limit they pass, and the greedy player still
+// plays them; chain rules never pass, so a chain deal is not refused for its passes.
+TEST(LevelSolver, DealsPastTheSearchsSizesNameTheLimitAndAreStillPlayedGreedily) {
+    const std::vector<CardSpec> wide = SideBySide(130);
+    const std::vector<CardSpec> onePair = {{1, 5, true, {}}, {2, 18, true, {}}};
+    const std::vector<CardSpec> chainNine = {{1, 7, true, {}}};
+    std::string longDeck;
+    for (int k = 0; k < 66; ++k) longDeck += std::to_string(k % 52) + " ";
+    struct SizeCase {
+        const char* name;
+        bool chain;
+        gcLevelData level;
+        std::string limit;  // empty: searched
+        Verdict verdict;
+        bool greedyWins;
+    };
+    const SizeCase cases[] = {
+        {"130 board cards, pairs", false, MakeLevel(wide, 0, "", 2), "130 board cards (at most 128)",
+         Verdict::kTooLarge, true},
+        {"130 board cards, chain", true, MakeLevel(wide, 0, "", 2), "130 board cards (at most 128)", Verdict::kTooLarge,
+         false},
+        {"66 stock cards", false, MakeLevel(onePair, 66, longDeck, 2), "66 stock cards (at most 64)",
+         Verdict::kTooLarge, true},
+        {"9 passes, pairs", false, MakeLevel(onePair, 2, "9 11", 9), "9 passes (at most 8)", Verdict::kTooLarge, true},
+        {"9 passes, chain", true, MakeLevel(chainNine, 2, "2 6", 9), "", Verdict::kWon, true},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deal deal;
+        std::string error;
+        ASSERT_TRUE(levelcheck::DealLevel(c.level, c.chain, 1, deal, error)) << error;
+        const SolveResult result = Solver().Solve(deal, true);
+        EXPECT_EQ(Name(result.verdict), std::string(Name(c.verdict)));
+        if (!c.limit.empty()) {
+            EXPECT_EQ(result.nodes, 0u);
+        }
+        EXPECT_EQ(result.note, c.limit.empty() ? "" : "too large to search: " + c.limit);
+        EXPECT_EQ(levelcheck::PlayGreedy(deal), c.greedyWins);
     }
 }
 
