@@ -51,6 +51,10 @@ protected:
     }
 
     void StartShipped() { ShippedGameFixture::Start(); }
+    void StartEdition(const char* name) {
+        ShippedGameFixture::Start(
+            [this, name](VNT::gPlist& edition) { gametest::SelectShippedEdition(repository, edition, name); });
+    }
     void StartFree() {
         ShippedGameFixture::Start([this](VNT::gPlist& edition) { gametest::SelectFreeEdition(repository, edition); });
     }
@@ -108,6 +112,34 @@ protected:
         gPages_Shop_Item* tile = Tile(shop, type);
         ASSERT_NE(tile, nullptr) << type;
         ClickAt(ScreenOf(BuyButton(tile)));
+    }
+    // The left button goes down and up where the pointer rests, then frames for the windows.
+    void ClickInPlace(VS_POINTi at) {
+        Pump({VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT, at.x, at.y)});
+        Pump({VCQueuedEventSource::ButtonUp(SDL_BUTTON_LEFT, at.x, at.y)});
+        Pump({});
+        Frames();
+    }
+    // Buys the item, then clicks its buy button twice more without moving the pointer: each
+    // click buys one more, as long as the money lasts.
+    void BuyThriceWithoutMoving(const char* type) {
+        gPages_Shop_Item* tile = Tile("shop", type);
+        ASSERT_NE(tile, nullptr) << type;
+        const int32_t price = tile->GetStoreItem()->GetPrice();
+        Player().SetCounter("player_money", 3 * price);
+        const int32_t count = Counter(type);
+        const VS_POINTi buy = ScreenOf(BuyButton(tile));
+        ClickAt(buy);
+        ASSERT_EQ(Counter(type), count + 1);
+        for (int bought = 2; bought <= 3; ++bought) {
+            ClickInPlace(buy);
+            EXPECT_EQ(Counter(type), count + bought) << type << ": click " << bought << " bought nothing";
+            EXPECT_EQ(Counter("player_money"), (3 - bought) * price);
+        }
+        // Broke now: the next click buys nothing.
+        ClickInPlace(buy);
+        EXPECT_EQ(Counter(type), count + 3);
+        EXPECT_FALSE(BuyButton(tile)->IsEnabled());
     }
     // The title's shop button, as a player presses it.
     void OpenShopFromTitle() {
@@ -195,6 +227,19 @@ TEST_F(ShopScreens, TileBuysThroughItsButtonAndEveryTileRefreshes) {
     EXPECT_EQ(Counter("player_slots_amount"), 5);
     DrawScreen();
     SaveScreen("shop_shipped_sold_out.png");
+}
+
+// After a purchase the tiles refresh under the pointer; the button it rests on takes the next click.
+TEST_F(ShopScreens, StandardBuysUndoAgainWithoutMovingThePointer) {
+    StartEdition("standard");
+    OpenShopFromTitle();
+    BuyThriceWithoutMoving("player_undo_amount");
+}
+
+TEST_F(ShopScreens, BowlingBuysJokersAgainWithoutMovingThePointer) {
+    StartEdition("bowling");
+    OpenShopFromTitle();
+    BuyThriceWithoutMoving("player_joker_amount");
 }
 
 TEST_F(ShopScreens, ShippedShopHasNoStoreButtonsAndClosesToTheMainMenu) {
