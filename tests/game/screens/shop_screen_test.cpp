@@ -364,6 +364,54 @@ TEST_F(ShopScreens, FreeEditionBuysCoinsAndComesBackToTheShop) {
     EXPECT_FALSE(Visible("shop"));
 }
 
+// The main menu, its greeting and its Exit stay hidden while "shop" hands over to "shop_money" and
+// back; they come back when the last shop window closes, bought or not.
+TEST_F(ShopScreens, FreeEditionMainMenuStaysHiddenUnderTheShopWindows) {
+    StartFree();
+    Player().SetCounter("player_money", 10);
+    game->ShowTitle(false);
+    Frames();
+    VCWindow* title = Windows().FindVisible("title");
+    ASSERT_NE(title, nullptr);
+    const VS_POINTi exit = ScreenOf(title->GetGui()->FindById(3)), greeting{512, 36};
+    ClickControl("title", 7);
+    ASSERT_TRUE(Visible("shop"));
+    DrawScreen();
+    const screenstest::Pixel exitBare = At(exit.x, exit.y), greetingBare = At(greeting.x, greeting.y);
+    auto menuHidden = [&](const char* where, const char* picture) {
+        for (const char* name : {"title", "title_top", "title_logo"}) EXPECT_FALSE(Visible(name)) << name << where;
+        DrawScreen();
+        SaveScreen(picture);
+        EXPECT_EQ(At(exit.x, exit.y), exitBare) << "the menu's Exit is drawn" << where;
+        EXPECT_EQ(At(greeting.x, greeting.y), greetingBare) << "the greeting is drawn" << where;
+        // Where the Exit was, the pointer lights nothing and a click asks nothing.
+        ClickAt(exit);
+        EXPECT_FALSE(Visible("title_exit")) << where;
+        EXPECT_NE(dynamic_cast<VNT::VC_GUI_BUTTON5*>(title->GetGui()->FindById(3))->GetState(),
+                  VNT::VC_GUI_BUTTON5::STATE_HOVER)
+            << where;
+    };
+    ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
+    ASSERT_TRUE(Visible("shop_money"));
+    menuHidden(" behind shop_money", "shop_money_over_background.png");
+    ClickBuy("shop_money", "money_1");
+    Frames(30);
+    ASSERT_TRUE(Visible("shop"));
+    ASSERT_TRUE(Visible("purchase_success"));
+    ClickControl("purchase_success", 3);
+    menuHidden(" behind the shop after a purchase", "shop_after_coins.png");
+    ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
+    for (const char* name : {"title", "title_top", "title_logo"}) EXPECT_TRUE(Visible(name)) << name;
+    // Through "shop_money" and closed there without buying.
+    ClickControl("title", 7);
+    ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
+    ASSERT_TRUE(Visible("shop_money"));
+    menuHidden(" behind shop_money again", "shop_money_over_background.png");
+    ClickControl("shop_money", SG_WINDOW_SHOP::ID_CLOSE);
+    EXPECT_FALSE(Visible("shop"));
+    for (const char* name : {"title", "title_top", "title_logo"}) EXPECT_TRUE(Visible(name)) << name;
+}
+
 TEST_F(ShopScreens, FreeEditionPurchaseWithoutAnItemShowsTheFailure) {
     StartFree();
     gametest::PurchaseDoneCounter done;
