@@ -257,12 +257,16 @@ void SG_WINDOW_SHOP::OnControlClick(int32_t controlId) {
         case ID_OFFERWALL:
             if (m_manager) m_manager->Show("offerwall", false);
             break;
-        case ID_GET_MONEY:
+        case ID_GET_MONEY: {
             if (!m_manager) break;
+            // The way back to where the shop came from goes with the player.
+            auto* money = dynamic_cast<SG_WINDOW_SHOP*>(m_manager->FindLoaded("shop_money"));
+            if (money) HandOnClosedTo(money);
             m_manager->Hide(m_name, false);
-            if (auto* money = dynamic_cast<SG_WINDOW_SHOP*>(m_manager->Show("shop_money", false)))
-                money->SetReturnWindow(m_name);
+            m_manager->Show("shop_money", false);
+            if (money) money->SetReturnWindow(m_name);
             break;
+        }
         case ID_PREV:
             if (m_pages) m_pages->PrevPage();
             break;
@@ -299,9 +303,16 @@ void SG_WINDOW_SHOP::OnCounterChanged(const char* name, const VNT::gPlist*) {
 void SG_WINDOW_SHOP::OnPurchaseDone() {
     if (m_returnWindow.empty() || !m_manager) return;
     const std::string target = m_returnWindow;
+    if (auto* back = dynamic_cast<SG_WINDOW_SHOP*>(m_manager->FindLoaded(target))) HandOnClosedTo(back);
     m_manager->Hide(m_name, false);
     m_manager->Show(target, false);
     m_returnWindow.clear();
+}
+
+void SG_WINDOW_SHOP::HandOnClosedTo(SG_WINDOW_SHOP* next) {
+    if (next == this) return;
+    next->m_onClosed.insert(next->m_onClosed.end(), m_onClosed.begin(), m_onClosed.end());
+    m_onClosed.clear();
 }
 
 void SG_WINDOW_SHOP::RefreshTiles() {

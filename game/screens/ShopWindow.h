@@ -87,7 +87,7 @@ public:
     void OnItemClicked(VCPagesItem* item) override;
     void OnPageChanged(int32_t page) override;
 
-    // Runs once, newest first, when the window has hidden.
+    // Runs once, newest first, when the window has hidden; it goes along to "shop_money" and back.
     void PushOnClosed(void* user, ClosedFunction function) { m_onClosed.emplace_back(user, function); }
     // The window to show after the next completed store purchase.
     void SetReturnWindow(const std::string& name) { m_returnWindow = name; }
@@ -100,6 +100,9 @@ public:
 private:
     void OnCounterChanged(const char* name, const VNT::gPlist* counters);
     void OnPurchaseDone();
+    // The on-closed callbacks move to the shop window that takes the player over, so that they
+    // run when the last one closes.
+    void HandOnClosedTo(SG_WINDOW_SHOP* next);
     void RefreshTiles();
     void ShowMoney();
     void UpdateArrows();

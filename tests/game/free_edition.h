@@ -1,6 +1,6 @@
 #pragma once
-// The shipped "free" edition (the one with the simulated in-app store) for tests that start the
-// game on it, and a count of the store's completed purchases.
+// The shipped editions, the "free" one (with the simulated in-app store) above all, for tests that
+// start the game on them, and a count of the store's completed purchases.
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,16 @@
 
 namespace gametest {
 
-// An edit for ShippedGameFixture::Start: the shipped "free" edition in place of the selected one.
-inline void SelectFreeEdition(VCResourceRepository& repository, VNT::gPlist& edition) {
+// An edit for ShippedGameFixture::Start: the shipped edition of that name in place of the selected one.
+inline void SelectShippedEdition(VCResourceRepository& repository, VNT::gPlist& edition, const char* name) {
     VCPlistDocument editions;
-    ASSERT_TRUE(editions.LoadResource(repository, gcGameGlobals::kEditionsName, "free"));
+    ASSERT_TRUE(editions.LoadResource(repository, gcGameGlobals::kEditionsName, name));
     edition = editions.Selected();
+}
+
+// The same with the "free" edition.
+inline void SelectFreeEdition(VCResourceRepository& repository, VNT::gPlist& edition) {
+    SelectShippedEdition(repository, edition, "free");
 }
 
 // Counts the purchase-done events of the running game from its construction.

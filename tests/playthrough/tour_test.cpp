@@ -223,11 +223,20 @@ INSTANTIATE_TEST_SUITE_P(Editions, TourTest, ::testing::Values("standard", "free
 
 // ---------------------------------------------------------------- the simulated store
 
+// The main menu, its greeting and its logo wait hidden under a shop window.
+void MenuStaysHidden(GameDriver& d, const std::string& under) {
+    for (const char* window : {"title", "title_top", "title_logo"})
+        d.Expect(!d.Window(window),
+                 std::string("\"") + window + "\" stays hidden under " + under + ": " + d.WindowStack());
+}
+
 // Title, shop, money offers, the first offer bought: the overlay covers the two seconds of game
 // time the store takes, then the coins, the saved profile and the success popup; the shop again.
 void BuyCoins(GameDriver& d, const fs::path& players) {
     d.OpenBy("title", 7, "shop");
     d.OpenBy("shop", SG_WINDOW_SHOP::ID_GET_MONEY, "shop_money");
+    MenuStaysHidden(d, "the money offers");
+    d.Shot("shop_money");
     gPages_Shop_Item* tile = ShopTile(d, "shop_money", "money_1");
     d.Expect(tile->GetStoreItem() != nullptr, "the money offer has its store item");
     const int value = tile->GetStoreItem()->GetValue();
@@ -246,7 +255,7 @@ void BuyCoins(GameDriver& d, const fs::path& players) {
     };
     runUntil(1000);
     d.Expect(d.Visible("shop_freeze"), "the purchase overlay covers the screen");
-    // The main menu came back under the offers when the shop closed; the click is the offer's only.
+    // The click is the offer's only.
     d.Expect(!d.Window("mode_select"), "the click on the offer reaches no window below: " + d.WindowStack());
     d.Shot("shop_freeze");
     ms += int(GameDriver::frameMs);
@@ -281,24 +290,28 @@ void BuyCoins(GameDriver& d, const fs::path& players) {
     // The shop that asked for coins comes back.
     d.WaitForWindow("shop");
     d.Expect(!d.Visible("shop_money"), "the money offers are gone after the purchase");
+    MenuStaysHidden(d, "the shop after the purchase");
     d.Shot("shop_after_purchase");
     CloseBackTo(d, "shop", SG_WINDOW_SHOP::ID_CLOSE);
 }
 
 TEST(Tour, FreeEditionCompletesASimulatedPurchase) {
-    Scratch scratch;
-    const fs::path start = MakeStartFolder(scratch.root / "start", "free");
-    const fs::path players = UserFolder(scratch.root) / "players.xml";
-    EXPECT_EQ(RunGame(
-                  start, scratch.root,
-                  [&](GameDriver& d) {
-                      WholeGame game(d);
-                      game.FirstStartReachesTitle();
-                      BuyCoins(d, players);
-                      game.QuitFromTitle();
-                  },
-                  TourShots("free_purchase")),
-              0);
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        Scratch scratch;
+        const fs::path start = MakeStartFolder(scratch.root / "start", "free", language);
+        const fs::path players = UserFolder(scratch.root) / "players.xml";
+        EXPECT_EQ(RunGame(
+                      start, scratch.root,
+                      [&](GameDriver& d) {
+                          WholeGame game(d);
+                          game.FirstStartReachesTitle();
+                          BuyCoins(d, players);
+                          game.QuitFromTitle();
+                      },
+                      TourShots(std::string("free_purchase_") + language)),
+                  0);
+    }
 }
 
 // ---------------------------------------------------------------- editions and languages

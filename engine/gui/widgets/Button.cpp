@@ -128,7 +128,10 @@ VS_GUI_EVENT* VC_GUI_BUTTON5::Update() {
 VS_GUI_EVENT* VC_GUI_BUTTON5::OnKeyDown() {
     if (!m_quad) return nullptr;
     m_event.kind = GUI_EVENT_NONE;
-    if (!m_captured || m_state != STATE_HOVER || !AppInput || !AppInput->IsKeyPressed(1)) return nullptr;
+    if (!AppInput || !AppInput->IsKeyPressed(1)) return nullptr;
+    // Reset or built under a pointer that has not moved since: it hovers first.
+    if (m_state == STATE_NORMAL) UpdateHover();
+    if (!m_captured || m_state != STATE_HOVER) return nullptr;
     SetState(STATE_PRESSED);
     Fire(m_press, this);
     m_event.kind = GUI_EVENT_PRESS;

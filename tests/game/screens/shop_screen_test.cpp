@@ -51,6 +51,10 @@ protected:
     }
 
     void StartShipped() { ShippedGameFixture::Start(); }
+    void StartEdition(const char* name) {
+        ShippedGameFixture::Start(
+            [this, name](VNT::gPlist& edition) { gametest::SelectShippedEdition(repository, edition, name); });
+    }
     void StartFree() {
         ShippedGameFixture::Start([this](VNT::gPlist& edition) { gametest::SelectFreeEdition(repository, edition); });
     }
@@ -108,6 +112,34 @@ protected:
         gPages_Shop_Item* tile = Tile(shop, type);
         ASSERT_NE(tile, nullptr) << type;
         ClickAt(ScreenOf(BuyButton(tile)));
+    }
+    // The left button goes down and up where the pointer rests, then frames for the windows.
+    void ClickInPlace(VS_POINTi at) {
+        Pump({VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT, at.x, at.y)});
+        Pump({VCQueuedEventSource::ButtonUp(SDL_BUTTON_LEFT, at.x, at.y)});
+        Pump({});
+        Frames();
+    }
+    // Buys the item, then clicks its buy button twice more without moving the pointer: each
+    // click buys one more, as long as the money lasts.
+    void BuyThriceWithoutMoving(const char* type) {
+        gPages_Shop_Item* tile = Tile("shop", type);
+        ASSERT_NE(tile, nullptr) << type;
+        const int32_t price = tile->GetStoreItem()->GetPrice();
+        Player().SetCounter("player_money", 3 * price);
+        const int32_t count = Counter(type);
+        const VS_POINTi buy = ScreenOf(BuyButton(tile));
+        ClickAt(buy);
+        ASSERT_EQ(Counter(type), count + 1);
+        for (int bought = 2; bought <= 3; ++bought) {
+            ClickInPlace(buy);
+            EXPECT_EQ(Counter(type), count + bought) << type << ": click " << bought << " bought nothing";
+            EXPECT_EQ(Counter("player_money"), (3 - bought) * price);
+        }
+        // Broke now: the next click buys nothing.
+        ClickInPlace(buy);
+        EXPECT_EQ(Counter(type), count + 3);
+        EXPECT_FALSE(BuyButton(tile)->IsEnabled());
     }
     // The title's shop button, as a player presses it.
     void OpenShopFromTitle() {
@@ -195,6 +227,19 @@ TEST_F(ShopScreens, TileBuysThroughItsButtonAndEveryTileRefreshes) {
     EXPECT_EQ(Counter("player_slots_amount"), 5);
     DrawScreen();
     SaveScreen("shop_shipped_sold_out.png");
+}
+
+// After a purchase the tiles refresh under the pointer; the button it rests on takes the next click.
+TEST_F(ShopScreens, StandardBuysUndoAgainWithoutMovingThePointer) {
+    StartEdition("standard");
+    OpenShopFromTitle();
+    BuyThriceWithoutMoving("player_undo_amount");
+}
+
+TEST_F(ShopScreens, BowlingBuysJokersAgainWithoutMovingThePointer) {
+    StartEdition("bowling");
+    OpenShopFromTitle();
+    BuyThriceWithoutMoving("player_joker_amount");
 }
 
 TEST_F(ShopScreens, ShippedShopHasNoStoreButtonsAndClosesToTheMainMenu) {
@@ -317,6 +362,54 @@ TEST_F(ShopScreens, FreeEditionBuysCoinsAndComesBackToTheShop) {
     ClickControl("shop_money", SG_WINDOW_SHOP::ID_CLOSE);
     EXPECT_FALSE(Visible("shop_money"));
     EXPECT_FALSE(Visible("shop"));
+}
+
+// The main menu, its greeting and its Exit stay hidden while "shop" hands over to "shop_money" and
+// back; they come back when the last shop window closes, bought or not.
+TEST_F(ShopScreens, FreeEditionMainMenuStaysHiddenUnderTheShopWindows) {
+    StartFree();
+    Player().SetCounter("player_money", 10);
+    game->ShowTitle(false);
+    Frames();
+    VCWindow* title = Windows().FindVisible("title");
+    ASSERT_NE(title, nullptr);
+    const VS_POINTi exit = ScreenOf(title->GetGui()->FindById(3)), greeting{512, 36};
+    ClickControl("title", 7);
+    ASSERT_TRUE(Visible("shop"));
+    DrawScreen();
+    const screenstest::Pixel exitBare = At(exit.x, exit.y), greetingBare = At(greeting.x, greeting.y);
+    auto menuHidden = [&](const char* where, const char* picture) {
+        for (const char* name : {"title", "title_top", "title_logo"}) EXPECT_FALSE(Visible(name)) << name << where;
+        DrawScreen();
+        SaveScreen(picture);
+        EXPECT_EQ(At(exit.x, exit.y), exitBare) << "the menu's Exit is drawn" << where;
+        EXPECT_EQ(At(greeting.x, greeting.y), greetingBare) << "the greeting is drawn" << where;
+        // Where the Exit was, the pointer lights nothing and a click asks nothing.
+        ClickAt(exit);
+        EXPECT_FALSE(Visible("title_exit")) << where;
+        EXPECT_NE(dynamic_cast<VNT::VC_GUI_BUTTON5*>(title->GetGui()->FindById(3))->GetState(),
+                  VNT::VC_GUI_BUTTON5::STATE_HOVER)
+            << where;
+    };
+    ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
+    ASSERT_TRUE(Visible("shop_money"));
+    menuHidden(" behind shop_money", "shop_money_over_background.png");
+    ClickBuy("shop_money", "money_1");
+    Frames(30);
+    ASSERT_TRUE(Visible("shop"));
+    ASSERT_TRUE(Visible("purchase_success"));
+    ClickControl("purchase_success", 3);
+    menuHidden(" behind the shop after a purchase", "shop_after_coins.png");
+    ClickControl("shop", SG_WINDOW_SHOP::ID_CLOSE);
+    for (const char* name : {"title", "title_top", "title_logo"}) EXPECT_TRUE(Visible(name)) << name;
+    // Through "shop_money" and closed there without buying.
+    ClickControl("title", 7);
+    ClickControl("shop", SG_WINDOW_SHOP::ID_GET_MONEY);
+    ASSERT_TRUE(Visible("shop_money"));
+    menuHidden(" behind shop_money again", "shop_money_over_background.png");
+    ClickControl("shop_money", SG_WINDOW_SHOP::ID_CLOSE);
+    EXPECT_FALSE(Visible("shop"));
+    for (const char* name : {"title", "title_top", "title_logo"}) EXPECT_TRUE(Visible(name)) << name;
 }
 
 TEST_F(ShopScreens, FreeEditionPurchaseWithoutAnItemShowsTheFailure) {

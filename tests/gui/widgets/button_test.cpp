@@ -145,6 +145,48 @@ TEST_F(ButtonTest, UpdateRechecksHoverEveryTenthOfASecond) {
     EXPECT_EQ(log, (std::vector<std::string>{"7:1"}));
 }
 
+// A refresh that enables the button again puts it back to normal under a pointer that rests on
+// it; the next press still takes, with the enter first.
+TEST_F(ButtonTest, StillPointerPressesAButtonReEnabledUnderIt) {
+    EXPECT_EQ(Move(200, 100), GUI_EVENT_ENTER);
+    EXPECT_EQ(Down(), GUI_EVENT_PRESS);
+    EXPECT_EQ(Up(), GUI_EVENT_CLICK);
+    button->SetEnabled(true);
+    ASSERT_EQ(button->GetState(), VC_GUI_BUTTON5::STATE_NORMAL);
+    EXPECT_EQ(Down(), GUI_EVENT_PRESS);
+    EXPECT_EQ(Frame(*button), 2);
+    EXPECT_EQ(Up(), GUI_EVENT_CLICK);
+    EXPECT_EQ(log, (std::vector<std::string>{"7:1", "7:2", "7:1", "7:1", "7:2", "7:1"}));
+    // Away from it the press finds nothing; shown disabled, it takes none.
+    button->SetEnabled(true);
+    env.Mouse(300, 300);
+    EXPECT_EQ(Down(), -1);
+    env.Mouse(200, 100);
+    button->Disable();
+    EXPECT_EQ(Down(), -1);
+    EXPECT_EQ(button->GetState(), VC_GUI_BUTTON5::STATE_DISABLED);
+}
+
+// A button built where the pointer already rests takes the first press.
+TEST(ButtonBuiltUnderPointerTest, FirstPressTakes) {
+    WidgetEnvironment env("button_under_pointer");
+    VNT::VC_GUI_OBJECT root(0);
+    auto* button = new VC_GUI_BUTTON5(4, "button.tga");
+    button->SetPosition(200, 100, 0);
+    root.AddChild(button);
+    env.Mouse(200, 100);
+    root.RestoreTree();
+    env.Press();
+    VS_GUI_EVENT* e = root.DispatchKeyDown();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->kind, GUI_EVENT_PRESS);
+    EXPECT_TRUE(button->IsCaptured());
+    env.Release();
+    e = root.DispatchKeyUp();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->kind, GUI_EVENT_CLICK);
+}
+
 TEST(ButtonBeforeRestoreTest, StateSetEarlyShowsOnceBuilt) {
     WidgetEnvironment env("button_early");
     VC_GUI_BUTTON5 button(3, "button.tga");
