@@ -87,7 +87,7 @@ TEST(QuitSignalThreads, AQuitLandingOnAnotherThreadEndsTheBoxAndAsksForOneClose)
 
 // Out of the ThreadSanitizer pass: there a signal that lands on a thread waiting for a process is
 // held until the wait ends.
-TEST(QuitSignal, AQuitLandingOnTheBoxsThreadEndsTheBoxAndAsksForOneClose) { ExpectAQuitEndsTheBox(true); }
+TEST(QuitSignal, AQuitLandingWhereTheBoxIsAwaitedEndsTheBoxAndAsksForOneClose) { ExpectAQuitEndsTheBox(true); }
 
 // The request is raised on whatever thread the signal lands on and taken by the pump on another.
 TEST(QuitSignalThreads, ARequestRaisedOnAnotherThreadReachesThePump) {
