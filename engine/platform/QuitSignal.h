@@ -13,11 +13,15 @@ bool TakeQuitRequest();
 
 // While one lives on a thread, a process that thread forks is a message box's (the window system
 // shows one from a forked process): it dies with this process, even when this is killed, and a
-// quit request ends it at once so the box call returns.
+// quit request ends it at once so the box call returns. One per box: boxes shown on several
+// threads at once all end. Lives exactly as long as the box call, which reaps the box's process.
 class VCBoxProcessScope {
 public:
     VCBoxProcessScope();
     ~VCBoxProcessScope();
     VCBoxProcessScope(const VCBoxProcessScope&) = delete;
     VCBoxProcessScope& operator=(const VCBoxProcessScope&) = delete;
+
+private:
+    bool m_owner = false;
 };

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +110,23 @@ public:
     bool Started() const { return pid_ > 0; }
     void Signal(int signal) const {
         if (pid_ > 0) ::kill(pid_, signal);
+    }
+    // Its threads but the first that would take the signal (it is not blocked there).
+    std::vector<pid_t> OtherThreadsTaking(int signal) const {
+        std::vector<pid_t> threads;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(fs::path("/proc") / std::to_string(pid_) / "task", error)) {
+            const pid_t thread = std::stoi(entry.path().filename().string());
+            std::istringstream status(ReadText(entry.path() / "status"));
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("SigBlk:", 0) == 0 && thread != pid_ &&
+                    !((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1))
+                    threads.push_back(thread);
+        }
+        return threads;
+    }
+    void SignalThread(pid_t thread, int signal) const {
+        if (pid_ > 0) ::syscall(SYS_tgkill, pid_, thread, signal);
     }
     // Waits for the end: the exit status, 128 + the signal that ended it, or -1 when it still
     // ran after the limit (it is then killed).

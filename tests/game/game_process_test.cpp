@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/ExitStatus.h"
 #include "game_process.h"
@@ -91,6 +92,24 @@ TEST(GameProcess, HangUpAndInterruptQuitNormally) {
         EXPECT_NE(game.Output().find("The option \"-level\" has no value and is ignored."), std::string::npos)
             << game.Output();
     }
+}
+
+// A quit request is taken on whichever thread the system hands it to: sent to each of the running
+// game's threads but the first, it ends the game normally.
+TEST(GameProcessThreads, AQuitLandingOnAnyThreadEndsTheGameNormally) {
+    ScratchFolder scratch;
+    const fs::path data = scratch.Path() / "data";
+    fs::create_directories(data);
+    fs::create_directories(scratch.Path() / "run");
+    const fs::path players = UserFolderIn(data) / "players.xml";
+    GameProcess game(SOLITAIRE_BUILD_DIR, gametest::HeadlessEnvironment(data, scratch.Path() / "run"));
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(gametest::WaitFor(game, [&] { return fs::exists(players); })) << game.Output();
+    const std::vector<pid_t> threads = game.OtherThreadsTaking(SIGTERM);
+    ASSERT_FALSE(threads.empty());
+    for (pid_t thread : threads) game.SignalThread(thread, SIGTERM);
+    EXPECT_EQ(game.Wait(60s), EXIT_STATUS_NORMAL) << game.Output();
+    EXPECT_FALSE(fs::exists(UserFolderIn(data) / "TarnwelSolitaire.lock"));
 }
 
 // A start that fails, at once on a data file the game cannot do without or for want of its data

@@ -10,6 +10,7 @@
 #include "app/SaveWriter.h"
 #include "core/StringUtils.h"
 #include "game_fixture.h"
+#include "platform/MessageSink.h"
 
 namespace {
 
@@ -391,6 +392,58 @@ TEST(PlayersFile, NamesakesSurviveLoadAndSaveWithOneWarning) {
         gcPlayerManager stored;
         ASSERT_TRUE(stored.LoadFromBytes(ReadText(file))) << file;
         check(stored);
+    }
+}
+
+// The warnings the profiles give, as a box shows them: every line fits the screen, and only blanks
+// became breaks, or breaks came after a path's slashes.
+std::string Unfit(const std::string& shown) {
+    std::string text;
+    for (char c : shown) text += c == '\n' && (text.empty() || text.back() != '/') ? ' ' : c;
+    std::erase(text, '\n');
+    return text;
+}
+
+void ExpectFitsEveryScreen(const std::string& text) {
+    ASSERT_GT(MessageLineWidth(text), MessageLineLimit(1280)) << "the text fits without breaks: " << text;
+    for (int screen : {1280, 1024, 800}) {
+        const std::string shown = FitMessageToScreen(text, screen);
+        EXPECT_EQ(Unfit(shown), text) << screen << ":\n" << shown;
+        std::istringstream lines(shown);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(MessageLineWidth(line), MessageLineLimit(screen)) << screen << ": " << line;
+    }
+}
+
+TEST(PlayersFile, WarningsFitTheScreen) {
+    gametest::ScratchFolder dir;
+    {
+        // Seven long names, each twice in the file: all seven are renamed and named in the box.
+        std::string xml = "<Players>";
+        for (char letter = 'a'; letter < 'h'; ++letter)
+            for (int twice = 0; twice < 2; ++twice) xml += "<player name='" + std::string(20, letter) + "'/>";
+        xml += "</Players>";
+        gametest::WriteText(dir.Str() + "players.xml", xml);
+        gametest::MessageLog log;
+        gcPlayerManager manager;
+        ASSERT_TRUE(manager.Load(dir.Str(), ""));
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_NE(log.Messages()[0].second.find("\"ggggggggggggggggggg2\"."), std::string::npos);
+        ExpectFitsEveryScreen(log.Messages()[0].second);
+    }
+    {
+        // An unreadable profile deep in folders: the name it is kept under is longer than a line.
+        std::string folder = dir.Str();
+        for (int depth = 0; depth < 8; ++depth)
+            folder += "a-folder-with-a-rather-long-name-" + std::to_string(depth) + "/";
+        std::filesystem::create_directories(folder);
+        gametest::WriteText(folder + "players.xml", "<Players><player name='A'>");
+        gametest::MessageLog log;
+        gcPlayerManager manager;
+        EXPECT_FALSE(manager.Load(folder, ""));
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_NE(log.Messages()[0].second.find(folder + "players.xml"), std::string::npos);
+        ExpectFitsEveryScreen(log.Messages()[0].second);
     }
 }
 

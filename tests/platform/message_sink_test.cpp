@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,54 @@ TEST(MessageSink, HeadlessGoesToStandardErrorWithoutBlocking) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Error: Failed to start game (app already running).\n");
 }
+
+// ---- fitting a box's text to the screen ----
+
+struct FitCase {
+    const char* what;
+    std::string text;
+    int screen;
+    std::string shown;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.what; }
+
+class FitToScreen : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitToScreen, Table) {
+    const FitCase& c = GetParam();
+    const std::string shown = FitMessageToScreen(c.text, c.screen);
+    EXPECT_EQ(shown, c.shown);
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(MessageLineWidth(line), MessageLineLimit(c.screen));
+}
+
+// The narrowest screen on which a box's lines take so many characters.
+int ScreenFor(int characters) {
+    int screen = 0;
+    while (MessageLineLimit(screen) < characters * MessageLineWidth("W")) ++screen;
+    return screen;
+}
+const int k20 = ScreenFor(20), k30 = ScreenFor(30);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitToScreen,
+    ::testing::Values(
+        FitCase{"short text unchanged", "No sound device has been detected.", 1280,
+                "No sound device has been detected."},
+        FitCase{"broken at blanks", "aaaa bbbb cccc dddd eeee ffff", k20, "aaaa bbbb cccc dddd\neeee ffff"},
+        FitCase{"breaks it holds are kept", "Window check failed:\none\ntwo", k20, "Window check failed:\none\ntwo"},
+        FitCase{"a path after its slashes", "File \"/home/someone/.local/share/x.xml\".", k20,
+                "File \"/home/someone/\n.local/share/x.xml\"."},
+        FitCase{"a path that fits a line of its own moves whole", "The file \"/tmp/ab/ghi.xml\" is bad.", k20,
+                "The file\n\"/tmp/ab/ghi.xml\" is\nbad."},
+        FitCase{"letters, not bytes",
+                "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 zz", k20,
+                "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 zz"},
+        FitCase{"a word without slashes cut at whole letters", std::string(25, 'x') + "\xC3\xA9", k20,
+                std::string(20, 'x') + "\n" + std::string(5, 'x') + "\xC3\xA9"},
+        FitCase{"wider screens take longer lines", "aaaa bbbb cccc dddd eeee ffff", k30,
+                "aaaa bbbb cccc dddd eeee ffff"}));
 
 TEST(Video, HeadlessSwitchAndDriverDecide) {
     std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
