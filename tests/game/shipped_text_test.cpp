@@ -571,7 +571,8 @@ TEST_F(ShippedTextTest, LabelsOfAPlayersValuesFitTheirBoxAtTheIntLimit) {
     for (const auto& l : labels)
         for (const ShippedWindow& window : data->windows) {
             const std::string file = l.file;
-            if (window.file.size() < file.size() || window.file.compare(window.file.size() - file.size(), file.size(), file) != 0 ||
+            if (window.file.size() < file.size() ||
+                window.file.compare(window.file.size() - file.size(), file.size(), file) != 0 ||
                 window.name.rfind(l.name, 0) != 0)
                 continue;
             auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(window.gui->FindById(l.id));
@@ -659,7 +660,8 @@ Frame FrameOf(const ShippedWindow& window, ShippedText& data) {
         auto* image = dynamic_cast<VNT::VC_GUI_IMAGE*>(widget);
         if (!image) return;
         const Rect box = VisibleBoxOf(window, widget, data);
-        const bool coversScreen = box.left <= 0 && box.top <= 0 && box.right >= kScreenWidth && box.bottom >= kScreenHeight;
+        const bool coversScreen =
+            box.left <= 0 && box.top <= 0 && box.right >= kScreenWidth && box.bottom >= kScreenHeight;
         if (coversScreen || box.Area() <= frame.box.Area()) return;
         VS_POINTf tl(0, 0), br(1, 1);
         image->GetAnimation()->GetTexel(tl, br);
@@ -734,10 +736,11 @@ TEST_F(ShippedTextTest, TheFrameCheckListsAControlMovedOntoEachShippedFrame) {
     }
     EXPECT_EQ(missed, "") << "controls moved onto a frame and not listed";
     // The popups of every size, the trophy book's frame scaled past its picture, the tutorial's bar.
-    for (const char* file : {"title_exit.xml", "offerwall.xml", "pack_purchase.xml", "trophy.xml",
-                             "trophy_bowling.xml", "tutorial_pairs.xml"}) {
+    for (const char* file : {"title_exit.xml", "offerwall.xml", "pack_purchase.xml", "trophy.xml", "trophy_bowling.xml",
+                             "tutorial_pairs.xml"}) {
         const bool found = std::any_of(planted.begin(), planted.end(), [&](const std::string& f) {
-            return f.size() >= std::strlen(file) && f.compare(f.size() - std::strlen(file), std::string::npos, file) == 0;
+            return f.size() >= std::strlen(file) &&
+                   f.compare(f.size() - std::strlen(file), std::string::npos, file) == 0;
         });
         EXPECT_TRUE(found) << file << " has no frame the check knows";
     }

@@ -223,10 +223,12 @@ TEST(ShippedStrings, RussianNamesTheReserveSlotOneWay) {
         ASSERT_TRUE(russian.count(key)) << key;
         const std::u16string text = Lower(Utf8ToUtf16(russian.at(key)));
         EXPECT_NE(text.find(u"\u044F\u0447\u0435"), std::u16string::npos) << key << ": " << russian.at(key);  // "яче"
-        EXPECT_NE(text.find(u"\u0440\u0435\u0437\u0435\u0440\u0432"), std::u16string::npos) << key << ": " << russian.at(key);  // "резерв"
+        EXPECT_NE(text.find(u"\u0440\u0435\u0437\u0435\u0440\u0432"), std::u16string::npos)
+            << key << ": " << russian.at(key);  // "резерв"
     }
     for (const auto& [key, value] : russian)
-        for (const char16_t* other : {u"\u0441\u043B\u043E\u0442", u"\u0437\u0430\u043F\u0430\u0441\u043D"})  // "слот", "запасн"
+        for (const char16_t* other :
+             {u"\u0441\u043B\u043E\u0442", u"\u0437\u0430\u043F\u0430\u0441\u043D"})  // "слот", "запасн"
             EXPECT_EQ(Lower(Utf8ToUtf16(value)).find(other), std::u16string::npos) << key << ": " << value;
 }
 
@@ -269,7 +271,8 @@ std::vector<std::u16string> TrophyTexts(const std::string& edition, const Texts&
         std::string(SOLITAIRE_RESOURCES_DIR) + "/data/share/main/other/" + EditionSetting(edition, "trophies");
     if (!document.load_file(file.c_str())) return shown;
     for (pugi::xml_node trophy : document.document_element().children()) {
-        const char* name = trophy.attribute("title") ? trophy.attribute("title").value() : trophy.attribute("name").value();
+        const char* name =
+            trophy.attribute("title") ? trophy.attribute("title").value() : trophy.attribute("name").value();
         for (const char* key : {name, trophy.attribute("desc").value()}) {
             const auto found = texts.find(key);
             shown.push_back(found == texts.end() ? Utf8ToUtf16(key) : Lower(Utf8ToUtf16(found->second)));

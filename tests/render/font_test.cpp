@@ -192,9 +192,9 @@ TEST_F(FontTest, FittedTextsShrinkThenEndInAnEllipsis) {
         float scale;
     } cases[] = {
         {u"BBB", 30, u"BBB", 1.0f},
-        {u"BBBBB", 0, u"BBBBB", 1.0f},          // no width: as it is
-        {u"BBBBB", 30, u"BBBBB", 0.75f},        // 40 wide
-        {u"B\nBBBBB", 30, u"B\nBBBBB", 0.75f},  // the widest line sets the scale
+        {u"BBBBB", 0, u"BBBBB", 1.0f},              // no width: as it is
+        {u"BBBBB", 30, u"BBBBB", 0.75f},            // 40 wide
+        {u"B\nBBBBB", 30, u"B\nBBBBB", 0.75f},      // the widest line sets the scale
         {u"BBBBBBBBBB", 30, u"BBBBB\u2026", 0.6f},  // 50 at 0.6: five B and the ellipsis are 49
         {u"B\nBBBBBBBBBB", 30, u"B\nBBBBB\u2026", 0.6f},
     };

@@ -135,7 +135,8 @@ TEST_F(DrawnGreetingBar, TheWidestNameStaysInsideTheGreetingsBand) {
             return pixels;
         };
         const std::vector<uint8_t> shortName = shot(u"Ann", std::string("greeting_short_") + language + ".png");
-        const std::vector<uint8_t> widest = shot(std::u16string(15, u'\u0429'), std::string("greeting_widest_") + language + ".png");
+        const std::vector<uint8_t> widest =
+            shot(std::u16string(15, u'\u0429'), std::string("greeting_widest_") + language + ".png");
         int spilt = 0;
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 1024; ++x) {
