@@ -205,7 +205,64 @@ float VCTextMesh::GetTextOffsetY(std::u16string_view text) const {
     return 0;
 }
 
-void VCTextMesh::DrawBuffer(float x, float y, int count) {
+float VCTextMesh::LineExtent(std::u16string_view line) const {
+    float pen = 0, left = 0, right = 0;
+    uint32_t previous = 0;
+    for (char16_t c : line) {
+        const VCFontGlyph* g = FindGlyph(c);
+        if (!g) continue;
+        const float x0 = pen + float(g->GetKerning(previous)) + float(g->xoffset);
+        left = std::min(left, x0);
+        right = std::max(right, x0 + float(g->width));
+        pen += float(g->xadvance);
+        previous = c;
+    }
+    return std::max(right, pen) - left;
+}
+
+VCTextMesh::FittedText VCTextMesh::FitToWidth(std::u16string_view text, float maxWidth) const {
+    FittedText fit{std::u16string(text), 1.0f};
+    if (!loaded || maxWidth <= 0) return fit;
+    std::vector<std::u16string_view> lines;
+    float widest = 0;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(u'\n', start);
+        lines.push_back(text.substr(start, end == std::u16string_view::npos ? end : end - start));
+        widest = std::max(widest, LineExtent(lines.back()));
+        if (end == std::u16string_view::npos) break;
+        start = end + 1;
+    }
+    if (widest <= maxWidth) return fit;
+    fit.scale = std::max(maxWidth / widest, kMinFitScale);
+    if (widest * fit.scale <= maxWidth) return fit;
+    // Even the smallest scale is too wide: each line too wide keeps what fits before an ellipsis.
+    const std::u16string ellipsis = FindGlyph(0x2026) ? u"\u2026" : u"...";
+    const float room = maxWidth / fit.scale;
+    fit.text.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) fit.text += u'\n';
+        std::u16string line(lines[i]);
+        if (LineExtent(line) > room) {
+            do {
+                line.pop_back();
+            } while (!line.empty() && (line.back() == u' ' || LineExtent(line + ellipsis) > room));
+            line += ellipsis;
+        }
+        fit.text += line;
+    }
+    return fit;
+}
+
+void VCTextMesh::PrintFitted(float x, float y, std::u16string_view text, float maxWidth) {
+    if (!loaded || text.empty()) return;
+    const FittedText fit = FitToWidth(text, maxWidth);
+    if (textBuffer.size() < fit.text.size() + 1) textBuffer.resize(fit.text.size() + 1);
+    std::copy(fit.text.begin(), fit.text.end(), textBuffer.begin());
+    textBuffer[fit.text.size()] = u'\0';
+    DrawBuffer(x, y, int(fit.text.size()), fit.scale);
+}
+
+void VCTextMesh::DrawBuffer(float x, float y, int count, float scale) {
     const std::u16string_view text(textBuffer.data(), size_t(count));
     float penX = GetLineOffsetX(text), penY = GetTextOffsetY(text);
     uint32_t previous = 0;
@@ -227,7 +284,14 @@ void VCTextMesh::DrawBuffer(float x, float y, int count) {
         previous = c;
     }
     lastQuads = quads;
-    for (int i = 0; i < quads * 4; ++i) vertices[size_t(i)].color = color;
+    for (int i = 0; i < quads * 4; ++i) {
+        VS_VERTEX& v = vertices[size_t(i)];
+        v.color = color;
+        if (scale != 1.0f) {
+            v.x *= scale;
+            v.y *= scale;
+        }
+    }
     transform.SetPosition(x, y, 0);
     VCRenderDevice* dev = VCRenderDevice::Instance();
     if (!dev || quads == 0) return;

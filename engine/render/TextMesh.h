@@ -55,6 +55,18 @@ public:
         return 0;
     }
 
+    // Smallest scale a fitted text is drawn at before it is cut short.
+    static constexpr float kMinFitScale = 0.6f;
+    // A text fitted to a width: shrunk (not below kMinFitScale) when it is wider, and its lines
+    // cut short with an ellipsis when even that is too wide.
+    struct FittedText {
+        std::u16string text;
+        float scale = 1.0f;
+    };
+    FittedText FitToWidth(std::u16string_view text, float maxWidth) const;
+    // Draws the text literally at (x, y), fitted to maxWidth (not fitted when it is 0 or less).
+    void PrintFitted(float x, float y, std::u16string_view text, float maxWidth);
+
     float GetLineWidth(std::u16string_view text) const;
     float GetLineOffsetX(std::u16string_view text) const;
     float GetTextOffsetY(std::u16string_view text) const;
@@ -82,7 +94,9 @@ public:
 
 private:
     using GlyphMap = std::map<uint32_t, std::unique_ptr<VCFontGlyph>>;
-    void DrawBuffer(float x, float y, int count);
+    void DrawBuffer(float x, float y, int count, float scale = 1.0f);
+    // The width a line takes: its advances, widened by ink that reaches past them.
+    float LineExtent(std::u16string_view line) const;
     // Room for the vertices and indices of `quads` glyphs.
     void EnsureQuads(int quads);
 

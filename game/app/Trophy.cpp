@@ -101,6 +101,7 @@ namespace VNT {
 
 void G_TROPHY::LoadXml(const pugi::xml_node& element) {
     if (pugi::xml_attribute a = element.attribute("name")) name = a.value();
+    if (pugi::xml_attribute a = element.attribute("title")) title = a.value();
     if (pugi::xml_attribute a = element.attribute("gc_id")) gcId = a.value();
     if (pugi::xml_attribute a = element.attribute("desc")) desc = a.value();
     if (pugi::xml_attribute a = element.attribute("image_open")) imageOpen.SetFile(a.value());

@@ -42,7 +42,7 @@ namespace VNT {
 
 class G_TROPHY {
 public:
-    // Attributes "name", "gc_id", "desc", "bonus" and the picture files when present; children
+    // Attributes "name", "title", "gc_id", "desc", "bonus" and the picture files when present; children
     // "image_open" and "image_close" as animation XML; every element from the first "condition"
     // on as a condition (those without their three attributes are dropped).
     void LoadXml(const pugi::xml_node& element);
@@ -58,6 +58,9 @@ public:
     const G_ANIMATION& GetImageOpen() const { return imageOpen; }
     const G_ANIMATION& GetImageClose() const { return imageClose; }
     const std::string& GetName() const { return name; }
+    // The localization key of the name shown: "title" when the file gives one, else the name (the
+    // key profiles and the game know the trophy by).
+    const std::string& GetTitle() const { return title.empty() ? name : title; }
     const std::string& GetGcId() const { return gcId; }
     const std::string& GetDesc() const { return desc; }
     int32_t GetBonus() const { return bonus; }
@@ -65,6 +68,7 @@ public:
 
 private:
     std::string name;
+    std::string title;
     std::string gcId;
     std::string desc;
     G_ANIMATION imageOpen;

@@ -5,6 +5,7 @@
 #include "app/GameGlobals.h"
 #include "app/Player.h"
 #include "app/PlayerSolitaire.h"
+#include "core/Format.h"
 #include "core/Input.h"
 #include "core/LocalizationTable.h"
 #include "gui/widgets/GuiObject.h"
@@ -40,6 +41,7 @@ void SG_WINDOW_TITLE_TOP::OnLoadSettings(const pugi::xml_node& settings) {
     m_medFontName = settings.attribute("font_med").as_string(m_medFontName.c_str());
     m_shiftX = settings.attribute("shift_x").as_int(m_shiftX);
     m_shiftY = settings.attribute("shift_y").as_int(m_shiftY);
+    m_textWidth = settings.attribute("text_width").as_float(m_textWidth);
 }
 
 void SG_WINDOW_TITLE_TOP::OnGuiLoaded(const pugi::xml_node&) {
@@ -73,8 +75,10 @@ void SG_WINDOW_TITLE_TOP::Draw() {
     m_bigFont->SetAlignment(kAlignCentre);
     m_bigFont->SetColor(m_currentColor);
     const VS_VECTOR3f& at = m_liveTransform->position;
-    m_bigFont->Printf(at.x + static_cast<float>(m_shiftX), at.y + static_cast<float>(m_shiftY), m_greeting,
-                      m_playerName);
+    std::u16string greeting;
+    FormatWString(greeting, m_greeting, m_playerName);
+    m_bigFont->PrintFitted(at.x + static_cast<float>(m_shiftX), at.y + static_cast<float>(m_shiftY), greeting,
+                           m_textWidth);
 }
 
 VS_GUI_EVENT* SG_WINDOW_TITLE_TOP::OnPointerMove() {

@@ -46,4 +46,6 @@ private:
     float m_halfHeight = 0;
     int32_t m_shiftX = 0;
     int32_t m_shiftY = 0;
+    // Width the greeting is fitted to; 0 leaves it as it is.
+    float m_textWidth = 0;
 };

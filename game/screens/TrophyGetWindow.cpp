@@ -37,7 +37,7 @@ void gcWindow_TrophyGet::OnShowBegin() {
     if (m_queue.empty()) return;
     VNT::G_TROPHY* trophy = m_queue.back();
     m_queue.pop_back();
-    if (m_nameLabel) m_nameLabel->SetTextW(TrophyText(trophy->GetName()));
+    if (m_nameLabel) m_nameLabel->SetTextW(TrophyText(trophy->GetTitle()));
     if (m_descLabel) m_descLabel->SetTextW(TrophyText(trophy->GetDesc()));
     if (m_valueLabel) {
         if (m_valueTemplate.empty()) m_valueTemplate = m_valueLabel->GetTextW();

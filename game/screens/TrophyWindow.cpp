@@ -57,7 +57,7 @@ void gcPagesItem_Trophy::Fill(const VNT::G_TROPHY* trophy) {
     if (!m_gui || !trophy) return;
     const bool achieved = trophy->IsAchieved();
     ShowTrophyPicture(m_icon, achieved ? trophy->GetImageOpen() : trophy->GetImageClose());
-    if (m_nameLabel) m_nameLabel->SetTextW(TrophyText(trophy->GetName()));
+    if (m_nameLabel) m_nameLabel->SetTextW(TrophyText(trophy->GetTitle()));
     if (m_descLabel) m_descLabel->SetTextW(TrophyText(trophy->GetDesc()));
     if (m_valueLabel) {
         std::u16string text;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -279,19 +280,30 @@ struct ShippedText {
     // The part of a picture's frame (texel rectangle) that is drawn at least half opaque, as
     // fractions of the frame; the whole frame when the picture cannot be read.
     Rect VisibleFraction(const std::string& texture, float u0, float v0, float u1, float v1) {
+        return Picture(texture, u0, v0, u1, v1).fraction;
+    }
+    // A picture's frame: its drawn part (as above) and its size in the picture's own pixels (0 when
+    // it cannot be read).
+    struct PictureFrame {
+        Rect fraction{0, 0, 1, 1};
+        float width = 0, height = 0;
+    };
+    PictureFrame Picture(const std::string& texture, float u0, float v0, float u1, float v1) {
         std::ostringstream key;
         key << texture << " " << u0 << " " << v0 << " " << u1 << " " << v1;
-        auto found = visibleFractions.find(key.str());
-        if (found != visibleFractions.end()) return found->second;
-        Rect& fraction = visibleFractions[key.str()];
-        fraction = {0, 0, 1, 1};
+        auto found = pictures.find(key.str());
+        if (found != pictures.end()) return found->second;
+        PictureFrame& picture = pictures[key.str()];
+        Rect& fraction = picture.fraction;
         std::string path = texture;
         if (const size_t blank = path.find(' '); blank != std::string::npos) path[blank] = '/';
         VNT::VCImage image;
-        if (!VNT::VCImage::DecodeFile(std::string(SOLITAIRE_RESOURCES_DIR) + "/" + path, image)) return fraction;
+        if (!VNT::VCImage::DecodeFile(std::string(SOLITAIRE_RESOURCES_DIR) + "/" + path, image)) return picture;
         const int x0 = int(std::lround(u0 * float(image.width))), x1 = int(std::lround(u1 * float(image.width)));
         const int y0 = int(std::lround(v0 * float(image.height))), y1 = int(std::lround(v1 * float(image.height)));
-        if (x1 <= x0 || y1 <= y0) return fraction;
+        if (x1 <= x0 || y1 <= y0) return picture;
+        picture.width = float(x1 - x0);
+        picture.height = float(y1 - y0);
         int left = x1, top = y1, right = x0 - 1, bottom = y0 - 1;
         for (int y = std::max(y0, 0); y < std::min(y1, image.height); ++y)
             for (int x = std::max(x0, 0); x < std::min(x1, image.width); ++x)
@@ -301,10 +313,13 @@ struct ShippedText {
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
                 }
-        if (right < left) return fraction = {0, 0, 0, 0};
+        if (right < left) {
+            fraction = {0, 0, 0, 0};
+            return picture;
+        }
         const float w = float(x1 - x0), h = float(y1 - y0);
-        return fraction = {float(left - x0) / w, float(top - y0) / h, float(right + 1 - x0) / w,
-                           float(bottom + 1 - y0) / h};
+        fraction = {float(left - x0) / w, float(top - y0) / h, float(right + 1 - x0) / w, float(bottom + 1 - y0) / h};
+        return picture;
     }
 
     VNT::VCFakeGpuDevice* gpu = nullptr;
@@ -319,7 +334,7 @@ struct ShippedText {
     std::vector<std::string> windowLists;
     std::vector<std::string> missingWindows;
     std::vector<ShippedWindow> windows;
-    std::map<std::string, Rect> visibleFractions;
+    std::map<std::string, PictureFrame> pictures;
 };
 
 // Calls visit(widget) for every widget below the root, depth first.
@@ -393,7 +408,10 @@ Rect InkOf(const ShippedWindow& window, VNT::VC_GUI_WLABEL* label, const std::u1
     std::u16string escaped;
     for (char16_t c : text) escaped += c == u'%' ? u"%%" : std::u16string(1, c);
     mesh.Reserve(int(text.size()) + 1);
-    mesh.Printf(0.0f, 0.0f, escaped);
+    if (label->GetMaxWidth() > 0)
+        mesh.PrintFitted(0.0f, 0.0f, text, label->GetMaxWidth());
+    else
+        mesh.Printf(0.0f, 0.0f, escaped);
     const VS_TRANSFORM3 world = WorldOf(window, label);
     Rect ink{1e9f, 1e9f, -1e9f, -1e9f};
     const std::vector<VS_VERTEX>& vertices = mesh.GetVertices();
@@ -534,6 +552,44 @@ TEST_F(ShippedTextTest, EveryLabelFitsItsBoxInEveryLanguage) {
     EXPECT_TRUE(offenders.empty()) << "texts that do not fit their box:" << offenders;
 }
 
+// The labels the screens fill with a player's values, which a hand-edited profile may hold at the
+// int limit: each is fitted to a width (MAX_WIDTH), and what it then draws stays inside its box.
+TEST_F(ShippedTextTest, LabelsOfAPlayersValuesFitTheirBoxAtTheIntLimit) {
+    const struct {
+        const char* file;  // the window's file ends so
+        const char* name;  // the window's name begins so
+        int32_t id;
+        const char16_t* text;
+    } labels[] = {
+        {"Description.xml", "level ", 3, u"2147483647/10"},
+        {"levels_rows.xml", "", 2, u"2147483647 2147483647 2147483647"},
+        {"levels_rows.xml", "", 3, u"2147483647"},
+        {"levels.xml", "", 4, u"2147483647"},
+    };
+    std::string offenders;
+    int measured = 0;
+    for (const auto& l : labels)
+        for (const ShippedWindow& window : data->windows) {
+            const std::string file = l.file;
+            if (window.file.size() < file.size() ||
+                window.file.compare(window.file.size() - file.size(), file.size(), file) != 0 ||
+                window.name.rfind(l.name, 0) != 0)
+                continue;
+            auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(window.gui->FindById(l.id));
+            if (!label || !label->GetTextMesh().IsLoaded()) continue;
+            ++measured;
+            const std::string where = "\n  " + window.file + " (" + window.name + "), label " + std::to_string(l.id);
+            if (label->GetMaxWidth() <= 0) offenders += where + ": no MAX_WIDTH";
+            const auto [box, boxName] = BoxOfLabel(window, label, data);
+            const Rect ink = InkOf(window, label, l.text);
+            if (ink.left < box.left + kInsetX || ink.right > box.right - kInsetX || ink.top < box.top + kInsetY ||
+                ink.bottom > box.bottom - kInsetY)
+                offenders += where + ": ink " + ink.Str() + " outside " + boxName + " " + box.Str();
+        }
+    EXPECT_GE(measured, 4 * 10);
+    EXPECT_EQ(offenders, "") << "values at the int limit off their box";
+}
+
 // The controls a player works: buttons (a page-number widget's turning buttons among them), check
 // boxes, text fields, lists and sliders.
 template <class F>
@@ -586,40 +642,108 @@ TEST_F(ShippedTextTest, NoLabelRunsOntoAControlNotItsOwn) {
     EXPECT_EQ(AllOffenders(OverlapOffenders), "") << "labels over other controls";
 }
 
-// A window's frame is its largest picture that does not fill the screen, as drawn (transparent
-// rims left out); a control that reaches onto it keeps inside its frame line. Windows without such
-// a picture (the title, the HUD) have no frame. One line per offender.
-std::string FrameOffenders(const ShippedWindow& window, ShippedText& data) {
-    // The frame's lines run this far in from its drawn edge.
-    constexpr float kFrameLine = 8.0f;
-    Rect frame;
-    int32_t frameId = 0;
+// A window's frame: its largest picture that does not cover the whole screen, as drawn
+// (transparent rims left out), and the part inside its lines. artgen's panels draw a gold line
+// along their drawn edge and a thin inner line kFrameLineDepth of the picture's own pixels further
+// in; a control keeps kFrameLineRoom clear inside that inner line, at the picture's scale on the
+// screen. Windows without such a picture (the title, the HUD) have no frame.
+struct Frame {
+    Rect box, inner;
+    int32_t id = 0;
+};
+constexpr float kFrameLineDepth = 7.0f;
+constexpr float kFrameLineRoom = 3.0f;
+
+Frame FrameOf(const ShippedWindow& window, ShippedText& data) {
+    Frame frame;
     ForEachWidget(window.gui->GetRoot(), [&](VNT::VC_GUI_OBJECT* widget) {
-        if (!dynamic_cast<VNT::VC_GUI_IMAGE*>(widget)) return;
+        auto* image = dynamic_cast<VNT::VC_GUI_IMAGE*>(widget);
+        if (!image) return;
         const Rect box = VisibleBoxOf(window, widget, data);
-        if (box.Area() > frame.Area() && box.Area() < 0.8f * kScreenWidth * kScreenHeight) {
-            frame = box;
-            frameId = widget->GetId();
-        }
+        const bool coversScreen =
+            box.left <= 0 && box.top <= 0 && box.right >= kScreenWidth && box.bottom >= kScreenHeight;
+        if (coversScreen || box.Area() <= frame.box.Area()) return;
+        VS_POINTf tl(0, 0), br(1, 1);
+        image->GetAnimation()->GetTexel(tl, br);
+        const ShippedText::PictureFrame picture = data.Picture(image->GetFileName(), tl.x, tl.y, br.x, br.y);
+        const Rect whole = BoxOf(window, widget);
+        const float dx = picture.width > 0 ? kFrameLineDepth * (whole.right - whole.left) / picture.width : 0;
+        const float dy = picture.height > 0 ? kFrameLineDepth * (whole.bottom - whole.top) / picture.height : 0;
+        frame = {box,
+                 {box.left + dx + kFrameLineRoom, box.top + dy + kFrameLineRoom, box.right - dx - kFrameLineRoom,
+                  box.bottom - dy - kFrameLineRoom},
+                 widget->GetId()};
     });
-    if (frame.Area() <= 0) return {};
-    const Rect inner{frame.left + kFrameLine, frame.top + kFrameLine, frame.right - kFrameLine,
-                     frame.bottom - kFrameLine};
+    return frame;
+}
+
+// The controls that reach onto their window's frame but not clear inside its inner line. One
+// line per offender.
+std::string FrameOffenders(const ShippedWindow& window, ShippedText& data) {
+    const Frame frame = FrameOf(window, data);
+    if (frame.box.Area() <= 0) return {};
     std::string offenders;
     ForEachControl(window, [&](VNT::VC_GUI_OBJECT* control) {
         const Rect box = VisibleBoxOf(window, control, data);
-        if (box.Area() <= 0 || !box.Overlaps(frame)) return;
-        if (box.left >= inner.left && box.right <= inner.right && box.top >= inner.top && box.bottom <= inner.bottom)
-            return;
+        if (box.Area() <= 0 || !box.Overlaps(frame.box)) return;
+        const Rect& in = frame.inner;
+        if (box.left >= in.left && box.right <= in.right && box.top >= in.top && box.bottom <= in.bottom) return;
         offenders += "\n  " + window.file + " (" + window.name + "), control " + std::to_string(control->GetId()) +
-                     " " + box.Str() + " crosses the frame line of picture " + std::to_string(frameId) + " " +
-                     frame.Str();
+                     " " + box.Str() + " reaches past " + in.Str() + ", inside the frame lines of picture " +
+                     std::to_string(frame.id) + " " + frame.box.Str();
     });
     return offenders;
 }
 
 TEST_F(ShippedTextTest, EveryControlStaysInsideItsWindowsFrame) {
     EXPECT_EQ(AllOffenders(FrameOffenders), "") << "controls on a frame line";
+}
+
+// The frame check reaches every shipped window with a frame, whatever its picture and scale: in
+// each, a control moved past the frame's inner line, or onto its gold edge, is listed.
+TEST_F(ShippedTextTest, TheFrameCheckListsAControlMovedOntoEachShippedFrame) {
+    std::set<std::string> planted;
+    std::string missed;
+    for (ShippedWindow& window : data->windows) {
+        const Frame frame = FrameOf(window, *data);
+        if (frame.box.Area() <= 0) continue;
+        VNT::VC_GUI_OBJECT* control = nullptr;
+        ForEachControl(window, [&](VNT::VC_GUI_OBJECT* c) {
+            if (!control && VisibleBoxOf(window, c, *data).Area() > 0) control = c;
+        });
+        if (!control) continue;
+        const std::string name = window.file + " (" + window.name + ")";
+        const float midY = (frame.box.top + frame.box.bottom) / 2, midX = (frame.box.left + frame.box.right) / 2;
+        const struct {
+            const char* where;
+            float right, bottom;  // where the control's drawn box ends; NAN keeps it centred
+        } moves[] = {
+            {"1 px past the inner line on the right", frame.inner.right + 1, NAN},
+            {"on the gold edge at the bottom", NAN, frame.box.bottom + 2},
+        };
+        for (const auto& m : moves) {
+            VS_VECTOR3f& at = control->GetTransform()->position;
+            const VS_VECTOR3f was = at;
+            const Rect box = VisibleBoxOf(window, control, *data);
+            at.x += std::isnan(m.right) ? midX - (box.left + box.right) / 2 : m.right - box.right;
+            at.y += std::isnan(m.bottom) ? midY - (box.top + box.bottom) / 2 : m.bottom - box.bottom;
+            const std::string offenders = FrameOffenders(window, *data);
+            at = was;
+            if (offenders.find(name + ", control " + std::to_string(control->GetId()) + " ") == std::string::npos)
+                missed += "\n  " + name + ", control " + std::to_string(control->GetId()) + " " + m.where;
+        }
+        planted.insert(window.file);
+    }
+    EXPECT_EQ(missed, "") << "controls moved onto a frame and not listed";
+    // The popups of every size, the trophy book's frame scaled past its picture, the tutorial's bar.
+    for (const char* file : {"title_exit.xml", "offerwall.xml", "pack_purchase.xml", "trophy.xml", "trophy_bowling.xml",
+                             "tutorial_pairs.xml"}) {
+        const bool found = std::any_of(planted.begin(), planted.end(), [&](const std::string& f) {
+            return f.size() >= std::strlen(file) &&
+                   f.compare(f.size() - std::strlen(file), std::string::npos, file) == 0;
+        });
+        EXPECT_TRUE(found) << file << " has no frame the check knows";
+    }
 }
 
 // The frame check itself: on a made-up popup, a button across its bottom edge and one on its side

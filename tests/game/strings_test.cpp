@@ -158,6 +158,20 @@ std::map<std::string, std::string> EditionWindows(const std::string& edition) {
     return files;
 }
 
+// A string or boolean setting of an edition in "editions.xml" ("true"/"false" for booleans).
+std::string EditionSetting(const std::string& edition, const std::string& name) {
+    pugi::xml_document editions;
+    if (!editions.load_file((std::string(SOLITAIRE_SOURCE_DIR) + "/tools/datagen/editions.xml").c_str())) return {};
+    for (pugi::xml_node key : editions.child("plist").child("dict").children("key"))
+        if (key.text().get() == edition)
+            for (pugi::xml_node k : key.next_sibling("dict").children("key"))
+                if (k.text().get() == name) {
+                    const pugi::xml_node value = k.next_sibling();
+                    return value.text() ? value.text().get() : value.name();
+                }
+    return {};
+}
+
 // Lower case for the letters of the shipped languages.
 std::u16string Lower(std::u16string text) {
     for (char16_t& c : text) {
@@ -201,6 +215,23 @@ std::u16string HelpText(const std::string& file, const Texts& texts) {
     return all;
 }
 
+// The Russian texts call the reserve slot by one name, "ячейка резерва": in the shop, the
+// trophies and the help alike.
+TEST(ShippedStrings, RussianNamesTheReserveSlotOneWay) {
+    const Texts russian = TableTexts(*LoadShippedTable("ru"));
+    for (const char* key : {"player_slots_amount", "trophy_slots_desc", "help_txt_page2_text"}) {
+        ASSERT_TRUE(russian.count(key)) << key;
+        const std::u16string text = Lower(Utf8ToUtf16(russian.at(key)));
+        EXPECT_NE(text.find(u"\u044F\u0447\u0435"), std::u16string::npos) << key << ": " << russian.at(key);  // "яче"
+        EXPECT_NE(text.find(u"\u0440\u0435\u0437\u0435\u0440\u0432"), std::u16string::npos)
+            << key << ": " << russian.at(key);  // "резерв"
+    }
+    for (const auto& [key, value] : russian)
+        for (const char16_t* other :
+             {u"\u0441\u043B\u043E\u0442", u"\u0437\u0430\u043F\u0430\u0441\u043D"})  // "слот", "запасн"
+            EXPECT_EQ(Lower(Utf8ToUtf16(value)).find(other), std::u16string::npos) << key << ": " << value;
+}
+
 // Each edition speaks its own rules' words: the result words of its score popup and finish panel
 // are the bowling ones (strike, spare) exactly in the bowling edition, and its help explains the
 // words it shows; an edition of other rules never shows a bowling word.
@@ -227,6 +258,65 @@ TEST_P(EditionWords, ResultWordsFollowTheRulesAndTheHelpExplainsThem) {
                 if (bowling) {
                     EXPECT_NE(help.find(word), std::u16string::npos) << "the help does not explain " << texts.at(key);
                 }
+            }
+        }
+    }
+}
+
+// The texts an edition's trophy book shows for its trophies: each one's name (its "title" when
+// the file gives one) and description, lower case.
+std::vector<std::u16string> TrophyTexts(const std::string& edition, const Texts& texts) {
+    std::vector<std::u16string> shown;
+    pugi::xml_document document;
+    const std::string file =
+        std::string(SOLITAIRE_RESOURCES_DIR) + "/data/share/main/other/" + EditionSetting(edition, "trophies");
+    if (!document.load_file(file.c_str())) return shown;
+    for (pugi::xml_node trophy : document.document_element().children()) {
+        const char* name =
+            trophy.attribute("title") ? trophy.attribute("title").value() : trophy.attribute("name").value();
+        for (const char* key : {name, trophy.attribute("desc").value()}) {
+            const auto found = texts.find(key);
+            shown.push_back(found == texts.end() ? Utf8ToUtf16(key) : Lower(Utf8ToUtf16(found->second)));
+        }
+    }
+    return shown;
+}
+
+// Whether a word of the text begins with the stem.
+bool HasWordStartingWith(const std::u16string& text, const std::u16string& stem) {
+    for (size_t at = text.find(stem); at != std::u16string::npos; at = text.find(stem, at + 1)) {
+        const char16_t before = at ? text[at - 1] : u' ';
+        if (!((before >= u'a' && before <= u'z') || (before >= u'\u0430' && before <= u'\u044F'))) return true;
+    }
+    return false;
+}
+
+// The trophy book of an edition of other rules names no bowling word; the chain edition's help
+// speaks of pairs only on a line that speaks of the chain too.
+TEST_P(EditionWords, TrophiesAndHelpSpeakTheEditionsRules) {
+    const std::string edition = GetParam();
+    const bool bowling = edition == "bowling", chain = EditionSetting(edition, "chain") == "true";
+    const std::map<std::string, std::string> windows = EditionWindows(edition);
+    ASSERT_TRUE(windows.count("help"));
+    for (const auto& [language, texts] : AllTables()) {
+        SCOPED_TRACE(language);
+        const std::vector<std::u16string> trophies = TrophyTexts(edition, texts);
+        ASSERT_GE(trophies.size(), 20u);
+        if (!bowling) {
+            for (const char* key : {"game_txt_word_strike", "game_txt_word_spare"})
+                for (const std::u16string& text : trophies)
+                    EXPECT_EQ(text.find(WordOf(texts.at(key))), std::u16string::npos) << Utf16ToUtf8(text);
+        }
+        if (!chain) continue;
+        const std::u16string help = HelpText(windows.at("help"), texts);
+        for (size_t start = 0; start < help.size();) {
+            const size_t end = std::min(help.find(u'\n', start), help.size());
+            const std::u16string line = help.substr(start, end - start);
+            start = end + 1;
+            if (HasWordStartingWith(line, u"pair") || HasWordStartingWith(line, u"\u043F\u0430\u0440")) {  // "пар"
+                EXPECT_TRUE(line.find(u"chain") != std::u16string::npos ||
+                            line.find(u"\u0446\u0435\u043F\u043E\u0447") != std::u16string::npos)  // "цепоч"
+                    << "a line of the chain edition's help about pairs: " << Utf16ToUtf8(line);
             }
         }
     }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/StringUtils.h"
 #include "render/FontRegistry.h"
 #include "render/GlyphFont.h"
 #include "render/TextMesh.h"
@@ -170,6 +172,45 @@ TEST_F(FontTest, PrintfFormatsTemplatesAndColours) {
     EXPECT_EQ(d.vertexCount, 12);
     EXPECT_EQ(d.vertices[5].color, 0x80ff0000u);
     EXPECT_EQ(font.GetLineWidth(u"AVB\nAAAA"), 28);
+}
+
+// A text wider than its width shrinks, down to the smallest fitting scale; below that each line
+// too wide keeps what fits before an ellipsis. The drawn quads are scaled about the origin, and a
+// text longer than the mesh was reserved for is drawn whole.
+TEST_F(FontTest, FittedTextsShrinkThenEndInAnEllipsis) {
+    std::string xml = kFont;
+    xml.insert(xml.find("</chars>"),
+               R"(<char id="8230" x="40" y="0" width="9" height="12" xoffset="0" yoffset="2" xadvance="9"/>)");
+    pugi::xml_document withEllipsis;
+    ASSERT_TRUE(withEllipsis.load_string(xml.c_str()));
+    VCTextMesh font;
+    ASSERT_TRUE(font.Load(&withEllipsis, page, 4));
+    const struct {
+        const char16_t* text;
+        float width;
+        const char16_t* fitted;
+        float scale;
+    } cases[] = {
+        {u"BBB", 30, u"BBB", 1.0f},
+        {u"BBBBB", 0, u"BBBBB", 1.0f},              // no width: as it is
+        {u"BBBBB", 30, u"BBBBB", 0.75f},            // 40 wide
+        {u"B\nBBBBB", 30, u"B\nBBBBB", 0.75f},      // the widest line sets the scale
+        {u"BBBBBBBBBB", 30, u"BBBBB\u2026", 0.6f},  // 50 at 0.6: five B and the ellipsis are 49
+        {u"B\nBBBBBBBBBB", 30, u"B\nBBBBB\u2026", 0.6f},
+    };
+    for (const auto& c : cases) {
+        const VCTextMesh::FittedText fit = font.FitToWidth(c.text, c.width);
+        EXPECT_EQ(Utf16ToUtf8(fit.text), Utf16ToUtf8(c.fitted)) << Utf16ToUtf8(c.text);
+        EXPECT_FLOAT_EQ(fit.scale, c.scale) << Utf16ToUtf8(c.text);
+    }
+    font.SetAlignment(0);
+    font.PrintFitted(0, 0, u"BBBBBBBBBB", 30);
+    const auto& d = LastDraw();
+    ASSERT_EQ(d.vertexCount, 24);  // five B and the ellipsis
+    float right = 0;
+    for (int i = 0; i < d.vertexCount; ++i) right = std::max(right, d.vertices[size_t(i)].x);
+    EXPECT_FLOAT_EQ(d.vertices[0].x, 0);
+    EXPECT_FLOAT_EQ(right, 49 * 0.6f);
 }
 
 TEST_F(FontTest, GlyphFontFallsBackToQuestionMarkAndSpaces) {

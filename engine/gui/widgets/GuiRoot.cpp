@@ -124,6 +124,7 @@ VC_GUI_OBJECT* CreateLabelFromXml(const pugi::xml_node& element) {
                                GuiXmlText(element, "FONT_TEXTURE"), Utf8ToUtf16(element.attribute("TEXT").value()));
     if (GuiXmlHas(element, "LINE_HEIGHT")) label->SetLineHeight(int32_t(GuiXmlUnsigned(element, "LINE_HEIGHT")));
     if (GuiXmlHas(element, "HOT_SPOT")) label->SetAlignment(GuiXmlInt(element, "HOT_SPOT"));
+    if (GuiXmlHas(element, "MAX_WIDTH")) label->SetMaxWidth(GuiXmlFloat(element, "MAX_WIDTH"));
     if (GuiXmlHas(element, "FONT_COLOR")) {
         VS_COLOR c;
         c.FromHexString(element.attribute("FONT_COLOR").value());

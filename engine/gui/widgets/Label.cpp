@@ -73,7 +73,7 @@ void VC_GUI_WLABEL::DrawWidget() {
         shown.push_back(m_text[i]);
         if (m_text[i] == u'%' && i + 1 < m_text.size() && m_text[i + 1] == u'%') ++i;
     }
-    m_mesh.Printf(0.0f, 0.0f, u"%s", shown);
+    m_mesh.PrintFitted(0.0f, 0.0f, shown, m_maxWidth);
 }
 
 }  // namespace VNT

@@ -33,6 +33,9 @@ public:
     // Hot-spot code 0-8: where the text sits around the widget origin.
     void SetAlignment(int32_t code) { m_mesh.SetAlignment(code); }
     int32_t GetAlignment() const { return m_mesh.GetAlignment(); }
+    // Width the text is fitted to when drawn (shrunk, then cut short); 0 draws it as it is.
+    void SetMaxWidth(float width) { m_maxWidth = width; }
+    float GetMaxWidth() const { return m_maxWidth; }
     // 0 keeps the font's; takes effect at the first Restore.
     void SetLineHeight(int32_t height) { m_lineHeight = height; }
 
@@ -55,6 +58,7 @@ private:
     std::string m_fontXml;
     std::string m_fontTexture;
     int32_t m_lineHeight = 0;
+    float m_maxWidth = 0;
     bool m_loaded = false;
 };
 

@@ -3,6 +3,7 @@
 // and the pointer over it highlights nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "drawn_screens_fixture.h"
 #include "app/GameGlobals.h"
+#include "app/PlayerSolitaire.h"
 #include "gui/windows/WindowManager.h"
 #include "render/FontRegistry.h"
 #include "render/TextMesh.h"
@@ -99,6 +101,53 @@ TEST_F(DrawnGreetingBar, WithoutControlOneOrMediumFontDrawsWithoutHighlight) {
         EXPECT_NE(GreetingBand(), withoutBar) << "no greeting drawn";
         Windows().Hide(name, true);
         Frames(1);
+    }
+}
+
+// A name wider than any the name box takes (15 wide Cyrillic letters) is greeted inside the greeting's
+// band, in each language: beside the band the screen is drawn as for a short name.
+TEST_F(DrawnGreetingBar, TheWidestNameStaysInsideTheGreetingsBand) {
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        gametest::ScratchFolder startFolder;
+        for (const auto& entry : std::filesystem::directory_iterator(SOLITAIRE_RESOURCES_DIR))
+            if (entry.path().filename() != "game.plist")
+                std::filesystem::create_directory_symlink(entry.path(), startFolder.Path() / entry.path().filename());
+        gametest::WriteText(startFolder.Path() / "game.plist",
+                            std::string("<plist version=\"1.0\"><dict><key>edition</key><string>standard</string>"
+                                        "<key>lang</key><string>") +
+                                language + "</string><key>fullscreen</key><false/></dict></plist>");
+        dataFolder = startFolder.Str();
+        StartWithProfile(nullptr);
+        auto* bar = dynamic_cast<SG_WINDOW_TITLE_TOP*>(Windows().FindVisible("title_top"));
+        ASSERT_NE(bar, nullptr);
+        VS_POINTi band{0, 0};
+        VNT::VC_GUI_OBJECT* anchor = bar->GetGui()->FindById(1);
+        ASSERT_TRUE(anchor && WidgetCentre(anchor, band));
+        const int halfWidth = int(anchor->GetWidth() / 2);
+        auto shot = [&](const std::u16string& name, const std::string& file) {
+            gcGameGlobals::GetCurrentPlayer()->SetName(name);
+            bar->Refresh();
+            MoveTo(VS_POINTi{10, 700});
+            Frames(2);
+            DrawScreen();
+            SaveScreen(file.c_str());
+            return pixels;
+        };
+        const std::vector<uint8_t> shortName = shot(u"Ann", std::string("greeting_short_") + language + ".png");
+        const std::vector<uint8_t> widest =
+            shot(std::u16string(15, u'\u0429'), std::string("greeting_widest_") + language + ".png");
+        int spilt = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                if (x >= band.x - halfWidth && x < band.x + halfWidth) continue;
+                const size_t at = (size_t(y) * 1024 + size_t(x)) * 4;
+                spilt += shortName[at] != widest[at] || shortName[at + 1] != widest[at + 1] ||
+                         shortName[at + 2] != widest[at + 2];
+            }
+        EXPECT_EQ(spilt, 0) << "pixels of the greeting beside its band " << band.x - halfWidth << ".."
+                            << band.x + halfWidth;
+        Stop();
     }
 }
 

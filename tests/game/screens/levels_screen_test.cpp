@@ -546,4 +546,39 @@ TEST_F(LevelsScreenPixelTest, ScreenshotsShowOpenAndClosedTiles) {
     }
 }
 
+// Values at the int limit, as a hand-edited profile may hold, stay on their tiles, rows and the
+// pack's score panel: around them the screen is drawn as with small values.
+TEST_F(LevelsScreenPixelTest, ValuesAtTheIntLimitStayOnTheirTilesAndRows) {
+    auto shoot = [&](int32_t value, const char* file) {
+        StartGame();
+        Record(kEasy, std::vector<Level>(10, Level{std::vector<int32_t>{value, value, value}}));
+        OpenLevels();
+        DrawScreen();
+        SaveScreen(file);
+        Stop();
+        return pixels;
+    };
+    const std::vector<uint8_t> small = shoot(1, "levels_small_values.png");
+    const std::vector<uint8_t> held = shoot(INT32_MAX, "levels_values_at_the_limit.png");
+    // The drawn parts of the tiles (112 of 120), the score rows (72 of 88, 6 apart from 45, 588 to
+    // 692) and the pack's score panel (256 x 104 at 512, 482).
+    auto onAPicture = [](int x, int y) {
+        for (int i = 0; i < 10; ++i) {
+            const VS_POINTi c = TileCentre(i);
+            if (std::abs(x - c.x) < 56 && std::abs(y - c.y) < 56) return true;
+            const int rowCentre = 45 + 44 + i * 94;
+            if (std::abs(x - rowCentre) < 36 && y >= 588 && y < 692) return true;
+        }
+        return std::abs(x - 512) < 128 && std::abs(y - 482) < 52;
+    };
+    int spilt = 0;
+    for (int y = 150; y < 740; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            if (onAPicture(x, y)) continue;
+            const size_t at = (size_t(y) * 1024 + size_t(x)) * 4;
+            spilt += small[at] != held[at] || small[at + 1] != held[at + 1] || small[at + 2] != held[at + 2];
+        }
+    EXPECT_EQ(spilt, 0) << "pixels of a value off its tile, row or panel";
+}
+
 }  // namespace

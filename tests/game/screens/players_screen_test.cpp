@@ -407,6 +407,9 @@ TEST_F(PlayersScreen, NameRules) {
         {"taken", "Bob", "Bob", false},
         {"case only", "bob", "bob", true},
         {"21st character", "abcdefghijklmnopqrstu", "abcdefghijklmnopqrst", true},
+        // Wide letters stop sooner: the box takes no more than its width holds.
+        {"20 wide Latin letters", "WWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWW", true},
+        {"20 wide Cyrillic letters", "ЩЩЩЩЩЩЩЩЩЩЩЩЩЩЩЩЩЩЩЩ", "ЩЩЩЩЩЩЩЩЩЩЩЩЩЩ", true},
         {"blank alone", " ", "", false},
         {"blank inside", "Ann Lee", "AnnLee", true},
         {"slash", "a/c", "ac", true},

@@ -31,7 +31,7 @@ using screenstest::Pixel;
 // around (512, 384), 14 apart; the icon 60 above the tile's centre.
 constexpr int kTileColumnX[] = {176, 400, 624, 848};
 constexpr int kIconRowY[] = {192, 456};
-const VS_POINTi kPrevious{380, 700}, kNext{644, 700}, kClose{940, 70};
+const VS_POINTi kPrevious{380, 686}, kNext{644, 686}, kClose{930, 84};
 const VS_POINTi kTitleTrophies{512, 428}, kTitlePlay{512, 300};
 const VS_POINTi kPopupOk{512, 510}, kPopupIcon{512, 320};
 // A point on a medal's face right of its struck symbol, from the icon's centre.
@@ -105,6 +105,8 @@ TEST_F(TrophyScreensPixelTest, BookShowsEachTileByStateAndTurnsPagesByItsArrows)
         {2, "data/share/image/gui trophy_reshuffle_03_locked.png", u"Shuffle Master", u"Use 100 shuffles."},
         {3, "data/share/image/gui trophy_joker_01_locked.png", u"Joker", u"Play 5 jokers."},
         {6, "data/share/image/gui trophy_slots.png", u"Full Reserve", u"Own 5 reserve slots."},
+        // A streak of levels cleared in the first pass: the pairs rules' words, not bowling's.
+        {8, "data/share/image/gui trophy_score_max_01_locked.png", u"Perfect!", u"2 perfect levels in a row."},
     };
     for (const Tile& t : tiles) {
         VCGuiRoot* gui = pages.GetItems()[t.index]->GetGui();
@@ -210,6 +212,12 @@ TEST_F(TrophyScreensPixelTest, PopupsAnnounceTheNewestFirstAndPauseUntilClosed) 
     gcPlayerManager saved;
     ASSERT_TRUE(saved.Load(gcGameGlobals::GetUserFolder(), ""));
     EXPECT_EQ(saved.GetCurrentPlayer()->GetCounters().GetInt("player_money"), before + bonuses);
+
+    // A streak trophy is announced by the name the pairs rules give it.
+    gcGameGlobals::GetCurrentPlayer()->SetCounter("player_strike_counter_max", 2);
+    Frames();
+    ASSERT_TRUE(Visible("trophy_get"));
+    EXPECT_EQ(Label(Popup().GetGui(), 3), u"Perfect!");
 }
 
 }  // namespace
