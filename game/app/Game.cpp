@@ -632,6 +632,7 @@ bool gcGame::StartLevel(int32_t levelIndex, const std::string& packName) {
     if (!packName.empty()) packs->SetCurrentPackName(packName);
     if (!m_gameplay->LoadLevel(pack->GetLevelResourceName(levelIndex))) return false;
     m_levelFromPath = false;
+    m_tutorialObject.OnLevelOpened();
     ShowLevelScreen();
     // The free undo serves the tutorial's level only.
     if (!player->HasPassedTutorial() && m_tutorialObject.RunsInCurrentLevel() &&

@@ -53,6 +53,10 @@ bool gcTutorialObject::RunsInCurrentLevel() const {
            m_runner->HasStepOpenedBy(CurrentLevelTrigger());
 }
 
+void gcTutorialObject::OnLevelOpened() {
+    if (m_runner && m_current && !m_current->CompletesOn(CurrentLevelTrigger())) m_runner->HideCurrentStep();
+}
+
 void gcTutorialObject::OnTrigger(const std::string& trigger) {
     if (!m_runner) return;
     if (VCTutorialStep* step = m_current) {

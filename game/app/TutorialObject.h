@@ -35,6 +35,9 @@ public:
     // The tutorial runs in the current level: the player has not passed it and one of its steps
     // opens on this level's deal. Its refunds and free undo are given there only.
     bool RunsInCurrentLevel() const;
+    // A level has opened: a shown step that its deal does not complete belongs to the screen or
+    // level left behind and is hidden.
+    void OnLevelOpened();
     // The skip confirmation's answer: yes completes and finishes; the runner is unblocked.
     void OnSkipAnswer(int32_t answer);
     // Window event strings ("open.", "close.", "click." ...) as triggers.

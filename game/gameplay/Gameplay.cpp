@@ -391,6 +391,16 @@ void gcGameplay::RewindTutorialForLeaving() {
     tutorial->HideCurrentStep();
 }
 
+void gcGameplay::HideTutorialTipAtLevelEnd() {
+    VCTutorial* tutorial = Tutorial();
+    if (!tutorial) return;
+    // The finish panel is never under a tip. A Replay deals the checkpoint's step again, a Next
+    // takes no step of this level along.
+    VCTutorialStep* step = tutorial->GetCurrentStep();
+    if (step && !step->IsCheckpoint()) tutorial->RestartFromCheckpoint();
+    tutorial->HideCurrentStep();
+}
+
 void gcGameplay::NextLevel() {
     gcPackManager* packs = Packs();
     const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
@@ -690,6 +700,7 @@ void gcGameplay::OnStockEmpty() {
 
 void gcGameplay::EndLevel() {
     m_levelOver = true;
+    HideTutorialTipAtLevelEnd();
     if (gPlayer_Solitaire* player = Player()) {
         if (m_board->ThrowResult() == 0) {
             player->AddCounter("player_strike_counter", 1);

@@ -130,6 +130,8 @@ private:
     bool LeaveLevel(gcBatchCallback then);
     // Back to the tutorial's checkpoint, with no step of the level left shown.
     void RewindTutorialForLeaving();
+    // The level's tip leaves when the level ends, rewound as a restart rewinds it.
+    void HideTutorialTipAtLevelEnd();
     void EndLevel();
     void ScoreRemoval(gcCard* first, gcCard* second, bool bonus);
     void CloseToLevels();

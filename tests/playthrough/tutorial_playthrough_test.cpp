@@ -37,18 +37,25 @@ INSTANTIATE_TEST_SUITE_P(Editions, TutorialWalkTest, ::testing::Values("standard
 struct FrameCase {
     uint32_t frameMs;
     const char* edition;
+    const char* language = "ru";
 };
 
-void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.edition << " at " << c.frameMs << " ms a frame"; }
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.edition << " in " << c.language << " at " << c.frameMs << " ms a frame";
+}
+
+std::string CaseName(const FrameCase& c) {
+    return std::string(c.edition) + "_" + c.language + "_" + std::to_string(c.frameMs) + "ms";
+}
 
 class TutorialFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(TutorialFrameTest, EveryStepToTheEndWhateverTheFrameLength) {
     Scratch scratch;
     const FrameCase c = GetParam();
-    const fs::path start = MakeStartFolder(scratch.root / "start", c.edition, "ru");
+    const fs::path start = MakeStartFolder(scratch.root / "start", c.edition, c.language);
     const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / c.edition /
-                           ("tutorial_ru_" + std::to_string(c.frameMs) + "ms");
+                           ("tutorial_" + std::string(c.language) + "_" + std::to_string(c.frameMs) + "ms");
     EXPECT_EQ(RunGame(
                   start, scratch.root,
                   [&](GameDriver& d) {
@@ -65,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(FrameLengths, TutorialFrameTest,
                          });
 
 // The level's tip leaves with the level: the tutorial's level lost by its stock under the first tip,
-// the finish panel's Levels button shows the levels screen without the tip, and the level dealt
-// again shows it again.
+// the finish panel shows without it, its Levels button shows the levels screen without the tip, and
+// the level dealt again shows it again.
 TEST(TutorialLeaveTest, TheLevelsTipDoesNotStayOverTheLevelsScreen) {
     Scratch scratch;
     const fs::path start = MakeStartFolder(scratch.root / "start", "chain");
@@ -92,7 +99,8 @@ TEST(TutorialLeaveTest, TheLevelsTipDoesNotStayOverTheLevelsScreen) {
                       game.Board().TakeStockToItsEnd();
                       game.Board().WaitUntil([&] { return d.Visible("gameplay_finish"); }, "the finish panel");
                       d.WaitForWindow("gameplay_finish");
-                      d.Shot("finish_under_tip");
+                      d.Expect(tutorial.GetCurrentStep() == nullptr, "no tip of the level over the finish panel");
+                      d.Shot("finish_without_tip");
                       d.ClickControl("gameplay_finish", 3);
                       d.WaitForWindow("levels", 900);
                       d.Frames(10);
@@ -105,5 +113,32 @@ TEST(TutorialLeaveTest, TheLevelsTipDoesNotStayOverTheLevelsScreen) {
                   shots),
               0);
 }
+
+// A tip belongs to its screen or its level, whatever the frame length, in both languages (pictures
+// under build/art/playthrough/chain/tutorial_tips_<language>_<frame>ms/): the chain edition's
+// tutorial level lost by its stock, replayed and lost again, Next; at the next start the levels
+// screen's tip, then the second level opened, paused and resumed, then the levels again.
+class TutorialTipTest : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(TutorialTipTest, TipsStayWithTheirScreenOrLevel) {
+    Scratch scratch;
+    const FrameCase c = GetParam();
+    const fs::path start = MakeStartFolder(scratch.root / "start", c.edition, c.language);
+    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / c.edition /
+                           ("tutorial_tips_" + std::string(c.language) + "_" + std::to_string(c.frameMs) + "ms");
+    auto at = [&](void (*script)(GameDriver&)) {
+        return [=](GameDriver& d) {
+            GameDriver::frameMs = c.frameMs;
+            script(d);
+        };
+    };
+    ASSERT_EQ(RunGame(start, scratch.root, at(LoseTheTutorialsLevelAndGoOn), shots), 0);
+    EXPECT_EQ(RunGame(start, scratch.root, at(OpenAnotherLevelUnderTheLevelsTip), shots, {}, true), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengths, TutorialTipTest,
+                         ::testing::Values(FrameCase{20, "chain", "en"}, FrameCase{50, "chain", "ru"},
+                                           FrameCase{4, "chain", "ru"}),
+                         [](const auto& info) { return CaseName(info.param); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/Game.h"
 #include "app/GameGlobals.h"
+#include "app/PackManager.h"
 #include "app/PlayerSolitaire.h"
 #include "app/SaveWriter.h"
 #include "app/Tutorial.h"
@@ -51,6 +52,12 @@ std::vector<gcCard*> FreeCards() {
     for (gcCard* card : Gameplay().GetBoard().BoardList())
         if (!card->IsRemoved() && gcDeck::IsPlayable(card)) cards.push_back(card);
     return cards;
+}
+
+void ClickHudButton(GameDriver& d, const std::string& window, int32_t id, const std::string& what) {
+    VCWindow* panel = Gameplay().GetHudManager()->FindVisible(window);
+    if (!panel) d.Fail("no HUD panel " + window + " for the " + what);
+    d.ClickWidget(panel->GetGui()->FindById(id), "the HUD's " + what + " button");
 }
 
 class Walk {
@@ -144,9 +151,7 @@ private:
     }
 
     void ClickHud(const std::string& window, int32_t id, const std::string& what) {
-        VCWindow* panel = Gameplay().GetHudManager()->FindVisible(window);
-        if (!panel) m_d.Fail("no HUD panel " + window + " for the " + what);
-        m_d.ClickWidget(panel->GetGui()->FindById(id), "the HUD's " + what + " button");
+        ClickHudButton(m_d, window, id, what);
     }
 
     // A free card with a free partner of its rank; fails when the table has none.
@@ -207,9 +212,127 @@ private:
     BoardPlayer m_board;
 };
 
+// Where a tip belongs: the player's way through the levels screen, the tutorial's level and the
+// next one, each tip checked on every frame of the way from one screen to the next.
+class TipsOfTheWay {
+public:
+    explicit TipsOfTheWay(GameDriver& d) : m_d(d), m_game(d) {}
+
+    // The title, then the mode and packs screens under their tips, up to the levels screen's tip
+    // (its picture "levels").
+    SG_WINDOW_LEVEL* LevelsUnderTheirTip() {
+        m_d.WaitForLoading();
+        m_d.WaitForWindow("title");
+        m_d.Expect(!Player().HasPassedTutorial(), "the player has not passed the tutorial");
+        m_d.ClickControl("title", 1);
+        m_d.WaitForWindow("mode_select");
+        WaitForTip(0, "the mode screen's tip");
+        SG_WINDOW_LEVEL* levels = m_game.OpenFirstPack("");
+        WaitForTip(2, "the levels screen's tip");
+        return levels;
+    }
+
+    // Clicks the level's tile and waits until it is dealt and settled; no tip may show from the
+    // frame it is loaded, unless it is the tutorial's level, whose first tip it waits for.
+    void OpenLevel(SG_WINDOW_LEVEL* levels, int index) {
+        VCPagesItem* tile = levels->GetLevelPages()->GetItems().at(static_cast<size_t>(index));
+        m_d.ClickWidget(tile->GetGui()->FindById(1), "level " + std::to_string(index + 1) + "'s tile");
+        ReachLevel(index, "level " + std::to_string(index + 1));
+    }
+
+    // Takes the stock to its end; from the level's end to the finish panel's show no tip shows.
+    void LoseByTheStockToTheFinishPanel(const std::string& shot) {
+        m_game.Board().TakeStockToItsEnd();
+        bool tip = false;
+        m_game.Board().WaitUntil(
+            [&] {
+                tip = tip || TipShown();
+                return m_d.Visible("gameplay_finish");
+            },
+            "the finish panel");
+        m_d.WaitForWindow("gameplay_finish");
+        m_d.Frames(5);
+        m_d.Expect(!tip && !TipShown(), "no tip shows over the ended level and its finish panel");
+        m_d.Shot(shot);
+    }
+
+    // Waits until the level (zero-based) of the first pack is loaded, dealt and settled, with the
+    // tutorial's first tip in the tutorial's level and no tip in any other.
+    void ReachLevel(int index, const std::string& what) {
+        bool tip = false;
+        m_game.Board().WaitUntil(
+            [&] {
+                const bool loaded =
+                    Gameplay().IsLevelLoaded() && gcGameGlobals::GetPackManager()->GetCurrentLevelIndex() == index;
+                if (loaded && index != 0) tip = tip || TipShown();
+                return loaded && m_game.Board().Settled() && (index != 0 || Tutorial().GetCurrentIndex() == 3);
+            },
+            what + " dealt");
+        m_d.Frames(10);
+        if (index == 0) {
+            m_d.Expect(Tutorial().GetCurrentIndex() == 3 && !Tutorial().IsBlocked(),
+                       "the tutorial's level shows its first tip");
+        } else {
+            m_d.Expect(!tip && !TipShown(), "no tip of another screen or level shows over " + what);
+        }
+    }
+
+    void WaitForTip(int index, const std::string& what) {
+        m_game.Board().WaitUntil([&] { return Tutorial().GetCurrentIndex() == index && !Tutorial().IsBlocked(); },
+                                 what);
+    }
+
+    bool TipShown() const { return Tutorial().GetCurrentStep() != nullptr; }
+
+    GameDriver& m_d;
+    WholeGame m_game;
+};
+
 }  // namespace
 
 void WalkTheTutorial(GameDriver& d) { Walk(d).Run(); }
+
+void LoseTheTutorialsLevelAndGoOn(GameDriver& d) {
+    TipsOfTheWay way(d);
+    SG_WINDOW_LEVEL* levels = way.LevelsUnderTheirTip();
+    way.OpenLevel(levels, 0);
+    d.Shot("first_tip");
+    way.LoseByTheStockToTheFinishPanel("finish_without_tip");
+    // Replay: the level's first tip again, where its step applies.
+    d.ClickControl("gameplay_finish", 2);
+    d.WaitUntilGone("gameplay_finish");
+    way.ReachLevel(0, "the level dealt again");
+    d.Shot("first_tip_after_replay");
+    way.LoseByTheStockToTheFinishPanel("finish_again_without_tip");
+    // Next, though nothing was removed: the second level, without a tip.
+    d.ClickControl("gameplay_finish", 1);
+    way.ReachLevel(1, "the second level");
+    d.Shot("second_level_without_tip");
+    way.m_game.PauseToMainMenu();
+    way.m_game.QuitFromTitle();
+}
+
+void OpenAnotherLevelUnderTheLevelsTip(GameDriver& d) {
+    TipsOfTheWay way(d);
+    SG_WINDOW_LEVEL* levels = way.LevelsUnderTheirTip();
+    d.Expect(WholeGame::OpenLevelTiles(levels).rfind("11", 0) == 0, "the first two levels are open");
+    way.OpenLevel(levels, 1);
+    d.Shot("second_level_without_tip");
+    // The pause hides no tip, and the resume brings none back.
+    ClickHudButton(d, "HUD_buttons", 4, "pause");
+    d.WaitForWindow("gameplay_pause");
+    d.Expect(!way.TipShown(), "no tip waits under the pause");
+    d.Shot("pause_without_tip");
+    d.ClickControl("gameplay_pause", 1);
+    d.WaitUntilGone("gameplay_pause");
+    d.Frames(10);
+    d.Expect(!way.TipShown(), "no tip comes back after the resume");
+    d.Shot("resumed_without_tip");
+    // The levels screen again (its picture "levels_after_level"): its tip with it.
+    way.m_game.PauseToLevels();
+    way.WaitForTip(2, "the levels screen's tip again");
+    d.StopLoop();
+}
 
 void TutorialStaysPassed(GameDriver& d) {
     d.WaitForLoading();

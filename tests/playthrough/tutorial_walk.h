@@ -17,4 +17,13 @@ void WalkTheTutorial(GameDriver& d);
 // and the packs screen's paging and Back button work.
 void TutorialStaysPassed(GameDriver& d);
 
+// A tip belongs to its screen or its level (the chain edition, a new player). The tutorial's level
+// lost by its stock: no tip over the finish panel; its Replay deals the level again under the
+// level's first tip, and its Next opens the second level without a tip. Then the title and quit.
+void LoseTheTutorialsLevelAndGoOn(GameDriver& d);
+
+// The next start, with the second level open: the levels screen's tip leaves when the second level
+// opens, stays away over its pause and after the resume, and comes back with the levels screen.
+void OpenAnotherLevelUnderTheLevelsTip(GameDriver& d);
+
 }  // namespace playthrough

@@ -319,9 +319,9 @@ TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
     }
 }
 
-// A tutorial tip of the level does not stay over the levels screen when the finish panel leaves
-// the level, by its Levels button or by a Next into a level the reader refuses: the tutorial goes
-// back to its checkpoint, whose tip opens again when the level is dealt again.
+// A tutorial tip of the level is not over the finish panel, nor over the levels screen when the
+// panel leaves the level, by its Levels button or by a Next into a level the reader refuses: the
+// tutorial goes back to its checkpoint, whose tip opens again when the level is dealt again.
 TEST_F(ResultScreens, LeavingForTheLevelsTakesTheTutorialTipAlong) {
     namespace fs = std::filesystem;
     // Level 2 lies in a cycle of "over".
@@ -354,7 +354,9 @@ TEST_F(ResultScreens, LeavingForTheLevelsTakesTheTutorialTipAlong) {
         ASSERT_EQ(tutorial.GetCurrentIndex(), 3);
         WinSmallLevel();
         WaitShown("gameplay_finish");
-        ASSERT_EQ(tutorial.GetCurrentIndex(), 5);  // the tip after the pair
+        // The tip after the pair left with the level's end, back to its checkpoint.
+        EXPECT_EQ(tutorial.GetCurrentStep(), nullptr);
+        EXPECT_EQ(tutorial.GetLastIndex(), 2);
         ClickControl("gameplay_finish", button, 80);
         for (int i = 0; i < 100 && !Visible("levels"); ++i) GameFrames(1);
         ASSERT_TRUE(Visible("levels"));
