@@ -251,7 +251,8 @@ std::string FindUnfilledLabel() {
     }
     VCTutorial* tutorial = gcGameGlobals::GetTutorial();
     VCTutorialStep* tip = tutorial ? tutorial->GetCurrentStep() : nullptr;
-    if (std::string found = UnfilledLabelBelow(tip && tip->GetGui() ? tip->GetGui()->GetRoot() : nullptr); !found.empty())
+    if (std::string found = UnfilledLabelBelow(tip && tip->GetGui() ? tip->GetGui()->GetRoot() : nullptr);
+        !found.empty())
         return "the tutorial tip shows " + found;
     return {};
 }

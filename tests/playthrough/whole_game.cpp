@@ -542,9 +542,9 @@ void WholeGame::PlayedLevelsShowTheirScore(SG_WINDOW_LEVEL* levels, const std::s
         const std::u16string tile = LabelText(tiles[i]->GetGui(), 3), row = LabelText(rows[i]->GetGui(), 2);
         m_d.Expect(!tile.empty(), which + " shows its score on its tile");
         // The row reads a result as the edition does: a frame's throws, or the level's score as on its tile.
-        m_d.Expect(Bowling() ? !row.empty() : row == tile,
-                   which + " shows its result in its row (\"" + Utf16ToUtf8(row) + "\", tile \"" +
-                       Utf16ToUtf8(tile) + "\")");
+        m_d.Expect(
+            Bowling() ? !row.empty() : row == tile,
+            which + " shows its result in its row (\"" + Utf16ToUtf8(row) + "\", tile \"" + Utf16ToUtf8(tile) + "\")");
         m_d.Expect(!LabelText(rows[i]->GetGui(), 3).empty() && LabelText(rows[i]->GetGui(), 3) != u"-",
                    which + " shows its score in its row");
     }

@@ -464,7 +464,9 @@ TEST_F(LevelsScreen, ScoreRowsShowValuesAndResults) {
          true,
          {{{10}}, {{7, 3}}, {{4, 5}}, {{}}},
          {{u"1", u"X", u"20"}, {u"2", u"7 /", u"34"}, {u"3", u"4 5", u"43"}, {u"4", u"", u""}, {u"0", u"", u""}}},
-        {"bowling: a gutter frame is a bowled frame", true, {{{10}}, {{0, 0}}, {{}}},
+        {"bowling: a gutter frame is a bowled frame",
+         true,
+         {{{10}}, {{0, 0}}, {{}}},
          {{u"1", u"X", u"10"}, {u"2", u"0 0", u"10"}, {u"3", u"", u""}}},
         {"bowling: the tenth frame's spare and bonus throw", true, {{{7, 3, 5}}}, {{u"1", u"7 / 5", u"15"}}},
     };
