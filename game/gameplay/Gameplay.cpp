@@ -54,6 +54,14 @@ int32_t Counter(const char* name) {
     return player ? player->GetCounters().GetInt(name) : 0;
 }
 
+// The level's number as shown: the current level index + 1, or for a level started by its path
+// (no level of a pack is current) the number it carries, 0 when none.
+int32_t ShownLevelNumber(int32_t carried) {
+    gcPackManager* packs = Packs();
+    const int32_t index = packs ? packs->GetCurrentLevelIndex() : -1;
+    return index >= 0 ? index + 1 : carried;
+}
+
 void UpdateTrophies(const std::vector<const char*>& names, const VS_TROPHY_VALUE& value) {
     for (const char* name : names) gcGameGlobals::UpdateTrophy(name, value);
 }
@@ -184,10 +192,7 @@ void gcGameplay::InitLevelValues(int32_t levelNumber) {
     m_jokerArmed = false;
     gPlayer_Solitaire* player = Player();
     gcPackManager* packs = Packs();
-    const int32_t index = packs ? packs->GetCurrentLevelIndex() : -1;
-    // A level started by its path (no level of a pack is current) shows the number it carries.
-    const int32_t number = index >= 0 ? index + 1 : levelNumber;
-    const std::u16string name = VNT::FormatW(Localized("game_txt_level_number"), number);
+    const std::u16string name = VNT::FormatW(Localized("game_txt_level_number"), ShownLevelNumber(levelNumber));
     m_levelValues.SetString("name_level", Utf16ToUtf8(name).c_str());
     const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
     m_levelValues.SetString("name_pack", pack ? Utf16ToUtf8(Localized(pack->name_in_game.c_str())).c_str() : "");
@@ -751,12 +756,15 @@ void gcGameplay::ShowFinishPanel() {
     if (!windows) return;
     auto* panel = dynamic_cast<SG_FINISH_PANEL*>(windows->ShowQueued("gameplay_finish", false));
     if (!panel) return;
-    gcPackManager* packs = Packs();
-    gLevelInfo* record = packs ? packs->GetCurrentLevelInfo() : nullptr;
-    if (!record || !Player()) return;
     panel->ShowWord(m_board->ThrowResult(), m_board->CountRemovedSpecials());
     const std::u16string separator = Bowling() ? u" " : u"/";
     const int32_t specials = m_board->GetSpecialCount();
-    panel->SetTexts(MakeScoreText(m_board->Throws(), specials, separator),
-                    MakeScoreText(record->progress, specials, separator));
+    const std::u16string attempt = MakeScoreText(m_board->Throws(), specials, separator);
+    gcPackManager* packs = Packs();
+    const gLevelInfo* record = packs && Player() ? packs->GetCurrentLevelInfo() : nullptr;
+    // A level without a record (started by its path) shows what it has; no line is left unfilled.
+    if (record && !record->progress.empty())
+        panel->SetTexts(attempt, MakeScoreText(record->progress, specials, separator));
+    else
+        panel->SetTexts(ShownLevelNumber(m_board->GetLevelNumber()), attempt, std::nullopt);
 }

@@ -59,9 +59,10 @@ bool FrameContinuesFor(bool bowling, const std::vector<int32_t>& throws, int32_t
 }
 
 bool UpdateLevelRecord(std::vector<int32_t>& record, const std::vector<int32_t>& throws) {
+    if (throws.empty()) return false;
     const int64_t attempt = SumScores(throws);
     const int64_t best = SumScores(record);
-    if (best < attempt || (best == attempt && record.size() > throws.size())) {
+    if (record.empty() || best < attempt || (best == attempt && record.size() > throws.size())) {
         record = throws;
         return true;
     }

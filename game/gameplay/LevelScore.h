@@ -29,5 +29,7 @@ int64_t SumScores(const std::vector<int32_t>& values);
 bool FrameContinuesFor(bool bowling, const std::vector<int32_t>& throws, int32_t levelIndex);
 
 // The level record keeps the better result: it takes this level's throws when their sum is
-// higher, or equal with fewer throws. True when it changed.
+// higher, or equal with fewer throws. A record without values (a level not yet played) takes
+// any throws, also those that removed nothing: a played level keeps its values even when they
+// are 0. Throws that are none leave it. True when it changed.
 bool UpdateLevelRecord(std::vector<int32_t>& record, const std::vector<int32_t>& throws);

@@ -40,14 +40,27 @@ void SG_FINISH_PANEL::ShowWord(int32_t kind, int32_t number) {
     if (auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(m_gui->FindById(ID_WORD))) label->SetTextW(text);
 }
 
+template <class A>
+void SG_FINISH_PANEL::ShowLine(int32_t id, std::u16string& pattern, bool shown, const A& argument) {
+    auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(m_gui->FindById(id));
+    if (!label) return;
+    if (pattern.empty()) pattern = label->GetTextW();
+    if (shown) FormatLabel(id, pattern, argument);
+    label->SetVisible(shown);
+}
+
 void SG_FINISH_PANEL::SetTexts(std::u16string attemptText, std::u16string recordText) {
-    m_attemptText = std::move(attemptText);
-    m_recordText = std::move(recordText);
     const gcPackManager* packs = gcGameGlobals::GetPackManager();
-    const int32_t level = packs ? packs->GetCurrentLevelIndex() + 1 : 1;
-    FormatLabel(ID_LEVEL, m_levelTemplate, level);
-    FormatLabel(ID_ATTEMPT, m_attemptTemplate, m_attemptText);
-    FormatLabel(ID_RECORD, m_recordTemplate, m_recordText);
+    SetTexts(packs ? packs->GetCurrentLevelIndex() + 1 : 1, std::move(attemptText), std::move(recordText));
+}
+
+void SG_FINISH_PANEL::SetTexts(int32_t levelNumber, std::u16string attemptText,
+                               std::optional<std::u16string> recordText) {
+    m_attemptText = std::move(attemptText);
+    m_recordText = recordText.value_or(std::u16string());
+    ShowLine(ID_LEVEL, m_levelTemplate, levelNumber > 0, levelNumber);
+    ShowLine(ID_ATTEMPT, m_attemptTemplate, true, m_attemptText);
+    ShowLine(ID_RECORD, m_recordTemplate, recordText.has_value(), m_recordText);
 }
 
 void SG_FINISH_PANEL::OnShowBegin() {
@@ -59,9 +72,13 @@ void SG_FINISH_PANEL::OnShowBegin() {
 void SG_FINISH_PANEL::ApplyNextLevelRule() {
     const gcPackManager* packs = gcGameGlobals::GetPackManager();
     const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
-    if (!pack) return;
-    const int32_t n = packs->GetCurrentLevelIndex() + 1;
     auto* missingLabel = dynamic_cast<VNT::VC_GUI_WLABEL*>(m_gui->FindById(ID_MISSING));
+    if (!pack) {
+        // No pack, no points to win it.
+        if (missingLabel) missingLabel->SetVisible(false);
+        return;
+    }
+    const int32_t n = packs->GetCurrentLevelIndex() + 1;
     VNT::VC_GUI_OBJECT* next = m_gui->FindById(ID_NEXT);
     if (!missingLabel && !next) return;
     bool missingShown = false, nextEnabled = true;

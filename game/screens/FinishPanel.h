@@ -5,6 +5,7 @@
 // missing points and the next level stays shut.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "gui/windows/Window.h"
@@ -29,7 +30,13 @@ public:
     void OnControlClick(int32_t controlId) override;
 
     void ShowWord(int32_t kind, int32_t number);
+    // Label 5 the level's number (the current level index + 1), 6 this attempt's score text, 7
+    // the level record's.
     void SetTexts(std::u16string attemptText, std::u16string recordText);
+    // The same where a line may have no value (a level without a record, started by its path,
+    // has no best and may carry no number): a level number of 0 or less and an absent record
+    // text hide their lines.
+    void SetTexts(int32_t levelNumber, std::u16string attemptText, std::optional<std::u16string> recordText);
 
     int32_t GetWordKind() const { return m_wordKind; }
     int32_t GetWordNumber() const { return m_wordNumber; }
@@ -41,6 +48,9 @@ private:
     // The label's text becomes its template (its first text, kept) formatted with the argument.
     template <class A>
     void FormatLabel(int32_t id, std::u16string& pattern, const A& argument);
+    // The same for a line that shows only with a value; without one it hides, its template kept.
+    template <class A>
+    void ShowLine(int32_t id, std::u16string& pattern, bool shown, const A& argument);
     void ApplyNextLevelRule();
 
     int32_t m_lastButton = 0;

@@ -41,17 +41,25 @@ gLevel_Score_Item::gLevel_Score_Item(const pugi::xml_node& element, int32_t inde
       m_level(element.attribute("level").as_int(0)),
       m_separator(Utf8ToUtf16(element.attribute("spaces").value())) {}
 
-void gLevel_Score_Item::Fill(const gcPackProgress* record) {
+void gLevel_Score_Item::Fill(const gcPackProgress* record, const gcLevelPack* pack) {
     if (!record) return;
     VCGuiRoot* gui = m_gui.get();
     SetGuiLabelText(gui, kRowLevel, Decimal(m_level));
     const gLevelInfo* info = record->GetLevel(m_level - 1);
     // A level not yet played (open, without values) shows no values and no score.
     const bool played = info && !info->progress.empty();
-    const std::u16string text = played ? MakeScoreText(info->progress, 0, m_separator) : std::u16string();
-    SetGuiLabelText(gui, kRowValues, BlankOddSlashes(text));
+    const bool bowling = gcGameGlobals::GetEdition().GetBool("bowling");
+    std::u16string text;
+    if (played && bowling) {
+        text = BlankOddSlashes(MakeScoreText(info->progress, 0, m_separator));
+    } else if (played) {
+        // As the level's tile and the finish panel read it: removed over the level's specials.
+        const gcLevelEntry* entry = pack ? pack->GetLevelEntry(m_level - 1) : nullptr;
+        text = MakeLevelScoreText(*info, entry ? *entry : gcLevelEntry(), u"/");
+    }
+    SetGuiLabelText(gui, kRowValues, text);
     std::u16string result;
-    if (gcGameGlobals::GetEdition().GetBool("bowling"))
+    if (bowling)
         result = played ? Decimal(record->ScoreUpTo(m_level - 1)) : std::u16string();
     else
         result = played ? Decimal(info->Sum()) : u"-";
@@ -151,7 +159,7 @@ void SG_WINDOW_LEVEL::ShowPack() {
 
     const gcPackProgress* record = packs->GetPackProgress(pack->GetName(), 2);
     for (VCPagesItem* item : m_scorePages->GetItems())
-        if (auto* row = dynamic_cast<gLevel_Score_Item*>(item)) row->Fill(record);
+        if (auto* row = dynamic_cast<gLevel_Score_Item*>(item)) row->Fill(record, pack);
 
     if (!m_backgroundVisible) ShowPackBackground(pack->GetBackground());
 

@@ -11,6 +11,7 @@
 #include "gui/widgets/Pages.h"
 #include "gui/windows/Window.h"
 
+class gcLevelPack;
 class gcPackProgress;
 class gPages_Level;
 
@@ -19,8 +20,10 @@ class gLevel_Score_Item : public VCPagesItem {
 public:
     gLevel_Score_Item(const pugi::xml_node& element, int32_t index);
 
-    // Label 1 the level, label 2 its values, label 3 its result; nothing without a record.
-    void Fill(const gcPackProgress* record);
+    // Label 1 the level, label 2 its values, label 3 its result; nothing without a record. The
+    // values read as the edition reads a result: bowling throws, or else the special cards
+    // removed over the level's special cards in the pack.
+    void Fill(const gcPackProgress* record, const gcLevelPack* pack);
 
     int32_t GetLevel() const { return m_level; }
     const std::u16string& GetSeparator() const { return m_separator; }

@@ -23,16 +23,21 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "app/Game.h"
 #include "app/GameEntry.h"
 #include "app/GameGlobals.h"
+#include "app/Tutorial.h"
 #include "core/Application.h"
 #include "core/Callback.h"
 #include "core/Input.h"
 #include "core/PlatformWindow.h"
 #include "core/PropertyMap.h"
+#include "core/StringUtils.h"
+#include "gameplay/Gameplay.h"
 #include "gui/widgets/GuiObject.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/Pages.h"
 #include "gui/windows/Window.h"
 #include "gui/windows/WindowManager.h"
 #include "platform/Clock.h"
@@ -60,6 +65,7 @@ struct Lockstep {
     bool failed = false;
     bool wantShot = false;
     Screenshot shot;
+    std::string unfilled;  // the first label found showing a template, reported at the script's next turn
 };
 
 Lockstep* gStep = nullptr;
@@ -186,6 +192,71 @@ Screenshot ReadScreen() {
     return s;
 }
 
+// ---- unfilled templates ----
+
+// Whether the text holds a conversion the game's formatter fills ("%d", "%s", "%5.2f", "%ls"...):
+// a template shown as loaded. "%%" is a percent sign, and a "%" that starts no conversion is text.
+bool HoldsPlaceholder(std::u16string_view text) {
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] != u'%') continue;
+        size_t k = i + 1;
+        if (k < n && text[k] == u'%') {
+            i = k;
+            continue;
+        }
+        if (k < n && text[k] == u'0') ++k;
+        while (k < n && text[k] >= u'0' && text[k] <= u'9') ++k;
+        if (k < n && text[k] == u'.')
+            for (++k; k < n && text[k] >= u'0' && text[k] <= u'9';) ++k;
+        while (k < n && (text[k] == u'l' || text[k] == u'h')) ++k;
+        if (k < n && std::u16string_view(u"sdiuf").find(text[k]) != std::u16string_view::npos) return true;
+    }
+    return false;
+}
+
+// The first label drawn at or below the widget that holds a placeholder, as "label <id> reads
+// \"...\"", or empty. A widget tree draws every widget that is itself visible, whatever its parents.
+std::string UnfilledLabelBelow(const VNT::VC_GUI_OBJECT* widget) {
+    if (!widget) return {};
+    if (const auto* label = dynamic_cast<const VNT::VC_GUI_WLABEL*>(widget);
+        label && label->IsVisible() && HoldsPlaceholder(label->GetTextW()))
+        return "label " + std::to_string(label->GetId()) + " reads \"" + Utf16ToUtf8(label->GetTextW()) + "\"";
+    for (const VNT::VC_GUI_OBJECT* child : widget->GetChildren())
+        if (std::string found = UnfilledLabelBelow(child); !found.empty()) return found;
+    return {};
+}
+
+// The same over a window on screen: its own widgets and the tiles of its paged lists.
+std::string UnfilledLabelOf(VCWindow& window) {
+    std::string found = UnfilledLabelBelow(window.GetGui() ? window.GetGui()->GetRoot() : nullptr);
+    for (size_t i = 0; found.empty() && i < window.GetChildren().Size(); ++i)
+        if (auto* pages = dynamic_cast<VCPages*>(window.GetChildren().At(i)))
+            found = UnfilledLabelBelow(pages->GetGuiRoot().GetRoot());
+    return found;
+}
+
+// Every window on the screen's stacks (the game's screens and popups, the level's HUD panels)
+// and the tutorial's tip: the first label that shows a template nobody filled, or empty.
+std::string FindUnfilledLabel() {
+    if (GameStage != 1) return {};  // the loader may still be making windows
+    std::vector<std::pair<const char*, VCWindowManager*>> managers = {{"window", gcGameGlobals::GetWindowManager()}};
+    if (gcGame* game = gcGameGlobals::GetGame(); game && game->GetGameplay())
+        managers.emplace_back("HUD panel", game->GetGameplay()->GetHudManager());
+    for (const auto& [kind, manager] : managers) {
+        if (!manager) continue;
+        for (VCWindow* window : manager->VisibleStack())
+            if (std::string found = UnfilledLabelOf(*window); !found.empty())
+                return std::string(kind) + " \"" + window->GetName() + "\" shows " + found;
+    }
+    VCTutorial* tutorial = gcGameGlobals::GetTutorial();
+    VCTutorialStep* tip = tutorial ? tutorial->GetCurrentStep() : nullptr;
+    if (std::string found = UnfilledLabelBelow(tip && tip->GetGui() ? tip->GetGui()->GetRoot() : nullptr);
+        !found.empty())
+        return "the tutorial tip shows " + found;
+    return {};
+}
+
 // Gives the script its turn and waits until it wants frames again (or is done).
 void ScriptTurn() {
     std::unique_lock lock(gStep->mutex);
@@ -208,6 +279,7 @@ int32_t DriverFrame(void* argument) {
     }
     const int32_t result = gGameFrame(argument);
     const int frames = ++gFrames;
+    if (!gStep->scriptDone && gStep->unfilled.empty()) gStep->unfilled = FindUnfilledLabel();
     if (GameDriver::afterFrame) GameDriver::afterFrame(frames);
     if (gStep->scriptDone) {
         if (gStep->failed) {
@@ -431,6 +503,12 @@ void GameDriver::Frames(int count) {
     gStep->scriptTurn = false;
     gStep->turn.notify_all();
     gStep->turn.wait(lock, [] { return gStep->scriptTurn; });
+    if (!gStep->unfilled.empty()) {
+        // Reported once: a script that expects it may go on.
+        const std::string unfilled = std::move(gStep->unfilled);
+        gStep->unfilled.clear();
+        throw ScriptFailure(unfilled + ", a template left unfilled");
+    }
     if (gStep->loopEnded) throw LoopEnded{};
 }
 

@@ -3,7 +3,9 @@
 // by a script that runs on its own thread in lockstep with the frames: while the script runs the
 // game waits, and while frames run the script waits. The clock moves only with the frames, input
 // comes only from the events the script queues, and screenshots are read back from the real
-// OpenGL context after a frame is drawn.
+// OpenGL context after a frame is drawn. After every frame the labels on screen (the game's
+// windows, the level's HUD panels, the tutorial's tip) are looked over: one that shows a template
+// nobody filled ("Level %d") fails the script at its next turn.
 
 #include <cstdint>
 #include <filesystem>

@@ -20,16 +20,20 @@
 #include "app/PackManager.h"
 #include "app/PlayerSolitaire.h"
 #include "app/TrophyManager.h"
+#include "app/Tutorial.h"
 #include "board_player.h"
+#include "core/Format.h"
 #include "core/LocalizationTable.h"
+#include "core/StringUtils.h"
 #include "game_driver.h"
 #include "gameplay/Gameplay.h"
+#include "gui/widgets/Button.h"
 #include "gui/widgets/GuiRoot.h"
 #include "gui/widgets/Image.h"
 #include "gui/widgets/Label.h"
-#include "gui/widgets/Button.h"
 #include "gui/widgets/PageNumber.h"
 #include "gui/widgets/Pages.h"
+#include "gui/windows/StockWindows.h"
 #include "gui/windows/WindowManager.h"
 #include "platform/MessageSink.h"
 #include "playthrough_fixture.h"
@@ -115,6 +119,159 @@ TEST(Playthrough, LevelByPathIsRestartedAndLeftFromThePause) {
                 },
                 path(SOLITAIRE_BUILD_DIR) / "art/playthrough/level_by_path_left", {{"level", "Pack01/level_02.xml"}}),
         0);
+}
+
+// A level started by its path, in every edition and language, ended by the stock: the result's
+// popup, then the finish panel with the result word, the level's number and this game's score,
+// and no line without a value (no record: no best; no pack: no points to win one). The driver
+// fails any frame that shows a template unfilled.
+struct EditionLanguage {
+    const char* edition;
+    const char* language;
+};
+
+void PrintTo(const EditionLanguage& c, std::ostream* out) { *out << c.edition << ' ' << c.language; }
+
+class LevelByPathEndTest : public ::testing::TestWithParam<EditionLanguage> {};
+
+TEST_P(LevelByPathEndTest, FinishPanelShowsWhatTheLevelHasAndHidesTheRest) {
+    const EditionLanguage c = GetParam();
+    Scratch scratch;
+    const path start = playthrough::MakeStartFolder(scratch.root / "start", c.edition, c.language);
+    EXPECT_EQ(
+        RunGame(start, scratch.root,
+                [](GameDriver& d) {
+                    d.WaitForLoading();
+                    playthrough::BoardPlayer board(d);
+                    board.WaitUntilSettled();
+                    d.Shot("level");
+                    board.TakeStockToItsEnd();
+                    board.WaitUntil([&] { return d.Visible("gameplay_score"); }, "the result's popup");
+                    d.Frames(10);
+                    d.Shot("score");
+                    auto* word = dynamic_cast<VNT::VC_GUI_WLABEL*>(d.Window("gameplay_score")->GetGui()->FindById(1));
+                    d.Expect(word && !word->GetTextW().empty(), "the popup shows the result word");
+                    board.WaitUntil([&] { return d.Visible("gameplay_finish"); }, "the finish panel");
+                    d.WaitForWindow("gameplay_finish");
+                    d.Shot("finish");
+                    VCGuiRoot* gui = d.Window("gameplay_finish")->GetGui();
+                    auto label = [gui](int32_t id) { return dynamic_cast<VNT::VC_GUI_WLABEL*>(gui->FindById(id)); };
+                    auto shown = [&](int32_t id) { return label(id) && label(id)->IsVisible(); };
+                    d.Expect(shown(4) && !label(4)->GetTextW().empty(), "the panel shows the result word");
+                    d.Expect(shown(5) && label(5)->GetTextW().find(u'3') != std::u16string::npos,
+                             "the panel names level 3 (\"" + (shown(5) ? label(5)->GetText() : std::string()) + "\")");
+                    const bool bowling = gcGameGlobals::GetEdition().GetBool("bowling");
+                    const std::string attempt = shown(6) ? label(6)->GetText() : std::string();
+                    d.Expect(attempt.find(bowling ? "0 0" : "0/10") != std::string::npos,
+                             "the panel shows this game's score (\"" + attempt + "\")");
+                    d.Expect(!shown(7), "no best without a record");
+                    d.Expect(!shown(8), "no points to win without a pack");
+                    // Played again, and the level by path stays alone.
+                    d.ClickControl("gameplay_finish", 2);
+                    d.WaitUntilGone("gameplay_finish");
+                    board.WaitUntilSettled();
+                    d.Shot("again");
+                },
+                path(SOLITAIRE_BUILD_DIR) / "art/playthrough/level_by_path_end" /
+                    (std::string(c.edition) + "_" + c.language),
+                {{"level", "Pack01/level_03.xml"}}),
+        0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, LevelByPathEndTest,
+                         ::testing::Values(EditionLanguage{"standard", "en"}, EditionLanguage{"standard", "ru"},
+                                           EditionLanguage{"chain", "en"}, EditionLanguage{"chain", "ru"},
+                                           EditionLanguage{"bowling", "en"}, EditionLanguage{"bowling", "ru"},
+                                           EditionLanguage{"free", "en"}, EditionLanguage{"free", "ru"}),
+                         [](const auto& info) { return std::string(info.param.edition) + "_" + info.param.language; });
+
+// The driver's look over the labels on screen, on faults planted in each kind of window it
+// covers: a screen, a popup over it, a paged list's tile, a HUD panel, the tutorial's tip. Each
+// fails the script's next turn, naming the window and the label; a hidden label, a percent sign
+// and "%%" are no faults.
+TEST(Playthrough, AnUnfilledTemplateOnScreenFailsTheScript) {
+    Scratch scratch;
+    const path start = playthrough::MakeStartFolder(scratch.root / "start", "standard");
+    EXPECT_EQ(RunGame(
+                  start, scratch.root,
+                  [](GameDriver& d) {
+                      // The fault the frames report, or empty when they report none.
+                      auto reported = [&d] {
+                          try {
+                              d.Frames(2);
+                          } catch (const playthrough::ScriptFailure& failure) {
+                              return std::string(failure.what());
+                          }
+                          return std::string();
+                      };
+                      // Plants the text in the label, and gives back what the frames report.
+                      auto plant = [&](VNT::VC_GUI_OBJECT* widget, const std::u16string& text) {
+                          auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(widget);
+                          if (!label) d.Fail("no label to plant a fault in");
+                          const std::u16string kept = label->GetTextW();
+                          label->SetTextW(text);
+                          const std::string said = reported();
+                          label->SetTextW(kept);
+                          d.Expect(reported().empty(), "the label put back is no fault");
+                          return said;
+                      };
+                      auto expectFault = [&](VNT::VC_GUI_OBJECT* widget, const std::u16string& text,
+                                             const std::string& names) {
+                          const std::string said = plant(widget, text);
+                          d.Expect(said.find(names) != std::string::npos && said.find("unfilled") != std::string::npos,
+                                   "a planted \"" + Utf16ToUtf8(text) + "\" is reported naming " + names + ": \"" +
+                                       said + "\"");
+                      };
+                      playthrough::WholeGame game(d);
+                      game.FirstStartReachesTitle();
+                      d.Expect(reported().empty(), "the title shows no template");
+
+                      // A screen.
+                      VNT::VC_GUI_OBJECT* play = d.Window("title")->GetGui()->FindById(11);
+                      expectFault(play, u"Play %d", "window \"title\" shows label 11 reads \"Play %d\"");
+                      expectFault(play, u"%s", "window \"title\"");
+                      expectFault(play, u"%05.2f", "window \"title\"");
+                      for (const std::u16string text : {u"100%", u"100%%d", u"% of", u"%"})
+                          d.Expect(plant(play, text).empty(), "\"" + Utf16ToUtf8(text) + "\" is no template");
+                      play->SetVisible(false);
+                      d.Expect(plant(play, u"Play %d").empty(), "a hidden label is not on screen");
+                      play->SetVisible(true);
+
+                      // A popup over the screen.
+                      d.ClickControl("title", 3);
+                      d.WaitForWindow("title_exit");
+                      expectFault(d.Window("title_exit")->GetGui()->FindById(VCWindow_Confirm::ID_MESSAGE),
+                                  u"Quit, %s?", "window \"title_exit\"");
+                      d.CloseBy("title_exit", VCWindow_Confirm::ID_NO);
+
+                      // A tile of a paged list, and the tutorial's tip over the mode screen.
+                      d.ClickControl("title", 1);
+                      d.WaitForWindow("mode_select");
+                      VCTutorialStep* tip = gcGameGlobals::GetTutorial()->GetCurrentStep();
+                      VNT::VC_GUI_OBJECT* tipText = nullptr;
+                      if (tip && tip->GetGui())
+                          for (VNT::VC_GUI_OBJECT* child : tip->GetGui()->GetRoot()->GetChildren())
+                              if (!tipText && dynamic_cast<VNT::VC_GUI_WLABEL*>(child) && child->IsVisible())
+                                  tipText = child;
+                      expectFault(tipText, u"%d cards", "the tutorial tip");
+                      game.SkipTutorial();
+                      SG_WINDOW_LEVEL* levels = game.OpenFirstPack("");
+                      VCPagesItem* tile = levels->GetLevelPages()->GetItems().front();
+                      expectFault(tile->GetGui()->FindById(2), u"%d", "window \"levels\" shows label 2");
+                      VCPagesItem* row = levels->GetScorePages()->GetItems().front();
+                      expectFault(row->GetGui()->FindById(1), u"%d", "window \"levels\" shows label 1");
+
+                      // A HUD panel of the level.
+                      d.ClickWidget(tile->GetGui()->FindById(1), "the first level's tile");
+                      game.Board().WaitUntil([] { return gcGameGlobals::GetGame()->GetGameplay()->IsLevelLoaded(); },
+                                             "the level");
+                      game.Board().WaitUntilSettled();
+                      VCWindow* top = gcGameGlobals::GetGame()->GetGameplay()->GetHudManager()->FindVisible("HUD_top");
+                      expectFault(top ? top->GetGui()->FindById(2) : nullptr, u"Level %d",
+                                  "HUD panel \"HUD_top\" shows label 2");
+                  },
+                  path(SOLITAIRE_BUILD_DIR) / "art/playthrough/unfilled_check"),
+              0);
 }
 
 // The finish panel's next button into a level the reader refuses: the player is told which file

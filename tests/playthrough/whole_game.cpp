@@ -30,6 +30,7 @@
 #include "model/AddDeck.h"
 #include "model/Board.h"
 #include "model/Pile.h"
+#include "screens/FinishPanel.h"
 #include "screens/LevelPages.h"
 #include "screens/LevelWindow.h"
 #include "screens/OptionsWindow.h"
@@ -278,6 +279,10 @@ void WholeGame::ClickHud(int32_t id, const std::string& what) {
 void WholeGame::WaitForFinishPanel(const std::string& shot) {
     m_board.WaitUntil([this] { return m_d.Visible("gameplay_score") || m_d.Visible("gameplay_finish"); },
                       "the level's end to show");
+    const gcPackManager* manager = gcGameGlobals::GetPackManager();
+    const int level = manager ? manager->GetCurrentLevelIndex() : -1;
+    if (manager && manager->GetCurrentPackName() == "pack_01" && level >= 0 && level < int(m_played.size()))
+        m_played[size_t(level)] = '1';
     if (m_d.Visible("gameplay_score")) {
         m_d.Frames(10);
         m_d.Shot(shot + "_score");
@@ -329,6 +334,13 @@ void WholeGame::WinTheLevelAndGoOn() {
 void WholeGame::LoseTheLevelByTheStock() {
     m_board.TakeStockToItsEnd();
     WaitForFinishPanel("lost");
+    // Played for the first time: the level's best is this game, also when it removed nothing.
+    auto* finish = dynamic_cast<SG_FINISH_PANEL*>(m_d.Window("gameplay_finish"));
+    VCGuiRoot* gui = finish ? finish->GetGui() : nullptr;
+    m_d.Expect(finish && gui->FindById(SG_FINISH_PANEL::ID_RECORD)->IsVisible() &&
+                   finish->GetRecordText() == finish->GetAttemptText(),
+               "the first game of the level is its best: \"" + Utf16ToUtf8(LabelText(gui, SG_FINISH_PANEL::ID_RECORD)) +
+                   "\" after \"" + Utf16ToUtf8(LabelText(gui, SG_FINISH_PANEL::ID_ATTEMPT)) + "\"");
     m_d.ClickControl("gameplay_finish", 2);
     m_d.WaitUntilGone("gameplay_finish");
     WaitForLevel();
@@ -511,11 +523,32 @@ void PlayFirstStart(GameDriver& d, const fs::path& factsFile) {
     game.FirstStartReachesTitle();
     game.CreateAndChooseAPlayer();
     game.PlayTheSavingPart();
-    if (!factsFile.empty()) game.Facts().Write(factsFile);
+    if (!factsFile.empty()) {
+        Kept kept = game.Facts();
+        kept.values["pack_01_played"] = game.PlayedLevels();
+        kept.Write(factsFile);
+    }
     game.QuitFromTitle();
 }
 
 // ---------------------------------------------------------------- second start
+
+void WholeGame::PlayedLevelsShowTheirScore(SG_WINDOW_LEVEL* levels, const std::string& played) {
+    const auto& tiles = levels->GetLevelPages()->GetItems();
+    const auto& rows = levels->GetScorePages()->GetItems();
+    for (size_t i = 0; i < tiles.size() && i < rows.size() && i < played.size(); ++i) {
+        if (played[i] != '1') continue;
+        const std::string which = "level " + std::to_string(i + 1) + ", played,";
+        const std::u16string tile = LabelText(tiles[i]->GetGui(), 3), row = LabelText(rows[i]->GetGui(), 2);
+        m_d.Expect(!tile.empty(), which + " shows its score on its tile");
+        // The row reads a result as the edition does: a frame's throws, or the level's score as on its tile.
+        m_d.Expect(
+            Bowling() ? !row.empty() : row == tile,
+            which + " shows its result in its row (\"" + Utf16ToUtf8(row) + "\", tile \"" + Utf16ToUtf8(tile) + "\")");
+        m_d.Expect(!LabelText(rows[i]->GetGui(), 3).empty() && LabelText(rows[i]->GetGui(), 3) != u"-",
+                   which + " shows its score in its row");
+    }
+}
 
 void WholeGame::UnplayedLevelsShowNoScore(SG_WINDOW_LEVEL* levels) {
     const std::vector<gcPackProgress>& easy = Current()->GetPackList(0);
@@ -545,8 +578,8 @@ void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfi
     m_d.Expect(gcGameGlobals::SerializeSettings() == savedSettings,
                "the second start reads the settings the first saved");
     const Kept now = Facts();
-    for (const auto& [name, value] : kept.values)
-        m_d.Expect(now.Get(name) == value, name + " is " + now.Get(name) + ", the first start left " + value);
+    for (const auto& [name, value] : now.values)
+        m_d.Expect(kept.Get(name) == value, name + " is " + value + ", the first start left " + kept.Get(name));
     auto* top = dynamic_cast<SG_WINDOW_TITLE_TOP*>(m_d.Window("title_top"));
     m_d.Expect(top && Utf16ToUtf8(top->GetPlayerName()) == kept.Get("player"), "the greeting names the same player");
     m_d.Shot("title_again");
@@ -570,6 +603,7 @@ void WholeGame::SecondStartShows(const Kept& kept, const std::string& savedProfi
     const std::string open = OpenLevelTiles(levels);
     m_d.Expect(open == kept.Get("pack_01_tiles"),
                "the level tiles open are " + open + ", the first start left " + kept.Get("pack_01_tiles"));
+    PlayedLevelsShowTheirScore(levels, kept.Get("pack_01_played"));
     UnplayedLevelsShowNoScore(levels);
     LevelsBackToTitle();
 

@@ -76,11 +76,16 @@ public:
     void QuitFromTitle();
     // The facts the first start leaves, read from the live game.
     Kept Facts() const;
+    // The first pack's levels this play took to their end, '1' for each, in order.
+    const std::string& PlayedLevels() const { return m_played; }
 
     // ---- the second start ----
     // The title greets the same player; the shop shows the same coins; the profile and the
     // settings equal those the first start saved.
     void SecondStartShows(const Kept& kept, const std::string& savedProfile, const std::string& savedSettings);
+    // The levels of the first pack played ('1', in order) show their score on their tiles and
+    // rows, also those that removed nothing.
+    void PlayedLevelsShowTheirScore(SG_WINDOW_LEVEL* levels, const std::string& played);
     // The open levels of the first pack not yet played show no score on their tiles and rows.
     void UnplayedLevelsShowNoScore(SG_WINDOW_LEVEL* levels);
 
@@ -98,6 +103,7 @@ private:
 
     GameDriver& m_d;
     BoardPlayer m_board;
+    std::string m_played = "0000000000";  // the first pack's levels played to their end
 };
 
 }  // namespace playthrough

@@ -105,7 +105,12 @@ TEST(LevelRecordTest, KeepsTheBetterResult) {
         {{7, 3}, {10}, {10}, true},   // equal sum, fewer throws
         {{10}, {7, 3}, {10}, false},  // equal sum, more throws
         {{4}, {4}, {4}, false},       // the same
-        {{0}, {}, {}, true},          // equal (0), fewer throws
+        {{}, {0}, {0}, true},         // played, nothing removed: played all the same
+        {{}, {0, 0}, {0, 0}, true},   // a gutter frame
+        {{0, 0}, {0}, {0}, true},     // equal (0), fewer throws
+        {{0}, {0, 0}, {0}, false},    // equal (0), more throws
+        {{0}, {}, {0}, false},        // no throws take nothing away
+        {{}, {}, {}, false},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> record = c.record;

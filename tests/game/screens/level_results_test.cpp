@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <pugixml.hpp>
@@ -317,6 +319,88 @@ TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
         delete CommandLineMap;
         CommandLineMap = nullptr;
     }
+}
+
+// A level started by its path has no record: the panel shows its result word, this game's score
+// after the popup, and the number the level carries; the lines without a value (the best, the
+// number of a level that carries none, the points to win a pack) are hidden, never left as
+// templates. A level of a pack played next shows every line again.
+TEST_F(ResultScreens, PanelOfALevelStartedByItsPathShowsOnlyWhatItHas) {
+    namespace fs = std::filesystem;
+    const fs::path small = fs::path(SOLITAIRE_TEST_FIXTURES) / "gameplay" / "play_pairs.xml";
+    std::stringstream text;
+    text << std::ifstream(small).rdbuf();
+    std::string numbered = text.str(), unnumbered = text.str();
+    numbered.replace(numbered.find("levelNumber=\"1\""), 15, "levelNumber=\"7\"");
+    unnumbered.replace(unnumbered.find("levelNumber=\"1\""), 15, "");
+    gametest::WriteText(dataTree.Path() / "Pack01/seven.xml", numbered);
+    gametest::WriteText(dataTree.Path() / "Pack01/plain.xml", unnumbered);
+    const struct {
+        const char* path;
+        bool win;
+        const char16_t* word;
+        const char16_t* levelText;  // null: hidden
+        const char16_t* attempt;
+    } cases[] = {
+        {"Pack01/seven.xml", true, u"Perfect!", u"Level 7", u"This game: 2/2"},
+        {"Pack01/seven.xml", false, u"Special cards: 0", u"Level 7", u"This game: 0/2"},
+        {"Pack01/plain.xml", true, u"Perfect!", nullptr, u"This game: 2/2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << (c.win ? " won" : " lost"));
+        StartGame();
+        CommandLineMap = new VCPropertyMap;
+        CommandLineMap->SetString("level", c.path);
+        ASSERT_TRUE(game->StartLevelFromPath(c.path));
+        GameFrames(60);
+        if (c.win)
+            WinSmallLevel();
+        else
+            LoseLevel();
+        // The result's popup came with the word (and went: the play-through sees it on screen).
+        EXPECT_EQ(LabelText("gameplay_score", SG_WINDOW_LEVEL_SCORE::ID_TEXT), c.word);
+        WaitShown("gameplay_finish");
+        EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_WORD), c.word);
+        EXPECT_EQ(Shown("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), c.levelText != nullptr);
+        if (c.levelText) EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), c.levelText);
+        EXPECT_TRUE(Shown("gameplay_finish", SG_FINISH_PANEL::ID_ATTEMPT));
+        EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_ATTEMPT), c.attempt);
+        EXPECT_FALSE(Shown("gameplay_finish", SG_FINISH_PANEL::ID_RECORD)) << "no best without a record";
+        EXPECT_FALSE(Shown("gameplay_finish", SG_FINISH_PANEL::ID_MISSING)) << "no pack to win";
+
+        // Restart keeps the panel's templates; then a level of a pack has a record and a best.
+        ClickControl("gameplay_finish", SG_FINISH_PANEL::ID_LEVELS, 80);
+        ASSERT_FALSE(Gameplay().IsLevelLoaded());
+        delete CommandLineMap;
+        CommandLineMap = nullptr;
+        SetRecords(0, 0);
+        StartLevel(0);
+        WinSmallLevel();
+        WaitShown("gameplay_finish");
+        for (int32_t id : {SG_FINISH_PANEL::ID_LEVEL, SG_FINISH_PANEL::ID_ATTEMPT, SG_FINISH_PANEL::ID_RECORD})
+            EXPECT_TRUE(Shown("gameplay_finish", id)) << id;
+        EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), u"Level 1");
+        EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_RECORD), u"Best: 2/2");
+        Stop();
+    }
+}
+
+// A level ended with nothing removed is played: its record keeps the 0 (the tile and the row show
+// it), and the next level opens.
+TEST_F(ResultScreens, ALevelEndedWithNothingRemovedKeepsItsRecord) {
+    StartGame();
+    gcPackProgress* records = gcGameGlobals::GetPackManager()->GetPackProgress(kPack, 0);
+    ASSERT_NE(records, nullptr);
+    records->Reset();
+    StartLevel(0);
+    LoseLevel();
+    WaitShown("gameplay_finish");
+    EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_ATTEMPT), u"This game: 0/2");
+    EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_RECORD), u"Best: 0/2");
+    EXPECT_FALSE(records->GetLevel(0)->progress.empty()) << "played, with nothing removed";
+    EXPECT_EQ(records->GetLevel(0)->WideSum(), 0);
+    ASSERT_NE(records->GetLevel(1), nullptr);
+    EXPECT_TRUE(records->GetLevel(1)->is_open);
 }
 
 // A tutorial tip of the level is not over the finish panel, nor over the levels screen when the

@@ -212,13 +212,14 @@ TEST_F(LevelsScreen, TotalsOfValuesAtTheIntLimitShowHeld) {
 
 TEST_F(LevelsScreen, BowlingTilesShowTheFrames) {
     StartGame(true);
-    Record(kEasy, {{{10}}, {{7, 3}}, {{4, 5}}, {{}}});
+    Record(kEasy, {{{10}}, {{7, 3}}, {{4, 5}}, {{0, 0}}, {{}}});
     OpenLevels();
     EXPECT_EQ(Label(Tile(0).GetGui(), 3), u"X");
     // Throws apart by a blank, so "/" only ever marks a spare.
     EXPECT_EQ(Label(Tile(1).GetGui(), 3), u"7 /");
     EXPECT_EQ(Label(Tile(2).GetGui(), 3), u"4 5");
-    EXPECT_EQ(Label(Tile(3).GetGui(), 3), u"");
+    EXPECT_EQ(Label(Tile(3).GetGui(), 3), u"0 0") << "a gutter frame is bowled";
+    EXPECT_EQ(Label(Tile(4).GetGui(), 3), u"");
 }
 
 // ---------------------------------------------------------------- clicks
@@ -453,16 +454,20 @@ TEST_F(LevelsScreen, ScoreRowsShowValuesAndResults) {
         std::vector<Level> levels;
         std::vector<Row> rows;
     } const cases[] = {
-        {"plain: a slash at an odd place is a blank, at an even one it stays; an open level not yet played "
-         "shows nothing",
+        {"plain: the special cards removed over the level's, as on its tile; played with nothing removed "
+         "is played; an open level not yet played shows nothing",
          false,
-         {{{3, 4}}, {{10}}, {{}}},
-         {{u"1", u"7 0", u"7"}, {u"2", u"10/0", u"10"}, {u"3", u"", u"-"}, {u"4", u"", u"-"}, {u"0", u"", u"-"}}},
+         {{{3, 4}}, {{10}}, {{0, 0}}, {{}}},
+         {{u"1", u"7/10", u"7"}, {u"2", u"10/10", u"10"}, {u"3", u"0/10", u"0"}, {u"4", u"", u"-"}, {u"0", u"", u"-"}}},
         {"bowling: separators become blanks, a spare's mark stays, results run on; frames not yet played are "
          "blank",
          true,
          {{{10}}, {{7, 3}}, {{4, 5}}, {{}}},
          {{u"1", u"X", u"20"}, {u"2", u"7 /", u"34"}, {u"3", u"4 5", u"43"}, {u"4", u"", u""}, {u"0", u"", u""}}},
+        {"bowling: a gutter frame is a bowled frame",
+         true,
+         {{{10}}, {{0, 0}}, {{}}},
+         {{u"1", u"X", u"10"}, {u"2", u"0 0", u"10"}, {u"3", u"", u""}}},
         {"bowling: the tenth frame's spare and bonus throw", true, {{{7, 3, 5}}}, {{u"1", u"7 / 5", u"15"}}},
     };
     for (const Case& c : cases) {
@@ -472,9 +477,9 @@ TEST_F(LevelsScreen, ScoreRowsShowValuesAndResults) {
         int index = 0;
         for (pugi::xml_node element : rows.document_element().children()) {
             gLevel_Score_Item row(element, index);
-            row.Fill(nullptr);  // nothing without a record
+            row.Fill(nullptr, Packs().GetPack(0));  // nothing without a record
             EXPECT_EQ(Label(row.GetGui(), 2), u"");
-            row.Fill(&record);
+            row.Fill(&record, Packs().GetPack(0));
             if (size_t(index) < c.rows.size()) {
                 const Row& want = c.rows[size_t(index)];
                 EXPECT_EQ(Label(row.GetGui(), 1), want.level) << "row " << index;
@@ -497,6 +502,22 @@ TEST_F(LevelsScreen, ShippedRowsFollowTheRecordOfTheShownPack) {
     EXPECT_EQ(Label(rows[1]->GetGui(), 3), u"30");
     EXPECT_EQ(Label(rows[2]->GetGui(), 3), u"") << "a frame not yet played has no running total";
     EXPECT_EQ(Label(rows[9]->GetGui(), 1), u"10");
+}
+
+// The shipped rows part a bowling frame's throws by blanks; a plain level's result reads as on its
+// tile, never as throws.
+TEST_F(LevelsScreen, ShippedRowsOfThePlainRulesShowTheLevelsResult) {
+    StartGame(false);
+    Record(kEasy, {{{10}}, {{0, 0}}, {{3, 4}}, {{}}});
+    OpenLevels();
+    const auto& rows = Levels().GetScorePages()->GetItems();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Label(rows[size_t(i)]->GetGui(), 2), Label(Tile(i).GetGui(), 3)) << i;
+    EXPECT_EQ(Label(rows[0]->GetGui(), 2), u"10/10");
+    EXPECT_EQ(Label(rows[1]->GetGui(), 2), u"0/10");
+    EXPECT_EQ(Label(rows[1]->GetGui(), 3), u"0");
+    EXPECT_EQ(Label(rows[2]->GetGui(), 2), u"7/10");
+    EXPECT_EQ(Label(rows[3]->GetGui(), 2), u"");
+    EXPECT_EQ(Label(rows[3]->GetGui(), 3), u"-");
 }
 
 // ---------------------------------------------------------------- pictures
