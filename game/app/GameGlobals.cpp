@@ -157,16 +157,13 @@ bool gcGameGlobals::LockUserFolder() {
         case gcInstanceLock::ACQUIRED:
             return true;
         case gcInstanceLock::HELD_ELSEWHERE:
-            if (!s.folderLock.GetReason().empty())
-                std::fprintf(stderr, "The user folder's lock is %s.\n", s.folderLock.GetReason().c_str());
-            ShowGameMessage("Error", "Failed to start game (app already running).");
+            ShowGameMessage("Error", "Failed to start game (app already running).\n" + s.folderLock.DescribeHolder());
             RecordExitFailure(EXIT_STATUS_ALREADY_RUNNING);
             return false;
         case gcInstanceLock::UNAVAILABLE:
             break;
     }
-    ShowGameMessage("Error", "Failed to start game (cannot open the lock file \"" +
-                                 gcInstanceLock::PathFor(s.userFolder, kInstanceLockName) +
+    ShowGameMessage("Error", "Failed to start game (cannot open the lock file \"" + s.folderLock.GetPath() +
                                  "\": " + s.folderLock.GetReason() + ").");
     RecordExitFailure(EXIT_STATUS_USER_FOLDER);
     return false;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <thread>
 
@@ -70,8 +71,11 @@ TEST(InstanceLock, HeldLockRefusesTheStartWritingNothing) {
     gametest::fs::create_directories(UserFolderOf(folders));
     gcInstanceLock other;
     ASSERT_EQ(other.Acquire(UserFolderOf(folders).string() + "/", kInstanceLockName), gcInstanceLock::ACQUIRED);
+    const VS_LOCK_OWNER me = VS_LOCK_OWNER::OfProcess(::getpid());
     EXPECT_EXIT(RunShippedGameIn(SOLITAIRE_BUILD_DIR), ::testing::ExitedWithCode(EXIT_STATUS_ALREADY_RUNNING),
-                "Error: Failed to start game \\(app already running\\)\\.");
+                "Error: Failed to start game \\(app already running\\)\\.\nThe profile folder is in use by process " +
+                    std::to_string(me.pid) + " on host " + me.host +
+                    " \\(named in \"[^\"]*/TarnwelSolitaire.lock\"\\)\\. " + "Close that copy, then start again\\.");
     EXPECT_EQ(gametest::Names(UserFolderOf(folders)), (std::vector<std::string>{"TarnwelSolitaire.lock"}));
     EXPECT_TRUE(gametest::Names(folders.run.Path()).empty());
 }
@@ -150,14 +154,46 @@ pid_t EndedProcess() {
     return process;
 }
 
-TEST(InstanceLock, WithoutFileLocksAFileNamingHostAndProcessGuards) {
+// A process of this host that runs until the object ends.
+class LiveProcess {
+public:
+    LiveProcess() {
+        char sleepPath[] = "/bin/sleep", seconds[] = "60";
+        char* argv[] = {sleepPath, seconds, nullptr};
+        if (posix_spawn(&pid_, sleepPath, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
+    }
+    ~LiveProcess() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_t Pid() const { return pid_; }
+    VS_LOCK_OWNER Owner() const { return VS_LOCK_OWNER::OfProcess(pid_); }
+
+private:
+    pid_t pid_ = 0;
+};
+
+std::string OwnerText(const std::string& host, long pid, const std::string& boot = "", unsigned long long start = 0) {
+    VS_LOCK_OWNER owner;
+    owner.host = host;
+    owner.pid = pid;
+    owner.boot = boot;
+    owner.start = start;
+    return owner.Text();
+}
+
+TEST(InstanceLock, WithoutFileLocksAFileNamingItsOwnerGuards) {
     UserFolders folders;
     const std::string folder = folders.data.Path().string() + "/";
+    const VS_LOCK_OWNER me = VS_LOCK_OWNER::OfProcess(::getpid());
+    ASSERT_FALSE(me.boot.empty());
+    ASSERT_NE(me.start, 0u);
     gcInstanceLock first(&NoLocks);
     ASSERT_EQ(first.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED) << first.GetReason();
     EXPECT_EQ(gametest::Names(folders.data.Path()), (std::vector<std::string>{"TarnwelSolitaire.host.lock"}));
     EXPECT_EQ(gametest::ReadText(folders.data.Path() / "TarnwelSolitaire.host.lock"),
-              HostName() + "\n" + std::to_string(::getpid()) + "\n");
+              HostName() + "\n" + std::to_string(::getpid()) + "\n" + me.boot + "\n" + std::to_string(me.start) + "\n");
     gcInstanceLock second(&NoLocks);
     EXPECT_EQ(second.Acquire(folder, kInstanceLockName), gcInstanceLock::HELD_ELSEWHERE);
     // A forked process letting go leaves the file to its parent.
@@ -173,20 +209,36 @@ TEST(InstanceLock, WithoutFileLocksAFileNamingHostAndProcessGuards) {
     EXPECT_EQ(second.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED);
 }
 
+// A process number is handed out again: to a process that is not the game, after a reboot, or
+// to the very start that reads the file (a restarted container begins at 1 again).
 TEST(InstanceLock, WithoutFileLocksAFileIsStaleOnlyWhenItsProcessLeftThisHost) {
     const std::string host = HostName();
     const pid_t ended = EndedProcess();
     ASSERT_GT(ended, 0);
+    LiveProcess live;
+    const VS_LOCK_OWNER owner = live.Owner();
+    const VS_LOCK_OWNER me = VS_LOCK_OWNER::OfProcess(::getpid());
+    ASSERT_NE(owner.start, 0u);
     const struct {
         const char* what;
         std::string content;
         gcInstanceLock::Result result;
     } cases[] = {
-        {"this host, an ended process", host + "\n" + std::to_string(ended) + "\n", gcInstanceLock::ACQUIRED},
-        {"this host, a running process", host + "\n" + std::to_string(::getppid()) + "\n",
-         gcInstanceLock::HELD_ELSEWHERE},
-        {"another host", "elsewhere.invalid\n" + std::to_string(ended) + "\n", gcInstanceLock::HELD_ELSEWHERE},
+        {"an ended process", OwnerText(host, ended, me.boot, 12345), gcInstanceLock::ACQUIRED},
+        {"an ended process, host and process only", OwnerText(host, ended), gcInstanceLock::ACQUIRED},
+        {"a running copy", owner.Text(), gcInstanceLock::HELD_ELSEWHERE},
+        {"a running process, host and process only", OwnerText(host, live.Pid()), gcInstanceLock::HELD_ELSEWHERE},
+        {"a running process started at another time", OwnerText(host, live.Pid(), owner.boot, owner.start + 1),
+         gcInstanceLock::ACQUIRED},
+        {"a running process's number in an earlier boot", OwnerText(host, live.Pid(), "an-earlier-boot", owner.start),
+         gcInstanceLock::ACQUIRED},
+        {"this start's own number, started at another time", OwnerText(host, ::getpid(), me.boot, me.start + 1),
+         gcInstanceLock::ACQUIRED},
+        {"this start's own number, host and process only", OwnerText(host, ::getpid()), gcInstanceLock::ACQUIRED},
+        {"another host", OwnerText("elsewhere.invalid", ended, "another-boot", 5), gcInstanceLock::HELD_ELSEWHERE},
         {"no process named", "junk", gcInstanceLock::UNAVAILABLE},
+        {"boot without start", host + "\n" + std::to_string(ended) + "\n" + me.boot + "\n",
+         gcInstanceLock::UNAVAILABLE},
     };
     for (const auto& c : cases) {
         UserFolders folders;
@@ -195,9 +247,128 @@ TEST(InstanceLock, WithoutFileLocksAFileIsStaleOnlyWhenItsProcessLeftThisHost) {
         gametest::WriteText(file, c.content);
         gcInstanceLock lock(&NoLocks);
         EXPECT_EQ(lock.Acquire(folder, kInstanceLockName), c.result) << c.what << ": " << lock.GetReason();
-        const std::string mine = host + "\n" + std::to_string(::getpid()) + "\n";
-        EXPECT_EQ(gametest::ReadText(file), c.result == gcInstanceLock::ACQUIRED ? mine : c.content) << c.what;
+        EXPECT_EQ(gametest::ReadText(file), c.result == gcInstanceLock::ACQUIRED ? me.Text() : c.content) << c.what;
+        if (c.result != gcInstanceLock::ACQUIRED) {
+            EXPECT_EQ(lock.GetPath(), file.string()) << c.what;
+        }
+        if (c.result == gcInstanceLock::HELD_ELSEWHERE) {
+            VS_LOCK_OWNER named;
+            ASSERT_TRUE(named.Parse(c.content));
+            EXPECT_EQ(lock.GetHolder().pid, named.pid) << c.what;
+            EXPECT_EQ(lock.GetHolder().host, named.host) << c.what;
+            const std::string told = lock.DescribeHolder();
+            for (const std::string& part : {"process " + std::to_string(named.pid) + " on host " + named.host,
+                                            "\"" + file.string() + "\"", std::string("no longer running, remove")})
+                EXPECT_NE(told.find(part), std::string::npos) << c.what << ": " << told;
+        }
         lock.Release();
+        EXPECT_EQ(gametest::Names(folders.data.Path()).size(), c.result == gcInstanceLock::ACQUIRED ? 0u : 1u)
+            << c.what;
+    }
+}
+
+// Starts racing for one stale file, each acting as a process of its own: at every step of a
+// takeover the next start runs whole, and exactly one of them takes the folder.
+TEST(InstanceLock, WithoutFileLocksOneStartOnlyTakesOverAStaleFile) {
+    const pid_t ended = EndedProcess();
+    ASSERT_GT(ended, 0);
+    const VS_LOCK_OWNER me = VS_LOCK_OWNER::OfProcess(::getpid());
+    for (const char* step : {"read", "claimed", "removing", "linked"}) {
+        UserFolders folders;
+        const std::string folder = folders.data.Path().string() + "/";
+        const gametest::fs::path file = folders.data.Path() / "TarnwelSolitaire.host.lock";
+        gametest::WriteText(file, OwnerText(HostName(), ended, me.boot, 777));
+        LiveProcess processes[3];
+        gcInstanceLock locks[3] = {gcInstanceLock(&NoLocks), gcInstanceLock(&NoLocks), gcInstanceLock(&NoLocks)};
+        // A start that never got its turn (its predecessor never came to the step) takes nothing.
+        gcInstanceLock::Result results[3] = {gcInstanceLock::HELD_ELSEWHERE, gcInstanceLock::HELD_ELSEWHERE,
+                                             gcInstanceLock::HELD_ELSEWHERE};
+        for (int i = 0; i < 3; ++i) {
+            locks[i].SetOwner(processes[i].Owner());
+            if (i == 2) continue;
+            locks[i].SetStepHook([&, i, step, done = false](const char* now) mutable {
+                if (done || std::strcmp(now, step) != 0) return;
+                done = true;
+                results[i + 1] = locks[i + 1].Acquire(folder, kInstanceLockName);
+            });
+        }
+        results[0] = locks[0].Acquire(folder, kInstanceLockName);
+        int acquired = 0;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(results[i], gcInstanceLock::UNAVAILABLE)
+                << step << ", start " << i << ": " << locks[i].GetReason();
+            if (results[i] != gcInstanceLock::ACQUIRED) continue;
+            ++acquired;
+            EXPECT_EQ(gametest::ReadText(file), processes[i].Owner().Text()) << step << ", start " << i;
+        }
+        EXPECT_EQ(acquired, 1) << step;
+        EXPECT_EQ(gametest::Names(folders.data.Path()), (std::vector<std::string>{"TarnwelSolitaire.host.lock"}))
+            << step;
+    }
+}
+
+// A start that ended half-way through a takeover leaves its claim: the next start takes both
+// over.
+TEST(InstanceLock, WithoutFileLocksAClaimLeftByAStartThatEndedIsTakenOver) {
+    UserFolders folders;
+    const std::string folder = folders.data.Path().string() + "/";
+    const pid_t ended = EndedProcess();
+    ASSERT_GT(ended, 0);
+    gametest::WriteText(folders.data.Path() / "TarnwelSolitaire.host.lock", OwnerText(HostName(), ended));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        gcInstanceLock lock(&NoLocks);
+        lock.SetStepHook([](const char* step) {
+            if (std::strcmp(step, "claimed") == 0) ::_exit(0);
+        });
+        lock.Acquire(folder, kInstanceLockName);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(gametest::Names(folders.data.Path()).size(), 2u);
+    gcInstanceLock lock(&NoLocks);
+    EXPECT_EQ(lock.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED) << lock.GetReason();
+    EXPECT_EQ(gametest::Names(folders.data.Path()), (std::vector<std::string>{"TarnwelSolitaire.host.lock"}));
+}
+
+// A start whose locks work and one whose locks fail, on one folder, each way round.
+TEST(InstanceLock, AStartWithLocksAndOneWithoutSeeEachOther) {
+    for (const bool lockedFirst : {true, false}) {
+        UserFolders folders;
+        const std::string folder = folders.data.Path().string() + "/";
+        gcInstanceLock locked, unlocked(&NoLocks);
+        gcInstanceLock& first = lockedFirst ? locked : unlocked;
+        gcInstanceLock& second = lockedFirst ? unlocked : locked;
+        ASSERT_EQ(first.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED) << lockedFirst;
+        EXPECT_EQ(second.Acquire(folder, kInstanceLockName), gcInstanceLock::HELD_ELSEWHERE) << lockedFirst;
+        EXPECT_EQ(second.GetPath(), first.GetPath()) << lockedFirst;
+        EXPECT_EQ(second.GetHolder().pid, ::getpid()) << lockedFirst;
+        EXPECT_EQ(gametest::Names(folders.data.Path()).size(), 1u) << lockedFirst;
+        first.Release();
+        EXPECT_TRUE(gametest::Names(folders.data.Path()).empty()) << lockedFirst;
+        EXPECT_EQ(second.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED) << lockedFirst;
+    }
+}
+
+// Letting go, or ending at once, removes the lock's own file only: not one put in its place.
+TEST(InstanceLock, ReleaseLeavesAFileThatIsNoLongerItsOwn) {
+    for (const bool withLocks : {true, false}) {
+        for (const bool atExit : {false, true}) {
+            UserFolders folders;
+            const std::string folder = folders.data.Path().string() + "/";
+            gcInstanceLock lock(withLocks ? nullptr : &NoLocks);
+            ASSERT_EQ(lock.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED);
+            const std::string file = lock.GetPath();
+            ASSERT_EQ(::unlink(file.c_str()), 0);
+            gametest::WriteText(file, OwnerText("elsewhere.invalid", 42));
+            if (atExit)
+                lock.RemoveFileAtExit();
+            else
+                lock.Release();
+            EXPECT_EQ(gametest::ReadText(file), OwnerText("elsewhere.invalid", 42)) << withLocks << atExit;
+        }
     }
 }
 
@@ -210,11 +381,12 @@ TEST(InstanceLock, AnUnusableLockFileIsReportedWithItsReason) {
         std::function<void(const gametest::fs::path& file)> make;
         const char* reason;
         bool runs;
+        bool ownerFileToo = false;  // also in place of the file naming its owner
     } cases[] = {
         {"a symbolic link", [](const auto& f) { gametest::fs::create_symlink("/nonexistent/elsewhere", f); },
-         "it is a symbolic link", true},
-        {"a FIFO", [](const auto& f) { ::mkfifo(f.c_str(), 0600); }, "it is a FIFO", true},
-        {"a folder", [](const auto& f) { gametest::fs::create_directory(f); }, "it is a folder", true},
+         "it is a symbolic link", true, true},
+        {"a FIFO", [](const auto& f) { ::mkfifo(f.c_str(), 0600); }, "it is a FIFO", true, true},
+        {"a folder", [](const auto& f) { gametest::fs::create_directory(f); }, "it is a folder", true, true},
         {"another user's file",
          [](const auto& f) {
              gametest::WriteText(f, "");
@@ -230,12 +402,19 @@ TEST(InstanceLock, AnUnusableLockFileIsReportedWithItsReason) {
     };
     for (const auto& c : cases) {
         if (!c.runs) continue;
-        UserFolders folders;
-        const std::string folder = folders.data.Path().string() + "/";
-        c.make(gcInstanceLock::PathFor(folder, kInstanceLockName));
-        gcInstanceLock lock;
-        EXPECT_EQ(lock.Acquire(folder, kInstanceLockName), gcInstanceLock::UNAVAILABLE) << c.what;
-        EXPECT_EQ(lock.GetReason(), c.reason) << c.what;
+        // The locked file, and the file naming its owner where locks fail: the one at fault is named.
+        for (const bool withLocks : {true, false}) {
+            if (!withLocks && !c.ownerFileToo) continue;
+            UserFolders folders;
+            const std::string folder = folders.data.Path().string() + "/";
+            const std::string file =
+                gcInstanceLock::PathFor(folder, withLocks ? "TarnwelSolitaire" : "TarnwelSolitaire.host");
+            c.make(file);
+            gcInstanceLock lock(withLocks ? nullptr : &NoLocks);
+            EXPECT_EQ(lock.Acquire(folder, kInstanceLockName), gcInstanceLock::UNAVAILABLE) << c.what << withLocks;
+            EXPECT_EQ(lock.GetReason(), c.reason) << c.what << withLocks;
+            EXPECT_EQ(lock.GetPath(), file) << c.what << withLocks;
+        }
     }
 }
 

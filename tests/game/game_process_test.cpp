@@ -3,14 +3,19 @@
 // launcher reads.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/InstanceLock.h"
 #include "core/ExitStatus.h"
 #include "game_process.h"
 
@@ -169,6 +174,170 @@ TEST(GameProcess, NoUsableDisplayEndsAtOnceNamingItAndWritingNothing) {
         EXPECT_EQ(game.Wait(30s), EXIT_STATUS_NO_DISPLAY) << c.what << "\n" << game.Output();
         EXPECT_NE(game.Output().find(c.message), std::string::npos) << c.what << "\n" << game.Output();
         EXPECT_TRUE(gametest::Names(scratch.Path() / "data").empty()) << c.what;
+    }
+}
+
+// ---- a file system without locks ----
+
+// The environment of a run whose file locks fail (ENOLCK), with the guard's file calls slowed
+// when asked.
+Environment WithoutLocks(Environment environment, const std::string& slowCalls = "", int slowMs = 0) {
+    environment["LD_PRELOAD"] = NO_LOCK_PRELOAD;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment["ASAN_OPTIONS"] = (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0";
+    if (!slowCalls.empty()) {
+        environment["NOLOCK_SLOW_CALLS"] = slowCalls;
+        environment["NOLOCK_SLOW_MS"] = std::to_string(slowMs);
+    }
+    return environment;
+}
+
+// A process of this host that runs until the object ends.
+class Sleeper {
+public:
+    Sleeper() {
+        char sleepPath[] = "/bin/sleep", seconds[] = "120";
+        char* argv[] = {sleepPath, seconds, nullptr};
+        if (posix_spawn(&pid_, sleepPath, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
+    }
+    ~Sleeper() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    VS_LOCK_OWNER Owner() const { return VS_LOCK_OWNER::OfProcess(pid_); }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// The guard's files left in a folder.
+std::vector<std::string> LockFilesIn(const fs::path& folder) {
+    std::vector<std::string> names = gametest::Names(folder);
+    std::erase_if(names, [](const std::string& name) { return name.find(".lock") == std::string::npos; });
+    return names;
+}
+
+// Runs the game until it shows its profiles, then quits it: its status, or the status of a start
+// that ended by itself.
+int RunUntilPlaying(GameProcess& game, const fs::path& players) {
+    if (!gametest::WaitFor(
+            game, [&] { return fs::exists(players); }, 60s))
+        return game.Wait(30s);
+    game.Signal(SIGTERM);
+    return game.Wait(60s) + 1000;
+}
+
+// Whatever the file naming the owner says, the start runs or says why not, naming the file.
+TEST(GameProcess, WithoutFileLocksTheOwnerFileDecidesTheStart) {
+    Sleeper other;
+    const VS_LOCK_OWNER running = other.Owner();
+    VS_LOCK_OWNER unrelated = running;
+    unrelated.start += 1;  // the number of a process that is not the copy that wrote the file
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& file)> make;
+        int status;  // 1000 + the status: ran until asked to quit
+        std::vector<std::string> told;
+    } cases[] = {
+        {"a running process that is not the owner",
+         [&](const fs::path& f) { gametest::WriteText(f, unrelated.Text()); },
+         1000 + EXIT_STATUS_NORMAL,
+         {}},
+        {"a running copy",
+         [&](const fs::path& f) { gametest::WriteText(f, running.Text()); },
+         EXIT_STATUS_ALREADY_RUNNING,
+         {"Failed to start game (app already running).\n",
+          "process " + std::to_string(running.pid) + " on host " + running.host, "TarnwelSolitaire.host.lock\"",
+          "If that copy is no longer running, remove"}},
+        {"a symbolic link",
+         [](const fs::path& f) { fs::create_symlink("/nonexistent", f); },
+         EXIT_STATUS_USER_FOLDER,
+         {"cannot open the lock file \"", "/TarnwelSolitaire.host.lock\": it is a symbolic link"}},
+        {"a folder",
+         [](const fs::path& f) { fs::create_directories(f); },
+         EXIT_STATUS_USER_FOLDER,
+         {"/TarnwelSolitaire.host.lock\": it is a folder"}},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder scratch;
+        const fs::path data = scratch.Path() / "data", user = UserFolderIn(data);
+        fs::create_directories(user);
+        fs::create_directories(scratch.Path() / "run");
+        c.make(user / "TarnwelSolitaire.host.lock");
+        GameProcess game(SOLITAIRE_BUILD_DIR,
+                         WithoutLocks(gametest::HeadlessEnvironment(data, scratch.Path() / "run")));
+        EXPECT_EQ(RunUntilPlaying(game, user / "players.xml"), c.status) << c.what << "\n" << game.Output();
+        for (const std::string& part : c.told)
+            EXPECT_NE(game.Output().find(part), std::string::npos) << c.what << ": " << part << "\n" << game.Output();
+        if (c.status == 1000 + EXIT_STATUS_NORMAL) {
+            EXPECT_EQ(LockFilesIn(user), std::vector<std::string>{}) << c.what;
+        }
+    }
+}
+
+// Three starts on one stale file, two of them slowed at one of the guard's file steps: one copy
+// runs, the others are told it does.
+TEST(GameProcess, WithoutFileLocksThreeStartsOnAStaleFileRunOneCopy) {
+    for (const char* call : {"unlink", "link", "open"}) {
+        ScratchFolder scratch;
+        const fs::path data = scratch.Path() / "data", user = UserFolderIn(data);
+        fs::create_directories(user);
+        fs::create_directories(scratch.Path() / "run");
+        pid_t ended = 0;
+        char truePath[] = "/bin/true";
+        char* argv[] = {truePath, nullptr};
+        ASSERT_EQ(posix_spawn(&ended, truePath, nullptr, nullptr, argv, environ), 0);
+        ::waitpid(ended, nullptr, 0);
+        gametest::WriteText(user / "TarnwelSolitaire.host.lock", VS_LOCK_OWNER::OfProcess(ended).Text());
+        std::unique_ptr<GameProcess> games[3];
+        for (int i = 0; i < 3; ++i)
+            games[i] = std::make_unique<GameProcess>(
+                SOLITAIRE_BUILD_DIR,
+                WithoutLocks(gametest::HeadlessEnvironment(data, scratch.Path() / "run"), call, 400 * (i + 1)));
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        int refused = 0, running = -1;
+        while (std::chrono::steady_clock::now() < until) {
+            refused = 0;
+            for (auto& game : games) refused += !game->Running();
+            if (refused == 2) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_EQ(refused, 2) << call;
+        for (int i = 0; i < 3; ++i) {
+            if (games[i]->Running()) {
+                running = i;
+                continue;
+            }
+            EXPECT_EQ(games[i]->Wait(), EXIT_STATUS_ALREADY_RUNNING) << call << "\n" << games[i]->Output();
+        }
+        ASSERT_GE(running, 0) << call;
+        EXPECT_EQ(RunUntilPlaying(*games[running], user / "players.xml"), 1000 + EXIT_STATUS_NORMAL)
+            << call << "\n"
+            << games[running]->Output();
+        EXPECT_EQ(LockFilesIn(user), std::vector<std::string>{}) << call;
+    }
+}
+
+// A copy whose locks work and one whose locks fail, on one folder, each way round.
+TEST(GameProcess, AStartWithLocksAndOneWithoutRunOneCopy) {
+    for (const bool lockedFirst : {true, false}) {
+        ScratchFolder scratch;
+        const fs::path data = scratch.Path() / "data", user = UserFolderIn(data);
+        fs::create_directories(scratch.Path() / "run");
+        const Environment locked = gametest::HeadlessEnvironment(data, scratch.Path() / "run");
+        GameProcess first(SOLITAIRE_BUILD_DIR, lockedFirst ? locked : WithoutLocks(locked));
+        ASSERT_TRUE(gametest::WaitFor(
+            first, [&] { return fs::exists(user / "players.xml"); }, 60s))
+            << first.Output();
+        GameProcess second(SOLITAIRE_BUILD_DIR, lockedFirst ? WithoutLocks(locked) : locked);
+        EXPECT_EQ(second.Wait(30s), EXIT_STATUS_ALREADY_RUNNING) << lockedFirst << "\n" << second.Output();
+        EXPECT_NE(second.Output().find("Failed to start game (app already running)."), std::string::npos)
+            << second.Output();
+        EXPECT_TRUE(first.Running());
+        first.Signal(SIGTERM);
+        EXPECT_EQ(first.Wait(60s), EXIT_STATUS_NORMAL) << first.Output();
+        EXPECT_EQ(gametest::WrittenNames(user), (std::vector<std::string>{"game.plist", "players.xml"})) << lockedFirst;
+        EXPECT_FALSE(fs::exists(user / "TarnwelSolitaire.lock")) << lockedFirst;
     }
 }
 
