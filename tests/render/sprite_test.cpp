@@ -136,7 +136,8 @@ TEST_F(SpriteTest, AssignmentIncludingSelfKeepsUsesBalanced) {
     EXPECT_EQ(other->GetUseCount(), 0);
     EXPECT_EQ(wide->GetUseCount(), 2);
     EXPECT_EQ(b.GetFileName(), "wide.png");
-    b = b;
+    G_SPRITE& same = b;
+    b = same;  // assigned to itself
     EXPECT_EQ(wide->GetUseCount(), 2);
     EXPECT_TRUE(b.HasRealTexture());
     EXPECT_EQ(b.GetSize(), VS_POINTf(200, 100));

@@ -362,7 +362,9 @@ TEST_F(ResultScreens, PanelOfALevelStartedByItsPathShowsOnlyWhatItHas) {
         WaitShown("gameplay_finish");
         EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_WORD), c.word);
         EXPECT_EQ(Shown("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), c.levelText != nullptr);
-        if (c.levelText) EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), c.levelText);
+        if (c.levelText) {
+            EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), c.levelText);
+        }
         EXPECT_TRUE(Shown("gameplay_finish", SG_FINISH_PANEL::ID_ATTEMPT));
         EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_ATTEMPT), c.attempt);
         EXPECT_FALSE(Shown("gameplay_finish", SG_FINISH_PANEL::ID_RECORD)) << "no best without a record";

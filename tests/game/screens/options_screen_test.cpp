@@ -352,8 +352,9 @@ TEST_F(OptionsScreen, CardIdsOutsideTheShippedSetsFallBackToTheDefaults) {
         EXPECT_EQ(skin.GetTexture(), expected);
         OpenOptions();
         EXPECT_EQ(Options().GetFacesPages()->SelectedIndex(), c.usedFaces);
-        if (c.usedBack < int32_t(Options().GetBacksPages()->GetItems().size()))
+        if (c.usedBack < int32_t(Options().GetBacksPages()->GetItems().size())) {
             EXPECT_EQ(Options().GetBacksPages()->SelectedIndex(), c.usedBack);
+        }
         // What the profile holds stays as it was until the player chooses.
         EXPECT_EQ(Player().GetCounters().GetInt("player_back_id"), c.back);
         Stop();
