@@ -3,6 +3,8 @@
 #include "core/Application.h"
 #include "core/Callback.h"
 #include "core/ExitStatus.h"
+#include "core/FailureText.h"
+#include "core/FileSystem.h"
 #include "core/Paths.h"
 #include "core/PropertyMap.h"
 #include "core/StringUtils.h"
@@ -47,18 +49,87 @@ void SetLastErrorText(std::string text) {
     g_lastErrorText = std::move(text);
 }
 
+namespace {
+
+// Once per path: the language, or "" when the path was named before.
+std::string FirstReportOf(const std::string& path) {
+    std::lock_guard lock(g_errorMutex);
+    if (!g_undecodablePictures.insert(path).second) return {};
+    return g_loadFailureLanguage == "ru" ? "ru" : "en";
+}
+
+void ReportPicture(const std::string& path, const std::string& english, const std::string& russian) {
+    const std::string language = FirstReportOf(path);
+    if (language.empty()) return;
+    if (language == "ru")
+        LogMessage("Предупреждение", "Картинка \"" + path + "\" " + russian);
+    else
+        LogMessage("Warning", "The picture \"" + path + "\" " + english);
+}
+
+}  // namespace
+
 void ReportUndecodablePicture(const std::string& path) {
-    {
-        std::lock_guard lock(g_errorMutex);
-        if (!g_undecodablePictures.insert(path).second) return;
-    }
-    LogMessage("Warning", "The picture \"" + path + "\" cannot be decoded; it is not shown.");
+    ReportPicture(path, "cannot be decoded; it is not shown.", "не декодируется; она не показана.");
+}
+
+void ReportUnreadablePicture(const std::string& path, std::string_view reason) {
+    ReportPicture(path, "cannot be read; it is not shown. " + DescribeFailure(reason, "en"),
+                  "не читается; она не показана. " + DescribeFailure(reason, "ru"));
 }
 
 void SetLoadFailureLanguage(std::string_view language) {
     std::lock_guard lock(g_errorMutex);
     g_loadFailureLanguage = language;
 }
+
+std::string GetLoadFailureLanguage() {
+    std::lock_guard lock(g_errorMutex);
+    return g_loadFailureLanguage;
+}
+
+namespace {
+
+// The path of a folder that stands where a file of the name would be looked for (in the named
+// package, else the main folder first, then the folder packages in mount order, then the folders
+// that held no file to mount); "" when there is none. Listings take files only, so nothing else shows where such a file
+// was looked for.
+std::string FindFolderInPlace(VCResourceRepository& repository, std::string_view name,
+                              const std::vector<VCResourceGroup*>& packages,
+                              const std::vector<std::string>& emptyFolders) {
+    auto folderAt = [](const std::string& path) {
+        return GetFileKind(path) == FILE_KIND_FOLDER ? path : std::string();
+    };
+    const std::string data = repository.GetDataFolder();
+    const std::deque<std::string> pieces = SplitString(std::string(name), ' ', true);
+    if (pieces.empty() || pieces.size() > 2) return {};
+    if (pieces.size() == 2)
+        if (const VCResourceGroup* named = repository.FindPackage(pieces[0]))
+            return folderAt(data + named->name + "/" + pieces[1]);
+    if (std::string found = folderAt(data + std::string(name)); !found.empty()) return found;
+    for (const VCResourceGroup* g : packages)
+        if (std::string found = folderAt(data + g->name + "/" + std::string(name)); !found.empty()) return found;
+    for (const std::string& folder : emptyFolders)
+        if (std::string found = folderAt(data + folder + "/" + std::string(name)); !found.empty()) return found;
+    return {};
+}
+
+// The line under the opening: the one every missing or malformed file gets, else one that fits
+// the reason.
+std::string FailureHeadline(std::string_view reason, bool russian) {
+    switch (ClassifyFailure(reason)) {
+        case VE_FAILURE_KIND::MISSING_OR_MALFORMED:
+            return russian ? "Файл не найден или ошибка синтаксиса. Например: не закрыт какой-либо узел"
+                           : "The file is missing or has a syntax error. For example: an element is not closed.";
+        case VE_FAILURE_KIND::UNREADABLE:
+            return russian ? "Файл не удаётся прочитать." : "The file cannot be read.";
+        case VE_FAILURE_KIND::REFUSED:
+            break;
+    }
+    return russian ? "Файл не удаётся использовать." : "The file cannot be used.";
+}
+
+}  // namespace
 
 void CheckXmlLoaded(const pugi::xml_document* document, std::string_view name, std::string_view reason) {
     if (document) return;
@@ -70,19 +141,12 @@ void CheckXmlLoaded(const pugi::xml_document* document, std::string_view name, s
             if (AppRepository->GetXml(name, &why)) AppRepository->Release(name);
         }
     }
-    if (why.empty()) why = "there is no such file";
-    std::string language;
-    {
-        std::lock_guard lock(g_errorMutex);
-        language = g_loadFailureLanguage;
-    }
-    const std::string text =
-        language == "ru" ? "Ошибка загрузки \"" + path +
-                               "\".\nФайл не найден или ошибка синтаксиса. Например: не закрыт какой-либо узел\n" + why
-                         : "Error loading \"" + path +
-                               "\".\nThe file is missing or has a syntax error. For example: an element is not "
-                               "closed.\n" +
-                               why;
+    if (why.empty()) why = kMissingReason;
+    const bool russian = GetLoadFailureLanguage() == "ru";
+    std::string text =
+        (russian ? "Ошибка загрузки \"" : "Error loading \"") + path + "\".\n" + FailureHeadline(why, russian);
+    if (const std::string sentence = DescribeFailure(why, russian ? "ru" : "en"); !sentence.empty())
+        text += "\n" + sentence;
     ShowMessage(path, text);
     RecordExitFailure(EXIT_STATUS_FAILED);
     EndRunNow(-1);
@@ -266,6 +330,8 @@ int VCResourceRepository::MountPackage(std::string_view name) {
         std::deque<std::string> names;
         ListFolder(full, names, LIST_FILES, "*");
         for (auto& n : names) listing.push_back(VS_ZIP_ENTRY_INFO{std::move(n), 0, 0});
+        if (listing.empty() && std::find(m_emptyFolders.begin(), m_emptyFolders.end(), name) == m_emptyFolders.end())
+            m_emptyFolders.emplace_back(name);
     }
     if (listing.empty()) return -1;
 
@@ -339,6 +405,8 @@ std::string VCResourceRepository::GetFilePath(std::string_view name) {
     std::string relative(name);
     if (const VCResourceEntry* entry = GetEntry(name))
         relative = entry->packagePath.empty() ? entry->fileName : entry->packagePath + "/" + entry->fileName;
+    else if (std::string folder = FindFolderInPlace(*this, name, m_packages, m_emptyFolders); !folder.empty())
+        return folder;
     else if (const std::size_t blank = relative.find(' ');
              blank != std::string::npos && relative.find(' ', blank + 1) == std::string::npos)
         relative[blank] = '/';
@@ -429,9 +497,17 @@ VS_TEXTUREINFO* VCResourceRepository::GetTexture(std::string_view name) {
     VITextureFactory* factory = TextureFactory();
     VS_TEXTUREINFO* fallback = factory ? factory->GetDefaultTexture() : nullptr;
     VCResourceEntry* entry = GetEntry(name);
-    if (!entry || !factory || !ClaimKind(*entry, RESOURCE_KIND_TEXTURE)) return fallback;
+    if (!entry) {
+        if (std::string folder = FindFolderInPlace(*this, name, m_packages, m_emptyFolders); !folder.empty())
+            ReportUnreadablePicture(folder, kFolderReason);
+        return fallback;
+    }
+    if (!factory || !ClaimKind(*entry, RESOURCE_KIND_TEXTURE)) return fallback;
     if (!entry->loaded) {
-        if (LoadBytes(*entry) != LOAD_OK) return fallback;
+        if (std::string reason; LoadBytes(*entry, &reason) != LOAD_OK) {
+            ReportUnreadablePicture(GetFilePath(name), reason);
+            return fallback;
+        }
         VS_TEXTUREINFO* texture =
             factory->CreateTextureFromMemory(entry->bytes.data(), static_cast<std::size_t>(entry->size));
         VCPaths::FreeEntryData(*entry);
@@ -474,7 +550,9 @@ pugi::xml_document* VCResourceRepository::GetXml(std::string_view name, std::str
     std::lock_guard lock(m_mutex);
     VCResourceEntry* entry = GetEntry(name);
     if (!entry) {
-        if (error) *error = "there is no such file";
+        if (error)
+            *error =
+                FindFolderInPlace(*this, name, m_packages, m_emptyFolders).empty() ? kMissingReason : kFolderReason;
         return nullptr;
     }
     if (!ClaimKind(*entry, RESOURCE_KIND_XML)) {

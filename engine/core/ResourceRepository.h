@@ -204,6 +204,9 @@ private:
     VISoundFactory* m_soundFactory = nullptr;
     std::map<std::string, VCResourceEntry*, std::less<>> m_main;  // owned
     std::vector<VCResourceGroup*> m_packages;                     // owned, mount order
+    // Folders asked for as packages that held no file (nothing mounted): where a folder in place
+    // of a file may be.
+    std::vector<std::string> m_emptyFolders;
 };
 
 // The text of the last resource error; it names the resource and the reason, never a password.

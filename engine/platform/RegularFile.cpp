@@ -20,7 +20,7 @@ int OpenRegularFile(const std::string& path, std::uint64_t& size, std::string* e
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        return fail(folder ? "a folder, not a file" : "not a regular file");
+        return fail(folder ? "is a folder" : "not a regular file");
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

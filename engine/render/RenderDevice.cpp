@@ -7,9 +7,11 @@
 #include <numbers>
 
 #include "core/Callback.h"
+#include "core/FailureText.h"
 #include "platform/GlDevice.h"
 #include "platform/Image.h"
 #include "platform/MessageSink.h"
+#include "platform/RegularFile.h"
 #include "platform/RepeatFilterDevice.h"
 
 namespace {
@@ -384,10 +386,21 @@ VS_TEXTUREINFO* VCRenderDevice::CreateTexture(int width, int height) {
     return textures.Add(width, height, {});
 }
 
+namespace {
+
+// The largest picture file read straight from the disk.
+constexpr size_t kMaxPictureFileBytes = size_t(256) << 20;
+
+}  // namespace
+
 VS_TEXTUREINFO* VCRenderDevice::LoadTexture(const std::string& path) {
     if (path.empty()) return defaultTexture;
     VNT::VCImage image;
-    if (VNT::VCImage::DecodeFile(path, image)) {
+    std::vector<uint8_t> bytes;
+    std::string unreadable;
+    if (!ReadRegularFile(path, kMaxPictureFileBytes, bytes, &unreadable)) {
+        ReportUnreadablePicture(path, unreadable);
+    } else if (VNT::VCImage::DecodeMemory(bytes.data(), bytes.size(), image)) {
         if (VS_TEXTUREINFO* t = textures.Add(image.width, image.height, std::move(image.pixels))) return t;
     } else {
         ReportUndecodablePicture(path);

@@ -59,7 +59,8 @@ gcLoadingScreen::gcLoadingScreen(JobFunction job) : VC_LOADER(job) {
 void gcLoadingScreen::ReadSplash(const pugi::xml_node& node) {
     const std::string file = node.child_value("FILE");
     const std::string path = (AppRepository ? AppRepository->GetDataFolder() : std::string()) + file;
-    if (file.empty() || GetFileKind(path) != FILE_KIND_FILE || !AppRenderDevice) return;
+    // A missing splash is left out; anything else in its place is named by the loading.
+    if (file.empty() || GetFileKind(path) == FILE_KIND_MISSING || !AppRenderDevice) return;
     VS_TEXTUREINFO* texture = AppRenderDevice->LoadTexture(path);
     // An image that does not decode comes back as the default texture: left out like a missing one.
     if (!texture || texture == AppRenderDevice->GetDefaultTextureInfo()) return;

@@ -2,8 +2,9 @@
 
 #include <exception>
 #include <memory>
-#include <set>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <pugixml.hpp>
 
@@ -39,9 +40,13 @@ bool gcPlayerManager::Load(const std::string& folder, const std::string& /*hash*
 namespace {
 
 // A name no profile has yet: the base with the lowest number from 2 on, cut so the whole stays
-// within the name length (a name entry takes letters and digits only, so no separator).
-std::u16string UnusedName(const std::u16string& base, const std::set<std::u16string>& taken) {
-    for (uint32_t n = 2;; ++n) {
+// within the name length (a name entry takes letters and digits only, so no separator). next holds,
+// per base, the number to try first: names are only ever added, so a number found taken stays taken
+// and the search for many namesakes goes on where the last one ended.
+std::u16string UnusedName(const std::u16string& base, const std::unordered_set<std::u16string>& taken,
+                          std::unordered_map<std::u16string, uint32_t>& next) {
+    uint32_t& n = next.try_emplace(base, 2).first->second;
+    for (;; ++n) {
         const std::u16string number = Utf8ToUtf16(std::to_string(n));
         std::u16string stem = base;
         while (!stem.empty() && Utf16Length(stem) + number.size() > gcPlayerManager::kMaxNameLength)
@@ -70,21 +75,25 @@ bool gcPlayerManager::LoadFromBytes(const std::string& bytes, std::vector<Rename
         return false;
     }
     // A later namesake of a profile is kept under a name that no profile, listed or read, has.
-    std::set<std::u16string> taken;
+    std::unordered_set<std::u16string> taken;
     for (const gPlayer_Solitaire* player : m_players) taken.insert(player->GetName());
     for (const auto& player : read) taken.insert(player->GetName());
-    std::set<std::u16string> seen;
+    std::unordered_set<std::u16string> seen;
     for (const gPlayer_Solitaire* player : m_players) seen.insert(player->GetName());
+    std::unordered_map<std::u16string, uint32_t> next;
     for (auto& player : read) {
         if (seen.insert(player->GetName()).second) continue;
-        const std::u16string name = UnusedName(player->GetName(), taken);
+        const std::u16string name = UnusedName(player->GetName(), taken, next);
         if (renamed) renamed->push_back({player->GetName(), name});
         player->SetName(name);
         taken.insert(name);
         seen.insert(name);
     }
-    for (auto& player : read)
-        if (AddPlayer(player.get())) player.release();
+    // Every name is unique now: appended without a search of the list for each.
+    const bool wasEmpty = m_players.empty();
+    m_players.reserve(m_players.size() + read.size());
+    for (auto& player : read) m_players.push_back(player.release());
+    if (wasEmpty && !m_players.empty()) SelectPlayer(m_players.front());
     const std::u16string current = Utf8ToUtf16(root.attribute("current").value());
     if (!current.empty()) SelectPlayerByName(current);
     return true;

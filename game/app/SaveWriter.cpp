@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/Application.h"
+#include "core/FailureText.h"
 #include "core/PlatformWindow.h"
 #include "platform/MessageSink.h"
 #include "platform/RegularFile.h"
@@ -41,12 +42,16 @@ bool SyncFolder(const std::string& folder) {
 }
 
 // A second name for the current target (a hard link, or a synced copy where links are not
-// possible); "" when there is no target or no second name could be made.
+// possible or the target is a symbolic link); "" when there is no target or no second name could
+// be made.
 std::string KeepCurrentVersion(const std::string& target, const std::string& temporary) {
     struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (::lstat(target.c_str(), &st) != 0) return {};
+    const bool link = S_ISLNK(st.st_mode);
+    if (!link && !S_ISREG(st.st_mode)) return {};
     const std::string keep = temporary + ".bak";
-    if (::link(target.c_str(), keep.c_str()) == 0) return keep;
+    // The new file replaces a link: what the link showed is kept as a copy.
+    if (!link && ::link(target.c_str(), keep.c_str()) == 0) return keep;
     std::string bytes;
     if (!ReadWholeFile(target, bytes)) return {};
     std::string copy = WriteTemporaryFile(keep, bytes.data(), bytes.size(), nullptr);
@@ -247,37 +252,46 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool* exists) {
 
 VE_SAVE_SOURCE LoadSavedFile(const std::string& path, const std::function<bool(const std::string& bytes)>& parse,
                              gcSaveWriter* writer) {
-    // True when the file was read; unreadable tells a present but unusable file.
-    auto attempt = [&](const std::string& file, bool& unreadable) {
+    // True when the file was read; unreadable tells a present but unusable file, and why.
+    auto attempt = [&](const std::string& file, bool& unreadable, std::string& reason) {
         std::string bytes;
         bool exists = false;
         unreadable = false;
-        if (!ReadWholeFile(file, bytes, &exists)) {
+        if (!ReadRegularFile(file, gcSaveWriter::kMaxFileBytes, bytes, &reason, &exists)) {
             unreadable = exists;
             return false;
         }
         if (parse(bytes)) return true;
         unreadable = true;
+        reason = kContentReason;
         return false;
     };
-    auto setAside = [&](const std::string& file) {
+    auto setAside = [&](const std::string& file, const std::string& reason) {
+        const bool russian = GetLoadFailureLanguage() == "ru";
+        const std::string caption = russian ? "Предупреждение" : "Warning";
+        std::string why = DescribeFailure(reason, russian ? "ru" : "en");
+        if (!why.empty()) why = " " + why;
         const std::string aside = MoveAside(file);
         if (!aside.empty()) {
-            ShowGameMessage("Warning",
-                            "The file \"" + file + "\" could not be read. It was kept as \"" + aside + "\".");
+            ShowGameMessage(
+                caption,
+                russian ? "Файл \"" + file + "\" не удалось прочитать." + why + " Он сохранён как \"" + aside + "\"."
+                        : "The file \"" + file + "\" could not be read." + why + " It was kept as \"" + aside + "\".");
             return;
         }
         if (writer) writer->Refuse(path);
-        ShowGameMessage("Warning", "The file \"" + file +
-                                       "\" could not be read and could not be moved aside. It will not be written "
-                                       "until the next start.");
+        ShowGameMessage(caption, russian ? "Файл \"" + file + "\" не удалось прочитать и не удалось отложить." + why +
+                                               " До следующего запуска он не будет записываться."
+                                         : "The file \"" + file + "\" could not be read and could not be moved aside." +
+                                               why + " It will not be written until the next start.");
     };
     bool unreadable = false;
-    if (attempt(path, unreadable)) return VE_SAVE_SOURCE::FILE;
-    if (unreadable) setAside(path);
+    std::string reason;
+    if (attempt(path, unreadable, reason)) return VE_SAVE_SOURCE::FILE;
+    if (unreadable) setAside(path, reason);
     const std::string backup = gcSaveWriter::BackupPath(path);
-    if (attempt(backup, unreadable)) return VE_SAVE_SOURCE::BACKUP;
-    if (unreadable) setAside(backup);
+    if (attempt(backup, unreadable, reason)) return VE_SAVE_SOURCE::BACKUP;
+    if (unreadable) setAside(backup, reason);
     return VE_SAVE_SOURCE::NONE;
 }
 

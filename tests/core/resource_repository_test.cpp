@@ -411,37 +411,63 @@ TEST(CheckXmlLoaded, PassesADocumentAndEndsTheProcessWithoutOne) {
                 "Error loading \"data/levels level1.xml\"\\.");
 }
 
-// The message names the file by its path and gives the reason, in the game's language.
+// The message names the file by its path and gives the reason, in the game's language, under a
+// headline that fits the reason.
 TEST(CheckXmlLoaded, NamesThePathAndTheReasonInTheLanguageSet) {
     TempDir dir;
     WriteFile(dir / "Pack01/level_02.xml", "<level><card id=\"1\"></level>");
     WriteFile(dir / "Pack01/fine.xml", "<level/>");
+    std::filesystem::create_directories(dir / "Pack01/folder.xml");
+    std::filesystem::create_directories(dir / "Pack01/strings.xml");
     testsupport::FifoFile fifo(dir / "Pack01/pipe.xml");
     ASSERT_TRUE(fifo.Made());
     VCResourceRepository repo;
     repo.SetDataFolder(dir.Str());
     ASSERT_EQ(repo.MountPackage("Pack01"), 1);
     const std::string folder = dir.Str() + "Pack01/";
+    // Regular expressions: headline and reason in English, then in Russian.
+    const std::string missingEn =
+        "The file is missing or has a syntax error\\. For example: an element is not closed\\.";
+    const std::string missingRu = "Файл не найден или ошибка синтаксиса\\. Например: не закрыт какой-либо узел";
+    const std::string unreadableEn = "The file cannot be read\\.";
+    const std::string unreadableRu = "Файл не удаётся прочитать\\.";
     const struct {
         const char* name;
         const char* reason;  // given by the caller
-        const char* expected;
+        const char* file;
+        std::string english;
+        std::string russian;
     } cases[] = {
-        {"Pack01 level_02.xml", "", "level_02.xml\".\n.*\nmalformed XML: Start-end tags mismatch at byte offset 22"},
-        {"Pack01 pipe.xml", "", "pipe.xml\".\n.*\ncannot open file: not a regular file"},
-        {"Pack01 gone.xml", "", "gone.xml\".\n.*\nthere is no such file"},
-        {"Pack01 fine.xml", "its content was refused", "fine.xml\".\n.*\nits content was refused"},
+        {"Pack01 level_02.xml", "", "level_02.xml",
+         missingEn + "\nIts XML has a syntax error at byte 22: start-end tags mismatch\\.",
+         missingRu + "\nОшибка синтаксиса XML на байте 22: открывающий и закрывающий теги не совпадают\\."},
+        {"Pack01 pipe.xml", "", "pipe.xml",
+         unreadableEn + "\nIt is not a regular file \\(it is a pipe, a device or a socket\\)\\.",
+         unreadableRu + "\nЭто не обычный файл \\(а канал, устройство или сокет\\)\\."},
+        {"Pack01 gone.xml", "", "gone.xml", missingEn + "\nThere is no such file\\.",
+         missingRu + "\nТакого файла нет\\."},
+        {"Pack01 folder.xml", "", "folder.xml", unreadableEn + "\nIt is a folder, not a file\\.",
+         unreadableRu + "\nЭто папка, а не файл\\."},
+        // Found in a package, not in the main folder.
+        {"strings.xml", "", "strings.xml", unreadableEn + "\nIt is a folder, not a file\\.",
+         unreadableRu + "\nЭто папка, а не файл\\."},
+        {"Pack01 fine.xml", "its \"pack\" element lacks a name or a size of two positive numbers", "fine.xml",
+         "The file cannot be used\\.\nIts \"pack\" element lacks a name or a size of two positive numbers\\.",
+         "Файл не удаётся использовать\\.\nВ его элементе \"pack\" нет имени или размера из двух положительных "
+         "чисел\\."},
     };
     for (const auto& c : cases) {
         for (const char* language : {"en", "ru"}) {
-            const std::string opening = std::string(language) == "ru" ? "Ошибка загрузки" : "Error loading";
+            const bool ru = std::string(language) == "ru";
+            const std::string opening = ru ? "Ошибка загрузки" : "Error loading";
             EXPECT_EXIT(
                 {
                     AppRepository = &repo;
                     SetLoadFailureLanguage(language);
                     CheckXmlLoaded(nullptr, c.name, c.reason);
                 },
-                testing::ExitedWithCode(EXIT_STATUS_FAILED), opening + " \"" + folder + c.expected)
+                testing::ExitedWithCode(EXIT_STATUS_FAILED),
+                opening + " \"" + folder + c.file + "\"\\.\n" + (ru ? c.russian : c.english) + "\n")
                 << c.name << " " << language;
         }
     }

@@ -22,41 +22,60 @@ std::string Settings(const std::string& language) {
            language + "</string><key>fullscreen</key><false/><key>player_hash</key><string></string></dict></plist>";
 }
 
-TEST(FatalLoad, ALevelThatCannotBeReadNamesItsPathAndTheReasonInTheGamesLanguage) {
+// What is put in place of a file the start needs.
+enum class Kind { TEXT, FIFO, FOLDER, HUGE };
+
+TEST(FatalLoad, AFileThatCannotBeReadIsNamedByItsPathWithTheReasonInTheGamesLanguage) {
+    const std::string missingEn = "The file is missing or has a syntax error. For example: an element is not closed.";
+    const std::string missingRu = "Файл не найден или ошибка синтаксиса. Например: не закрыт какой-либо узел";
+    const std::string unreadableEn = "The file cannot be read.";
+    const std::string unreadableRu = "Файл не удаётся прочитать.";
+    const std::string notRegularEn = "It is not a regular file (it is a pipe, a device or a socket).";
+    const std::string notRegularRu = "Это не обычный файл (а канал, устройство или сокет).";
     const struct {
         const char* what;
-        const char* level;  // the text of Pack01/level_02.xml; null: a FIFO in its place
-        const char* reason;
+        std::string file;  // below Resources; "%" stands for the language
+        Kind kind;
+        const char* text;
+        std::string headlineEn, reasonEn, headlineRu, reasonRu;
     } cases[] = {
-        {"malformed", "<level><card id=\"1\"></level>", "malformed XML: Start-end tags mismatch at byte offset 22"},
-        {"a FIFO", nullptr, "cannot open file: not a regular file"},
-    };
-    const struct {
-        const char* language;
-        const char* opening;
-        const char* explanation;
-    } languages[] = {
-        {"en", "Error loading", "The file is missing or has a syntax error. For example: an element is not closed."},
-        {"ru", "Ошибка загрузки", "Файл не найден или ошибка синтаксиса. Например: не закрыт какой-либо узел"},
+        {"a malformed level", "Pack01/level_02.xml", Kind::TEXT, "<level><card id=\"1\"></level>", missingEn,
+         "Its XML has a syntax error at byte 22: start-end tags mismatch.", missingRu,
+         "Ошибка синтаксиса XML на байте 22: открывающий и закрывающий теги не совпадают."},
+        {"a FIFO for a level", "Pack01/level_02.xml", Kind::FIFO, "", unreadableEn, notRegularEn, unreadableRu,
+         notRegularRu},
+        {"a level too large", "Pack01/level_02.xml", Kind::HUGE, "", unreadableEn, "The file is too large.",
+         unreadableRu, "Файл слишком большой."},
+        {"a folder for the strings", "data/%/strings.xml", Kind::FOLDER, "", unreadableEn,
+         "It is a folder, not a file.", unreadableRu, "Это папка, а не файл."},
     };
     for (const auto& c : cases) {
-        for (const auto& l : languages) {
-            SCOPED_TRACE(std::string(c.what) + ", " + l.language);
-            gametest::StartFolder start(
-                {{"Pack01/level_02.xml", c.level ? c.level : ""}, {"game.plist", Settings(l.language)}});
-            const fs::path level = start.Path() / "Resources/Pack01/level_02.xml";
-            if (!c.level) {
-                fs::remove(level);
-                ASSERT_EQ(::mkfifo(level.c_str(), 0600), 0);
+        for (const std::string language : {"en", "ru"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + language);
+            std::string file = c.file;
+            if (const size_t at = file.find('%'); at != std::string::npos) file.replace(at, 1, language);
+            gametest::StartFolder start({{file, c.text}, {"game.plist", Settings(language)}});
+            const fs::path path = start.Path() / "Resources" / file;
+            if (c.kind != Kind::TEXT) fs::remove(path);
+            if (c.kind == Kind::FIFO) {
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            }
+            if (c.kind == Kind::FOLDER) fs::create_directory(path);
+            if (c.kind == Kind::HUGE) {
+                gametest::WriteText(path, "<level/>");
+                fs::resize_file(path, std::uintmax_t(4) << 30);
             }
             ScratchFolder user;
             GameProcess game(start.Path(), gametest::HeadlessEnvironment(user.Path() / "data", user.Path() / "run"));
             ASSERT_TRUE(game.Started());
-            // No waiting on the FIFO: the start ends as soon as the level is met.
+            // No waiting on the FIFO: the start ends as soon as the file is met.
             EXPECT_EQ(game.Wait(60s), EXIT_STATUS_FAILED) << game.Output();
             const std::string output = game.Output();
-            const std::string message = std::string(l.opening) + " \"" + fs::canonical(level.parent_path()).string() +
-                                        "/level_02.xml\".\n" + l.explanation + "\n" + c.reason + "\n";
+            const bool ru = language == "ru";
+            const std::string message = std::string(ru ? "Ошибка загрузки" : "Error loading") + " \"" +
+                                        fs::canonical(path.parent_path()).string() + "/" + path.filename().string() +
+                                        "\".\n" + (ru ? c.headlineRu : c.headlineEn) + "\n" +
+                                        (ru ? c.reasonRu : c.reasonEn) + "\n";
             EXPECT_NE(output.find(message), std::string::npos) << output;
         }
     }

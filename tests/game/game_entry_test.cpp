@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -755,6 +756,64 @@ TEST(EndToEnd, TheSystemPointerStandsInForACursorPictureThatCannotBeDecoded) {
         gametest::StartFolder start({{"data/share/image/gui/cursor.png", picture}});
         EXPECT_EXIT(RunShippedGameToThePointer(start.Path()), ::testing::ExitedWithCode(10),
                     "Warning: The picture \"[^\"]*/data/share/image/gui/cursor.png\" cannot be decoded");
+    }
+}
+
+// Something other than a picture file in place of the pointer's and the title's pictures: each
+// is named once, with the real reason, and the game goes on without it.
+TEST(EndToEnd, APictureThatCannotBeReadIsNamedOnceWithTheReason) {
+    using gametest::fs::path;
+    const struct {
+        const char* what;
+        std::function<void(const path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", [](const path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "It is not a regular file (it is a pipe, a device or a socket)."},
+        {"a folder", [](const path& p) { gametest::fs::create_directory(p); }, "It is a folder, not a file."},
+        {"a link to a device", [](const path& p) { gametest::fs::create_symlink("/dev/zero", p); },
+         "It is not a regular file (it is a pipe, a device or a socket)."},
+        {"a sparse 4 GB file",
+         [](const path& p) {
+             gametest::WriteText(p, "");
+             gametest::fs::resize_file(p, std::uintmax_t(4) << 30);
+         },
+         "The file is too large."},
+    };
+    const char* pictures[] = {"data/share/image/gui/cursor.png", "data/share/image/title/logo.png"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gametest::StartFolder start({{pictures[0], ""}, {pictures[1], ""}});
+        for (const char* picture : pictures) {
+            gametest::fs::remove(start.Path() / "Resources" / picture);
+            c.make(start.Path() / "Resources" / picture);
+        }
+        gametest::ScratchFolder user;
+        gametest::GameProcess game(start.Path(),
+                                   gametest::HeadlessEnvironment(user.Path() / "data", user.Path() / "run"));
+        ASSERT_TRUE(game.Started());
+        auto message = [&](const char* picture) {
+            return std::string("/") + picture + "\" cannot be read; it is not shown. " + c.reason + "\n";
+        };
+        auto count = [](const std::string& text, const std::string& part) {
+            size_t n = 0;
+            for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_TRUE(gametest::WaitFor(game, [&] {
+            const std::string output = game.Output();
+            return output.find(message(pictures[0])) != std::string::npos &&
+                   output.find(message(pictures[1])) != std::string::npos;
+        })) << game.Output();
+        // Past the title's first frames: nothing is said again.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        game.Signal(SIGTERM);
+        game.Wait();
+        const std::string output = game.Output();
+        for (const char* picture : pictures) {
+            EXPECT_EQ(count(output, message(picture)), 1u) << output;
+            EXPECT_EQ(count(output, std::string("/") + picture + "\""), 1u) << output;
+        }
     }
 }
 

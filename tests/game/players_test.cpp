@@ -341,6 +341,13 @@ TEST_P(Namesakes, EveryProfileIsKeptUnderAUniqueName) {
     EXPECT_EQ(changed, renamed.size());
 }
 
+// n profiles named "A" and the names they are kept under.
+NamesakeCase ManyNamesakes(size_t n) {
+    NamesakeCase c{"many of one name", std::vector<std::u16string>(n, u"A"), {u"A"}};
+    for (size_t i = 2; i <= n; ++i) c.kept.push_back(u"A" + Utf8ToUtf16(std::to_string(i)));
+    return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Namesakes,
     ::testing::Values(NamesakeCase{"two", {u"A", u"A"}, {u"A", u"A2"}},
@@ -353,7 +360,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesakeCase{"cut at whole letters",
                                    {u"aaaaaaaaaaaaaaaaaaa\U0001F0A1", u"aaaaaaaaaaaaaaaaaaa\U0001F0A1"},
                                    {u"aaaaaaaaaaaaaaaaaaa\U0001F0A1", u"aaaaaaaaaaaaaaaaaaa2"}},
-                      NamesakeCase{"no name", {u"", u""}, {u"", u"2"}}));
+                      NamesakeCase{"no name", {u"", u""}, {u"", u"2"}},
+                      NamesakeCase{"numbers taken later in the file are passed over",
+                                   {u"A", u"A", u"A2", u"A", u"A3", u"A"},
+                                   {u"A", u"A4", u"A2", u"A5", u"A3", u"A6"}},
+                      NamesakeCase{
+                          "namesakes of a renamed name", {u"A", u"A", u"A2", u"A2"}, {u"A", u"A3", u"A2", u"A22"}},
+                      ManyNamesakes(300)));
 
 TEST(PlayersFile, NamesakesSurviveLoadAndSaveWithOneWarning) {
     gametest::ScratchFolder dir;

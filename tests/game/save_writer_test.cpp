@@ -9,6 +9,7 @@
 #include <csignal>
 #include <functional>
 
+#include "core/ResourceRepository.h"
 #include "game_fixture.h"
 
 namespace {
@@ -77,6 +78,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveWrite,
                                                      "new",
                                                      "old",
                                                      {"players.xml", "players.xml.bak"}},
+                                           WriteCase{"a link in place of the file: its content is the backup",
+                                                     [](const gametest::fs::path& d) {
+                                                         WriteText(d / "elsewhere.xml", "old");
+                                                         gametest::fs::create_symlink("elsewhere.xml",
+                                                                                      d / "players.xml");
+                                                     },
+                                                     New,
+                                                     true,
+                                                     "new",
+                                                     "old",
+                                                     {"elsewhere.xml", "players.xml", "players.xml.bak"}},
                                            WriteCase{"leftovers of an interrupted write go",
                                                      [](const gametest::fs::path& d) {
                                                          OldFile(d);
@@ -245,6 +257,54 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"garbage", std::string("\x01\xff\x00zz", 5), "good 0", false, VE_SAVE_SOURCE::BACKUP},
         UnreadableCase{"no permission", "good 1", "good 0", true, VE_SAVE_SOURCE::BACKUP},
         UnreadableCase{"bad backup too", "bad", "worse", false, VE_SAVE_SOURCE::NONE}));
+
+// What was kept aside is named with the reason it could not be read, in the player's language.
+TEST(SavedFileRead, TheWarningGivesTheReasonInThePlayersLanguage) {
+    const struct {
+        const char* what;
+        std::function<void(const gametest::fs::path& file)> make;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {"over the size limit",
+         [](const gametest::fs::path& file) {
+             WriteText(file, "good");
+             gametest::fs::resize_file(file, gcSaveWriter::kMaxFileBytes + 1);
+         },
+         "The file is too large.", "Файл слишком большой."},
+        {"a FIFO", [](const gametest::fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "It is not a regular file (it is a pipe, a device or a socket).",
+         "Это не обычный файл (а канал, устройство или сокет)."},
+        {"a folder", [](const gametest::fs::path& file) { gametest::fs::create_directory(file); },
+         "It is a folder, not a file.", "Это папка, а не файл."},
+        {"a device", [](const gametest::fs::path& file) { gametest::fs::create_symlink("/dev/zero", file); },
+         "It is not a regular file (it is a pipe, a device or a socket).",
+         "Это не обычный файл (а канал, устройство или сокет)."},
+        {"not what the reader takes", [](const gametest::fs::path& file) { WriteText(file, "junk"); },
+         "Its content is damaged or not in the form expected.", "Его содержимое повреждено или имеет не тот вид."},
+    };
+    for (const auto& c : cases) {
+        for (const char* language : {"en", "ru"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + language);
+            ScratchFolder dir;
+            gametest::MessageLog log;
+            const auto path = dir.Path() / "players.xml";
+            c.make(path);
+            SetLoadFailureLanguage(language);
+            EXPECT_EQ(LoadSavedFile(path.string(), Parse, nullptr), VE_SAVE_SOURCE::NONE);
+            SetLoadFailureLanguage("");
+            const std::string aside = (dir.Path() / "players.xml.unreadable.1").string();
+            const std::string expected = std::string(language) == "ru"
+                                             ? "Файл \"" + path.string() + "\" не удалось прочитать. " + c.russian +
+                                                   " Он сохранён как \"" + aside + "\"."
+                                             : "The file \"" + path.string() + "\" could not be read. " + c.english +
+                                                   " It was kept as \"" + aside + "\".";
+            ASSERT_EQ(log.Count(), 1u);
+            EXPECT_EQ(log.Messages()[0].first, std::string(language) == "ru" ? "Предупреждение" : "Warning");
+            EXPECT_EQ(log.Messages()[0].second, expected);
+        }
+    }
+}
 
 TEST(SavedFileRead, EmptyFileIsKeptAside) {
     ScratchFolder dir;
