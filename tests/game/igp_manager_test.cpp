@@ -13,6 +13,15 @@
 
 namespace {
 
+VS_IGP_ITEM Product(bool available, int32_t type, const std::string& name, const std::string& productId) {
+    VS_IGP_ITEM item;
+    item.available = available;
+    item.type = type;
+    item.name = name;
+    item.product_id = productId;
+    return item;
+}
+
 class RecordingDelegate : public VNT::VC_IGP_DELEGATE {
 public:
     void OnProductsLoaded() override { seen.push_back("loaded"); }
@@ -104,8 +113,7 @@ TEST_F(IgpManagerTest, PurchaseReportsItsItemAfterTwoSecondsOfGameTime) {
 
 TEST_F(IgpManagerTest, NamesThatMatchNothingAndUnlistedProductsStartNothing) {
     Load(kProducts);
-    store.AddItem(VS_IGP_ITEM{
-        .available = false, .type = VS_IGP_ITEM::CONSUMABLE, .name = "unlisted", .product_id = "id.unlisted"});
+    store.AddItem(Product(false, VS_IGP_ITEM::CONSUMABLE, "unlisted", "id.unlisted"));
     delegate.seen.clear();
     EXPECT_FALSE(store.Purchase("nothing"));
     EXPECT_FALSE(store.PurchaseCStr(nullptr));
@@ -150,9 +158,7 @@ TEST_F(IgpManagerTest, ItemsAddedDuringAPurchaseKeepTheCurrentOneValid) {
     Load(kProducts);
     delegate.seen.clear();
     ASSERT_TRUE(store.Purchase("money_1"));
-    for (int i = 0; i < 200; ++i)
-        store.AddItem(
-            VS_IGP_ITEM{.available = true, .type = 0, .name = "extra" + std::to_string(i), .product_id = "id.extra"});
+    for (int i = 0; i < 200; ++i) store.AddItem(Product(true, 0, "extra" + std::to_string(i), "id.extra"));
     Seconds(2.0f);
     EXPECT_EQ(delegate.seen, (std::vector<std::string>{"started", "item money_1", "finished"}));
 }
