@@ -155,26 +155,6 @@ pid_t EndedProcess() {
     return process;
 }
 
-// A process of this host that runs until the object ends.
-class LiveProcess {
-public:
-    LiveProcess() {
-        char sleepPath[] = "/bin/sleep", seconds[] = "60";
-        char* argv[] = {sleepPath, seconds, nullptr};
-        if (posix_spawn(&pid_, sleepPath, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-    }
-    ~LiveProcess() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    pid_t Pid() const { return pid_; }
-    VS_LOCK_OWNER Owner() const { return VS_LOCK_OWNER::OfProcess(pid_); }
-
-private:
-    pid_t pid_ = 0;
-};
-
 std::string OwnerText(const std::string& host, long pid, const std::string& boot = "", unsigned long long start = 0) {
     VS_LOCK_OWNER owner;
     owner.host = host;
@@ -216,7 +196,7 @@ TEST(InstanceLock, WithoutFileLocksAFileIsStaleOnlyWhenItsProcessLeftThisHost) {
     const std::string host = HostName();
     const pid_t ended = EndedProcess();
     ASSERT_GT(ended, 0);
-    LiveProcess live;
+    gametest::LiveProcess live;
     const VS_LOCK_OWNER owner = live.Owner();
     const VS_LOCK_OWNER me = VS_LOCK_OWNER::OfProcess(::getpid());
     ASSERT_NE(owner.start, 0u);
@@ -279,7 +259,7 @@ TEST(InstanceLock, WithoutFileLocksOneStartOnlyTakesOverAStaleFile) {
         const std::string folder = folders.data.Path().string() + "/";
         const gametest::fs::path file = folders.data.Path() / "TarnwelSolitaire.host.lock";
         gametest::WriteText(file, OwnerText(HostName(), ended, me.boot, 777));
-        LiveProcess processes[3];
+        gametest::LiveProcess processes[3];
         gcInstanceLock locks[3] = {gcInstanceLock(&NoLocks), gcInstanceLock(&NoLocks), gcInstanceLock(&NoLocks)};
         // A start that never got its turn (its predecessor never came to the step) takes nothing.
         gcInstanceLock::Result results[3] = {gcInstanceLock::HELD_ELSEWHERE, gcInstanceLock::HELD_ELSEWHERE,

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/InstanceLock.h"
 #include "game_fixture.h"
 
 extern char** environ;
@@ -173,5 +174,27 @@ inline bool WaitFor(GameProcess& game, const std::function<bool()>& condition,
     }
     return true;
 }
+
+// A process of this host, not the game, that runs until the object ends.
+class LiveProcess {
+public:
+    LiveProcess() {
+        char sleepPath[] = "/bin/sleep", seconds[] = "120";
+        char* argv[] = {sleepPath, seconds, nullptr};
+        if (posix_spawn(&pid_, sleepPath, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
+    }
+    ~LiveProcess() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    LiveProcess(const LiveProcess&) = delete;
+    LiveProcess& operator=(const LiveProcess&) = delete;
+    pid_t Pid() const { return pid_; }
+    VS_LOCK_OWNER Owner() const { return VS_LOCK_OWNER::OfProcess(pid_); }
+
+private:
+    pid_t pid_ = 0;
+};
 
 }  // namespace gametest

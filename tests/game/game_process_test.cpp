@@ -192,24 +192,6 @@ Environment WithoutLocks(Environment environment, const std::string& slowCalls =
     return environment;
 }
 
-// A process of this host that runs until the object ends.
-class Sleeper {
-public:
-    Sleeper() {
-        char sleepPath[] = "/bin/sleep", seconds[] = "120";
-        char* argv[] = {sleepPath, seconds, nullptr};
-        if (posix_spawn(&pid_, sleepPath, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-    }
-    ~Sleeper() {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    VS_LOCK_OWNER Owner() const { return VS_LOCK_OWNER::OfProcess(pid_); }
-
-private:
-    pid_t pid_ = 0;
-};
-
 // The guard's files left in a folder.
 std::vector<std::string> LockFilesIn(const fs::path& folder) {
     std::vector<std::string> names = gametest::Names(folder);
@@ -229,7 +211,7 @@ int RunUntilPlaying(GameProcess& game, const fs::path& players) {
 
 // Whatever the file naming the owner says, the start runs or says why not, naming the file.
 TEST(GameProcess, WithoutFileLocksTheOwnerFileDecidesTheStart) {
-    Sleeper other;
+    gametest::LiveProcess other;
     const VS_LOCK_OWNER running = other.Owner();
     VS_LOCK_OWNER unrelated = running;
     unrelated.start += 1;  // the number of a process that is not the copy that wrote the file

@@ -48,14 +48,19 @@ std::string CaseName(const FrameCase& c) {
     return std::string(c.edition) + "_" + c.language + "_" + std::to_string(c.frameMs) + "ms";
 }
 
+// build/art/playthrough/<edition>/<prefix><language>_<frame>ms/
+fs::path ShotsFolder(const FrameCase& c, const std::string& prefix) {
+    return fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / c.edition /
+           (prefix + c.language + "_" + std::to_string(c.frameMs) + "ms");
+}
+
 class TutorialFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(TutorialFrameTest, EveryStepToTheEndWhateverTheFrameLength) {
     Scratch scratch;
     const FrameCase c = GetParam();
     const fs::path start = MakeStartFolder(scratch.root / "start", c.edition, c.language);
-    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / c.edition /
-                           ("tutorial_" + std::string(c.language) + "_" + std::to_string(c.frameMs) + "ms");
+    const fs::path shots = ShotsFolder(c, "tutorial_");
     EXPECT_EQ(RunGame(
                   start, scratch.root,
                   [&](GameDriver& d) {
@@ -124,8 +129,7 @@ TEST_P(TutorialTipTest, TipsStayWithTheirScreenOrLevel) {
     Scratch scratch;
     const FrameCase c = GetParam();
     const fs::path start = MakeStartFolder(scratch.root / "start", c.edition, c.language);
-    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / c.edition /
-                           ("tutorial_tips_" + std::string(c.language) + "_" + std::to_string(c.frameMs) + "ms");
+    const fs::path shots = ShotsFolder(c, "tutorial_tips_");
     auto at = [&](void (*script)(GameDriver&)) {
         return [=](GameDriver& d) {
             GameDriver::frameMs = c.frameMs;
