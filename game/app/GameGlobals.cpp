@@ -157,7 +157,8 @@ bool gcGameGlobals::LockUserFolder() {
         case gcInstanceLock::ACQUIRED:
             return true;
         case gcInstanceLock::HELD_ELSEWHERE:
-            ShowGameMessage("Error", "Failed to start game (app already running).\n" + s.folderLock.DescribeHolder());
+            ShowGameMessage("Error",
+                            "Failed to start game (app already running).\n" + s.folderLock.DescribeHolder(s.language));
             RecordExitFailure(EXIT_STATUS_ALREADY_RUNNING);
             return false;
         case gcInstanceLock::UNAVAILABLE:

@@ -263,15 +263,21 @@ gcInstanceLock::Result gcInstanceLock::Held(const std::string& path, const VS_LO
     return HELD_ELSEWHERE;
 }
 
-std::string gcInstanceLock::DescribeHolder() const {
+std::string gcInstanceLock::DescribeHolder(std::string_view language) const {
     const std::string file = "\"" + m_path + "\"";
-    if (m_holder.host.empty()) return "Another copy of the game holds " + file + ". Close it, then start again.";
-    const std::string who = "process " + std::to_string(m_holder.pid) + " on host " + m_holder.host;
+    const bool ru = language == "ru";
+    if (m_holder.host.empty())
+        return ru ? "Файл " + file + " занят другой копией игры. Закройте её и запустите игру снова."
+                  : "Another copy of the game holds " + file + ". Close it, then start again.";
+    const std::string pid = std::to_string(m_holder.pid);
+    const std::string held =
+        ru ? "Папка профилей занята: процесс " + pid + " на компьютере " + m_holder.host + " (указан в " + file + ")."
+           : "The profile folder is in use by process " + pid + " on host " + m_holder.host + " (named in " + file +
+                 ").";
     if (m_heldByLock)
-        return "The profile folder is in use by " + who + " (named in " + file +
-               "). Close that copy, then start again.";
-    return "The profile folder is in use by " + who + " (named in " + file +
-           "). If that copy is no longer running, remove " + file + " and start again.";
+        return held + (ru ? " Закройте ту копию и запустите игру снова." : " Close that copy, then start again.");
+    return held + (ru ? " Если та копия уже не работает, удалите " + file + " и запустите игру снова."
+                      : " If that copy is no longer running, remove " + file + " and start again.");
 }
 
 gcInstanceLock::Owner gcInstanceLock::Judge(const VS_LOCK_OWNER& owner) const {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The game's lock: <user folder>/TarnwelSolitaire.lock.
 inline constexpr const char* kInstanceLockName = "TarnwelSolitaire";
@@ -55,8 +56,8 @@ public:
     // After HELD_ELSEWHERE: the holder GetPath names (no host when the file names none).
     const VS_LOCK_OWNER& GetHolder() const { return m_holder; }
     // After HELD_ELSEWHERE, for the player: who holds the folder, where, and what to do once that
-    // copy is gone.
-    std::string DescribeHolder() const;
+    // copy is gone; in Russian for language "ru", else in English.
+    std::string DescribeHolder(std::string_view language = "en") const;
     // Removes the file of a held lock when it is still its own, without touching anything else;
     // safe while another thread uses the lock, for a process that ends at once.
     void RemoveFileAtExit() const;

@@ -16,12 +16,6 @@ using gametest::GameProcess;
 using gametest::ScratchFolder;
 namespace fs = gametest::fs;
 
-std::string Settings(const std::string& language) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>edition</key>"
-           "<string>standard</string><key>lang</key><string>" +
-           language + "</string><key>fullscreen</key><false/><key>player_hash</key><string></string></dict></plist>";
-}
-
 // What is put in place of a file the start needs.
 enum class Kind { TEXT, FIFO, FOLDER, HUGE };
 
@@ -54,7 +48,7 @@ TEST(FatalLoad, AFileThatCannotBeReadIsNamedByItsPathWithTheReasonInTheGamesLang
             SCOPED_TRACE(std::string(c.what) + ", " + language);
             std::string file = c.file;
             if (const size_t at = file.find('%'); at != std::string::npos) file.replace(at, 1, language);
-            gametest::StartFolder start({{file, c.text}, {"game.plist", Settings(language)}});
+            gametest::StartFolder start({{file, c.text}, {"game.plist", gametest::SettingsIn(language)}});
             const fs::path path = start.Path() / "Resources" / file;
             if (c.kind != Kind::TEXT) fs::remove(path);
             if (c.kind == Kind::FIFO) {

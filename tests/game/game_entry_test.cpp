@@ -237,10 +237,13 @@ TEST(InstanceLock, WithoutFileLocksAFileIsStaleOnlyWhenItsProcessLeftThisHost) {
             ASSERT_TRUE(named.Parse(c.content));
             EXPECT_EQ(lock.GetHolder().pid, named.pid) << c.what;
             EXPECT_EQ(lock.GetHolder().host, named.host) << c.what;
-            const std::string told = lock.DescribeHolder();
+            const std::string told = lock.DescribeHolder("en"), toldRu = lock.DescribeHolder("ru");
             for (const std::string& part : {"process " + std::to_string(named.pid) + " on host " + named.host,
                                             "\"" + file.string() + "\"", std::string("no longer running, remove")})
                 EXPECT_NE(told.find(part), std::string::npos) << c.what << ": " << told;
+            for (const std::string& part : {"процесс " + std::to_string(named.pid) + " на компьютере " + named.host,
+                                            "\"" + file.string() + "\"", std::string("уже не работает, удалите")})
+                EXPECT_NE(toldRu.find(part), std::string::npos) << c.what << ": " << toldRu;
         }
         lock.Release();
         EXPECT_EQ(gametest::Names(folders.data.Path()).size(), c.result == gcInstanceLock::ACQUIRED ? 0u : 1u)

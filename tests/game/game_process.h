@@ -175,6 +175,13 @@ inline bool WaitFor(GameProcess& game, const std::function<bool()>& condition,
     return true;
 }
 
+// A "game.plist" of the standard edition in the language given.
+inline std::string SettingsIn(const std::string& language) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>edition</key>"
+           "<string>standard</string><key>lang</key><string>" +
+           language + "</string><key>fullscreen</key><false/><key>player_hash</key><string></string></dict></plist>";
+}
+
 // A process of this host, not the game, that runs until the object ends.
 class LiveProcess {
 public:

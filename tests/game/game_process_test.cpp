@@ -257,6 +257,25 @@ TEST(GameProcess, WithoutFileLocksTheOwnerFileDecidesTheStart) {
     }
 }
 
+// The refusal speaks the game's language, naming the holder and the file in both.
+TEST(GameProcess, WithoutFileLocksTheRefusalSpeaksTheGamesLanguage) {
+    gametest::LiveProcess other;
+    const VS_LOCK_OWNER running = other.Owner();
+    const std::string named = "процесс " + std::to_string(running.pid) + " на компьютере " + running.host;
+    gametest::StartFolder start({{"game.plist", gametest::SettingsIn("ru")}});
+    ScratchFolder scratch;
+    const fs::path data = scratch.Path() / "data", user = UserFolderIn(data);
+    fs::create_directories(user);
+    fs::create_directories(scratch.Path() / "run");
+    gametest::WriteText(user / "TarnwelSolitaire.host.lock", running.Text());
+    GameProcess game(start.Path(), WithoutLocks(gametest::HeadlessEnvironment(data, scratch.Path() / "run")));
+    EXPECT_EQ(RunUntilPlaying(game, user / "players.xml"), EXIT_STATUS_ALREADY_RUNNING) << game.Output();
+    for (const std::string& part : {std::string("Failed to start game (app already running).\n"),
+                                    "Папка профилей занята: " + named + " (указан в \"",
+                                    std::string("TarnwelSolitaire.host.lock\"). Если та копия уже не работает")})
+        EXPECT_NE(game.Output().find(part), std::string::npos) << part << "\n" << game.Output();
+}
+
 // Three starts on one stale file, two of them slowed at one of the guard's file steps: one copy
 // runs, the others are told it does.
 TEST(GameProcess, WithoutFileLocksThreeStartsOnAStaleFileRunOneCopy) {
