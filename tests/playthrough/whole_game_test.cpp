@@ -1,5 +1,6 @@
-// The whole game played through in each edition that plays: two starts from the same user
-// folder, every screen reached saved as a picture under build/art/playthrough/<edition>/.
+// The whole game played through in each edition that plays, in both languages: two starts from the
+// same user folder, every screen reached saved as a picture under build/art/playthrough/<edition>/
+// (<edition>_ru/ in Russian).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,12 +18,21 @@ std::string ReadFile(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class WholeGameTest : public ::testing::TestWithParam<const char*> {};
+struct EditionLanguage {
+    const char* edition;
+    const char* language;
+};
+
+void PrintTo(const EditionLanguage& c, std::ostream* os) { *os << c.edition << " " << c.language; }
+
+class WholeGameTest : public ::testing::TestWithParam<EditionLanguage> {};
 
 TEST_P(WholeGameTest, PlayedThroughAndShownAgainAtTheNextStart) {
     Scratch scratch;
-    const fs::path start = MakeStartFolder(scratch.root / "start", GetParam());
-    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / GetParam();
+    const auto [edition, language] = GetParam();
+    const fs::path start = MakeStartFolder(scratch.root / "start", edition, language);
+    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" /
+                           (std::string(edition) + (std::string(language) == "en" ? "" : std::string("_") + language));
     const fs::path facts = scratch.root / "facts.txt";
     ASSERT_EQ(RunGame(
                   start, scratch.root, [&](GameDriver& d) { PlayFirstStart(d, facts); }, shots),
@@ -40,7 +50,13 @@ TEST_P(WholeGameTest, PlayedThroughAndShownAgainAtTheNextStart) {
               0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, WholeGameTest, ::testing::Values("standard", "chain", "bowling"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Editions, WholeGameTest,
+                         ::testing::Values(EditionLanguage{"standard", "en"}, EditionLanguage{"chain", "en"},
+                                           EditionLanguage{"bowling", "en"}, EditionLanguage{"standard", "ru"},
+                                           EditionLanguage{"chain", "ru"}, EditionLanguage{"bowling", "ru"}),
+                         [](const auto& info) {
+                             const std::string language = info.param.language;
+                             return std::string(info.param.edition) + (language == "en" ? "" : "_" + language);
+                         });
 
 }  // namespace
