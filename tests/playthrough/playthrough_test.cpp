@@ -43,6 +43,7 @@
 #include "model/Board.h"
 #include "platform/MessageSink.h"
 #include "playthrough_fixture.h"
+#include "screens/FinishPanel.h"
 #include "screens/HelpWindow.h"
 #include "screens/LevelPages.h"
 #include "screens/LevelWindow.h"
@@ -130,8 +131,8 @@ TEST(Playthrough, LevelByPathIsRestartedAndLeftFromThePause) {
 
 // A level started by its path, in every edition and language, ended by the stock: the result's
 // popup, then the finish panel with the result word, the level's number and this game's score,
-// and no line without a value (no record: no best; no pack: no points to win one). The driver
-// fails any frame that shows a template unfilled.
+// and no line without a value (no record: no best; no pack: no points to win one), and Next greyed
+// (no level follows). The driver fails any frame that shows a template unfilled.
 struct EditionLanguage {
     const char* edition;
     const char* language;
@@ -173,6 +174,15 @@ TEST_P(LevelByPathEndTest, FinishPanelShowsWhatTheLevelHasAndHidesTheRest) {
                              "the panel shows this game's score (\"" + attempt + "\")");
                     d.Expect(!shown(7), "no best without a record");
                     d.Expect(!shown(8), "no points to win without a pack");
+                    // No level follows it: Next is greyed, and a click on it leaves the panel up.
+                    VNT::VC_GUI_OBJECT* next = gui->FindById(SG_FINISH_PANEL::ID_NEXT);
+                    d.Expect(next && !next->IsEnabled(), "the panel's Next is disabled");
+                    d.ClickControl("gameplay_finish", SG_FINISH_PANEL::ID_NEXT);
+                    d.Frames(30);
+                    gcGameplay* gameplay = gcGameGlobals::GetGame()->GetGameplay();
+                    d.Expect(d.Visible("gameplay_finish") && gameplay->IsLevelLoaded() && gameplay->IsLevelOver() &&
+                                 gcGameGlobals::GetPackManager()->GetCurrentLevelIndex() == -1,
+                             "a click on Next leaves the panel over the finished level: " + d.WindowStack());
                     // Played again, and the level by path stays alone.
                     d.ClickControl("gameplay_finish", 2);
                     d.WaitUntilGone("gameplay_finish");
