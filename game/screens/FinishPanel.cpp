@@ -73,13 +73,19 @@ void SG_FINISH_PANEL::ApplyNextLevelRule() {
     const gcPackManager* packs = gcGameGlobals::GetPackManager();
     const gcLevelPack* pack = packs ? packs->GetCurrentPack() : nullptr;
     auto* missingLabel = dynamic_cast<VNT::VC_GUI_WLABEL*>(m_gui->FindById(ID_MISSING));
+    VNT::VC_GUI_OBJECT* next = m_gui->FindById(ID_NEXT);
+    if (IsLevelFromPath()) {
+        // A level started by its path stands alone: no level of a pack follows it.
+        if (missingLabel) missingLabel->SetVisible(false);
+        if (next) next->SetEnabled(false);
+        return;
+    }
     if (!pack) {
         // No pack, no points to win it.
         if (missingLabel) missingLabel->SetVisible(false);
         return;
     }
     const int32_t n = packs->GetCurrentLevelIndex() + 1;
-    VNT::VC_GUI_OBJECT* next = m_gui->FindById(ID_NEXT);
     if (!missingLabel && !next) return;
     bool missingShown = false, nextEnabled = true;
     if (n == pack->GetLevelCount()) {

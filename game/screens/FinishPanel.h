@@ -2,7 +2,7 @@
 // "gameplay_finish": the end-of-level panel with the result word, the level number and the score
 // texts of this attempt and of the level's record. Its buttons lead to the next level, a restart
 // or the levels screen; after a pack's last level short of the pack's score to win it shows the
-// missing points and the next level stays shut.
+// missing points and the next level stays shut, as it does after a level started by its path.
 
 #include <cstdint>
 #include <optional>

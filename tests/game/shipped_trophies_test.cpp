@@ -1,8 +1,8 @@
 // Every trophy an edition shows can be earned in it: for each shipped edition, the trophy book's
 // tiles and the edition's trophies file name the same trophies, and each trophy's one condition is
 // reached by the best value its statistic, as the game's own table names it, can take on the
-// shipped packs and shop (a pack's best total, the number of packs, the shop's last reserve slot;
-// the other counters are unbounded).
+// shipped packs and shop (a pack's best total, the number of packs, the last reserve slot the
+// edition's shop sells; the other counters are unbounded).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Game.h"
 #include "app/GameGlobals.h"
 #include "app/PackManager.h"
 #include "app/PackProgress.h"
+#include "app/PlayerSolitaire.h"
 #include "app/StoreItem.h"
 #include "app/Trophy.h"
 #include "app/TrophyManager.h"
@@ -20,6 +22,7 @@
 #include "data/PlistDocument.h"
 #include "gui/widgets/Pages.h"
 #include "gui/windows/WindowManager.h"
+#include "screens/ShopWindow.h"
 #include "screens/TrophyWindow.h"
 #include "shipped_game_fixture.h"
 
@@ -84,9 +87,17 @@ protected:
         return value;
     }
 
-    // The highest reserve-slot tier the shop sells.
+    // The most reserve slots a player can own: the slots a profile starts with, or the highest tier
+    // of the store items when the edition's shop window has a tile that sells them.
     int32_t MostSlotsSold() {
-        int32_t most = 0;
+        int32_t most = game->GetPlayerTemplate().GetCounters().GetInt("player_slots_amount");
+        auto* shop = dynamic_cast<SG_WINDOW_SHOP*>(gcGameGlobals::GetWindowManager()->FindLoaded("shop"));
+        bool sold = false;
+        if (shop && shop->GetPages())
+            for (VCPagesItem* item : shop->GetPages()->GetItems())
+                if (auto* tile = dynamic_cast<gPages_Shop_Item*>(item))
+                    sold = sold || tile->GetType() == "player_slots_amount";
+        if (!sold) return most;
         std::vector<const VCStoreItem*> items(game->GetStoreItems().GetItems().begin(),
                                               game->GetStoreItems().GetItems().end());
         while (!items.empty()) {

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "app/GameGlobals.h"
 #include "app/PackManager.h"
 #include "app/PlayerSolitaire.h"
+#include "app/StoreItem.h"
+#include "app/Trophy.h"
 #include "app/TrophyManager.h"
 #include "app/Tutorial.h"
 #include "board_player.h"
@@ -35,8 +39,12 @@
 #include "gui/widgets/Pages.h"
 #include "gui/windows/StockWindows.h"
 #include "gui/windows/WindowManager.h"
+#include "model/AddDeck.h"
+#include "model/Board.h"
 #include "platform/MessageSink.h"
 #include "playthrough_fixture.h"
+#include "screens/FinishPanel.h"
+#include "screens/HelpWindow.h"
 #include "screens/LevelPages.h"
 #include "screens/LevelWindow.h"
 #include "screens/PackWindow.h"
@@ -123,8 +131,8 @@ TEST(Playthrough, LevelByPathIsRestartedAndLeftFromThePause) {
 
 // A level started by its path, in every edition and language, ended by the stock: the result's
 // popup, then the finish panel with the result word, the level's number and this game's score,
-// and no line without a value (no record: no best; no pack: no points to win one). The driver
-// fails any frame that shows a template unfilled.
+// and no line without a value (no record: no best; no pack: no points to win one), and Next greyed
+// (no level follows). The driver fails any frame that shows a template unfilled.
 struct EditionLanguage {
     const char* edition;
     const char* language;
@@ -166,6 +174,15 @@ TEST_P(LevelByPathEndTest, FinishPanelShowsWhatTheLevelHasAndHidesTheRest) {
                              "the panel shows this game's score (\"" + attempt + "\")");
                     d.Expect(!shown(7), "no best without a record");
                     d.Expect(!shown(8), "no points to win without a pack");
+                    // No level follows it: Next is greyed, and a click on it leaves the panel up.
+                    VNT::VC_GUI_OBJECT* next = gui->FindById(SG_FINISH_PANEL::ID_NEXT);
+                    d.Expect(next && !next->IsEnabled(), "the panel's Next is disabled");
+                    d.ClickControl("gameplay_finish", SG_FINISH_PANEL::ID_NEXT);
+                    d.Frames(30);
+                    gcGameplay* gameplay = gcGameGlobals::GetGame()->GetGameplay();
+                    d.Expect(d.Visible("gameplay_finish") && gameplay->IsLevelLoaded() && gameplay->IsLevelOver() &&
+                                 gcGameGlobals::GetPackManager()->GetCurrentLevelIndex() == -1,
+                             "a click on Next leaves the panel over the finished level: " + d.WindowStack());
                     // Played again, and the level by path stays alone.
                     d.ClickControl("gameplay_finish", 2);
                     d.WaitUntilGone("gameplay_finish");
@@ -373,18 +390,20 @@ void WatchTrophyPopup() {
     };
 }
 
-// Ann, past the tutorial with two reserve slots, as the current player: her counters besides the
-// slots (plist dict entries) and her packs (the easy and hard lists).
+// Ann, past the tutorial with two reserve slots (or as many as given), as the current player: her
+// counters besides the slots (plist dict entries), her packs (the easy and hard lists) and what
+// follows them (the trophies she keeps).
 const std::string kFirstPackOpen = "<pack name=\"pack_01\" last_level=\"-1\"><level is_open=\"true\"/></pack>";
 
-void WriteAnnsProfile(const path& root, const std::string& counters, const std::string& packs) {
+void WriteAnnsProfile(const path& root, const std::string& counters, const std::string& packs, int slots = 2,
+                      const std::string& afterPacks = "") {
     playthrough::fs::create_directories(playthrough::UserFolder(root));
     std::ofstream(playthrough::UserFolder(root) / "players.xml")
         << "<Players current=\"Ann\"><player name=\"Ann\" sound_volume=\"0.5\" music_volume=\"0.5\" "
            "passed_tutorial=\"true\" game_cursor=\"true\" difficulty=\"0\" inapp_bought=\"false\"><plist "
            "version=\"1.0\"><dict>"
-        << counters << "<key>player_slots_amount</key><integer>2</integer></dict></plist><packs>" << packs
-        << "</packs></player></Players>";
+        << counters << "<key>player_slots_amount</key><integer>" << slots << "</integer></dict></plist><packs>" << packs
+        << "</packs>" << afterPacks << "</player></Players>";
 }
 
 int SaverAnnounced() {
@@ -530,6 +549,226 @@ TEST(Playthrough, EachDifficultyOpensThePacksOnItsOwnPage) {
                       playthrough::WholeGame(d).QuitFromTitle();
                   },
                   path(SOLITAIRE_BUILD_DIR) / "art/playthrough/packs_page_by_difficulty"),
+              0);
+}
+
+// ---------------------------------------------------------------- reserve slots by the rules
+
+// Lower case for the letters of the shipped languages.
+std::u16string Lower(std::u16string text) {
+    for (char16_t& c : text) {
+        if ((c >= u'A' && c <= u'Z') || (c >= u'\u0410' && c <= u'\u042F'))
+            c = char16_t(c + 0x20);
+        else if (c == u'\u0401')
+            c = u'\u0451';
+    }
+    return text;
+}
+
+// The text speaks of reserve slots, in English or in Russian.
+bool NamesSlots(const std::u16string& text) {
+    const std::u16string lower = Lower(text);
+    for (const char16_t* word :
+         {u"slot", u"reserve", u"\u044F\u0447\u0435\u0439\u043A", u"\u0440\u0435\u0437\u0435\u0440\u0432"})
+        if (lower.find(word) != std::u16string::npos) return true;  // "ячейк", "резерв"
+    return false;
+}
+
+// Every text the labels of a paged list's tiles show, one a line.
+std::u16string TileTexts(const VCPages* pages) {
+    std::u16string all;
+    for (VCPagesItem* item : pages->GetItems())
+        if (VCGuiRoot* gui = item->GetGui())
+            for (const auto& layer : gui->GetLayers())
+                for (VNT::VC_GUI_OBJECT* widget : layer)
+                    if (auto* label = dynamic_cast<VNT::VC_GUI_WLABEL*>(widget)) all += label->GetTextW() + u"\n";
+    return all;
+}
+
+int Counter(const char* name) { return Current().GetCounters().GetInt(name); }
+
+gPages_Shop_Item* ShopTile(const std::string& type) {
+    VCWindowManager* windows = gcGameGlobals::GetWindowManager();
+    auto* shop = windows ? dynamic_cast<SG_WINDOW_SHOP*>(windows->FindVisible("shop")) : nullptr;
+    if (!shop || !shop->GetPages()) return nullptr;
+    for (VCPagesItem* item : shop->GetPages()->GetItems())
+        if (auto* tile = dynamic_cast<gPages_Shop_Item*>(item); tile && tile->GetType() == type) return tile;
+    return nullptr;
+}
+
+VNT::VC_GUI_OBJECT* BuyButton(gPages_Shop_Item* tile) {
+    return tile && tile->GetGui() ? tile->GetGui()->FindById(gPages_Shop_Item::ID_BUY) : nullptr;
+}
+
+struct SlotCase {
+    const char* edition;
+    const char* language;
+};
+
+void PrintTo(const SlotCase& c, std::ostream* out) { *out << c.edition << ' ' << c.language; }
+
+class ReserveSlotsTest : public ::testing::TestWithParam<SlotCase> {};
+
+// Chain rules play on one slot whatever the profile holds: the chain edition's shop sells no
+// reserve slot (a click where its tile stands elsewhere buys nothing), its trophy book has no
+// trophy for them and its help does not speak of them. The editions of pairs rules sell, reward
+// and explain them. Ann has 350 coins and two slots; pictures of the shop, every page of the
+// trophy book and of help.
+TEST_P(ReserveSlotsTest, OnlyTheRulesThatDealOntoThemSellRewardAndExplainThem) {
+    const SlotCase c = GetParam();
+    Scratch scratch;
+    const path start = playthrough::MakeStartFolder(scratch.root / "start", c.edition, c.language);
+    WriteAnnsProfile(scratch.root, "<key>player_money</key><integer>350</integer>",
+                     "<packs_easy>" + kFirstPackOpen + "</packs_easy><packs_hard/>");
+    EXPECT_EQ(
+        RunGame(
+            start, scratch.root,
+            [](GameDriver& d) {
+                playthrough::WholeGame game(d);
+                game.FirstStartReachesTitle();
+                const bool sold = gcGameGlobals::GetChainMode() == 0;
+                const std::string rules = sold ? "pairs rules" : "chain rules";
+
+                // The shop.
+                d.OpenBy("title", 7, "shop");
+                auto* shop = dynamic_cast<SG_WINDOW_SHOP*>(d.Window("shop"));
+                d.Shot("shop");
+                gPages_Shop_Item* slots = ShopTile("player_slots_amount");
+                d.Expect((slots != nullptr) == sold,
+                         "under " + rules + " the shop has a reserve slot tile: " + (slots ? "yes" : "no"));
+                d.Expect(NamesSlots(TileTexts(shop->GetPages())) == sold,
+                         "under " + rules + " the shop's tiles speak of reserve slots");
+                // Where the slot tile stands (the second row's second tile, right of undo, below
+                // shuffle), or would stand.
+                int x = 0, y = 0, unused = 0;
+                if (slots) {
+                    if (!d.WidgetCentre(BuyButton(slots), x, y)) d.Fail("the slot tile's buy button is not on screen");
+                } else if (!d.WidgetCentre(BuyButton(ShopTile("player_shuffle_amount")), x, unused) ||
+                           !d.WidgetCentre(BuyButton(ShopTile("player_undo_amount")), unused, y)) {
+                    d.Fail("the shuffle and undo tiles are not on screen");
+                }
+                const int jokers = Counter("player_joker_amount"), shuffles = Counter("player_shuffle_amount"),
+                          undos = Counter("player_undo_amount");
+                d.Click(x, y);
+                d.Frames(10);
+                d.Expect(d.Visible("shop") && !d.Visible("purchase_success") && !d.Visible("money_not_enough"),
+                         "the shop stays, alone: " + d.WindowStack());
+                if (sold) {
+                    d.Expect(
+                        Counter("player_slots_amount") == 3 && Money() == 50,
+                        "the click bought a slot for 300 coins: " + std::to_string(Counter("player_slots_amount")) +
+                            " slots, " + std::to_string(Money()) + " coins");
+                    d.Shot("shop_bought");
+                } else {
+                    d.Expect(Counter("player_slots_amount") == 2 && Money() == 350,
+                             "the click bought nothing: " + std::to_string(Counter("player_slots_amount")) +
+                                 " slots, " + std::to_string(Money()) + " coins");
+                }
+                d.Expect(Counter("player_joker_amount") == jokers && Counter("player_shuffle_amount") == shuffles &&
+                             Counter("player_undo_amount") == undos,
+                         "no other item was bought");
+                d.CloseBy("shop", SG_WINDOW_SHOP::ID_CLOSE);
+                d.WaitForWindow("title");
+
+                // The trophy book, page by page.
+                d.OpenBy("title", 4, "trophy");
+                auto* book = dynamic_cast<gcWindow_Trophy*>(d.Window("trophy"));
+                bool slotTile = false;
+                for (VCPagesItem* item : book->GetPages()->GetItems())
+                    if (auto* tile = dynamic_cast<gcPagesItem_Trophy*>(item))
+                        slotTile = slotTile || tile->GetTrophyName() == "trophy_slots";
+                d.Expect(
+                    slotTile == sold && (gcGameGlobals::GetTrophyManager()->Find("trophy_slots") != nullptr) == sold,
+                    "under " + rules + " the trophy book has the reserve slots' trophy");
+                d.Expect(NamesSlots(TileTexts(book->GetPages())) == sold,
+                         "under " + rules + " the trophy book speaks of reserve slots");
+                d.Shot("trophy");
+                for (int32_t page = 1; book->GetPages()->HasNextPage(); ++page) {
+                    d.ClickControl("trophy", 2);
+                    d.WaitFor([&] { return book->GetPages()->GetCurrentPage() == page; }, "the next trophy page", 100);
+                    d.Shot("trophy_page_" + std::to_string(page + 1));
+                }
+                d.CloseBy("trophy", 3);
+                d.WaitForWindow("title");
+
+                // Help, both pages.
+                d.OpenBy("title", 5, "help");
+                auto* help = dynamic_cast<SG_WINDOW_HELP*>(d.Window("help"));
+                d.Expect(NamesSlots(TileTexts(help->GetPages())) == sold,
+                         "under " + rules + " help speaks of reserve slots");
+                d.Shot("help");
+                auto* dots = dynamic_cast<VCGUI_PageNumber*>(help->GetGui()->FindById(7));
+                if (!dots || !dots->HasButtons()) d.Fail("help's page dots carry no arrows");
+                d.ClickWidget(dots->GetNextButton(), "help's next arrow");
+                d.WaitFor([&] { return help->GetPages()->GetCurrentPage() == 1; }, "help's second page", 100);
+                d.Shot("help_page_2");
+                d.CloseBy("help", SG_WINDOW_HELP::ID_CLOSE);
+                game.QuitFromTitle();
+            },
+            path(SOLITAIRE_BUILD_DIR) / "art/playthrough/reserve_slots" / (std::string(c.edition) + "_" + c.language)),
+        0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ReserveSlotsTest,
+                         ::testing::Values(SlotCase{"standard", "en"}, SlotCase{"bowling", "ru"},
+                                           SlotCase{"free", "en"}, SlotCase{"chain", "en"}, SlotCase{"chain", "ru"}),
+                         [](const auto& info) { return std::string(info.param.edition) + "_" + info.param.language; });
+
+// A profile that bought every reserve slot and earned their trophy before the chain edition
+// stopped selling them: the chain edition reads it, deals its levels onto one slot and saves both
+// back untouched, and the pairs edition then shows the trophy earned and the slots sold out.
+TEST(Playthrough, AChainProfileKeepsTheSlotsItBoughtAndTheirTrophy) {
+    Scratch scratch;
+    const path chain = playthrough::MakeStartFolder(scratch.root / "chain", "chain");
+    const path pairs = playthrough::MakeStartFolder(scratch.root / "standard", "standard");
+    WriteAnnsProfile(scratch.root, "<key>player_money</key><integer>350</integer>",
+                     "<packs_easy>" + kFirstPackOpen + "</packs_easy><packs_hard/>", 5,
+                     "<trophies><trophy name=\"trophy_slots\"/></trophies>");
+    const path shots = path(SOLITAIRE_BUILD_DIR) / "art/playthrough/chain_profile_slots";
+    ASSERT_EQ(RunGame(
+                  chain, scratch.root,
+                  [](GameDriver& d) {
+                      playthrough::WholeGame game(d);
+                      game.FirstStartReachesTitle();
+                      d.Expect(Counter("player_slots_amount") == 5 && Current().HasTrophy("trophy_slots"),
+                               "Ann's five slots and their trophy are read");
+                      game.PlayFromTitle();
+                      SG_WINDOW_LEVEL* levels = game.OpenFirstPack("");
+                      VCPagesItem* first = levels->GetLevelPages()->GetItems().front();
+                      d.ClickWidget(first->GetGui() ? first->GetGui()->FindById(1) : nullptr, "the first level's tile");
+                      game.Board().WaitUntil([] { return gcGameGlobals::GetGame()->GetGameplay()->IsLevelLoaded(); },
+                                             "the level");
+                      game.Board().WaitUntilSettled();
+                      d.Shot("level");
+                      d.Expect(gcGameGlobals::GetGame()->GetGameplay()->GetBoard().GetAddDeck().SlotCount() == 1,
+                               "the chain level deals onto one slot");
+                      game.PauseToMainMenu();
+                      d.Expect(Counter("player_slots_amount") == 5 && Current().HasTrophy("trophy_slots"),
+                               "Ann keeps her five slots and their trophy");
+                      game.QuitFromTitle();
+                  },
+                  shots),
+              0);
+    std::ifstream in(playthrough::UserFolder(scratch.root) / "players.xml");
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(std::regex_search(saved, std::regex(R"(player_slots_amount</key>\s*<integer>5</integer>)"))) << saved;
+    EXPECT_NE(saved.find("<trophy name=\"trophy_slots\""), std::string::npos) << saved;
+    EXPECT_EQ(RunGame(
+                  pairs, scratch.root,
+                  [](GameDriver& d) {
+                      playthrough::WholeGame game(d);
+                      d.WaitForLoading();
+                      d.WaitForWindow("title");
+                      const VNT::G_TROPHY* trophy = gcGameGlobals::GetTrophyManager()->Find("trophy_slots");
+                      d.Expect(trophy && trophy->IsAchieved(), "the pairs edition shows the slots' trophy earned");
+                      d.OpenBy("title", 7, "shop");
+                      gPages_Shop_Item* slots = ShopTile("player_slots_amount");
+                      d.Expect(slots && !slots->GetStoreItem(), "the pairs shop's reserve slots are sold out");
+                      d.Shot("pairs_shop");
+                      d.CloseBy("shop", SG_WINDOW_SHOP::ID_CLOSE);
+                      game.QuitFromTitle();
+                  },
+                  shots, {}, true),
               0);
 }
 

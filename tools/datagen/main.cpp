@@ -4,9 +4,9 @@
 // - "data/share/main/other/screen_loading.xml": <source>/screen_loading.xml as a vntlzo file;
 // - "data/share/image/loading.zip": the loading images, encrypted with the archive password;
 // - "Pack03": the level pack in <source>/Pack03 as a zip package (no extension), encrypted the same;
-// - "data/share/main/other/scenes_free.xml" and "scenes_bowling.xml": the window lists of the "free"
-//   and "bowling" editions, made from the shipped list in <data tree> and the rules of the same name
-//   in <source> (see MakeSceneList).
+// - "data/share/main/other/scenes_free.xml", "scenes_bowling.xml" and "scenes_chain.xml": the window
+//   lists of the "free", "bowling" and "chain" editions, made from the shipped list in <data tree>
+//   and the rules of the same name in <source> (see MakeSceneList).
 
 #include <lzo/lzo1x.h>
 #include <minizip/zip.h>
@@ -152,7 +152,7 @@ fs::path ResourcePath(const fs::path& tree, std::string name) {
     return tree / name;
 }
 
-// An edition's window list ("free", "bowling"): every window of the shipped list, in its order, with each
+// An edition's window list ("free", "bowling", "chain"): every window of the shipped list, in its order, with each
 // "replace" of the rules swapped in (once its description exists), followed by each "window" of the rules that the list
 // lacks and whose description exists in the data tree (a window another part of the game brings joins once it is
 // there).
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     std::sort(pack.begin(), pack.end());
     ok = (!pack.empty() || Fail("no files in " + (source / "Pack03").string())) && ok;
     ok = MakeEncryptedZip(pack, data / "Pack03", VCResourceRepository::kDefaultArchivePassword) && ok;
-    for (const char* list : {"scenes_free.xml", "scenes_bowling.xml"})
+    for (const char* list : {"scenes_free.xml", "scenes_bowling.xml", "scenes_chain.xml"})
         ok = MakeSceneList(tree, source / list, other / list) && ok;
     return ok ? 0 : 1;
 }

@@ -278,7 +278,8 @@ TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
         {SG_FINISH_PANEL::ID_NEXT, false, false, true, false, false},
         {SG_FINISH_PANEL::ID_RESTART, false, false, false, true, false},
         {SG_FINISH_PANEL::ID_LEVELS, false, false, false, false, true},
-        // A level started by its path has no next level; the levels screen shows its pack.
+        // A level started by its path has no next level: its Next is disabled and takes no click.
+        // The levels screen shows its pack.
         {SG_FINISH_PANEL::ID_NEXT, true, true, false, false, false},
         {SG_FINISH_PANEL::ID_RESTART, true, false, false, true, false},
         {SG_FINISH_PANEL::ID_LEVELS, true, false, false, false, true},
@@ -296,8 +297,9 @@ TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
         }
         WinSmallLevel();
         WaitShown("gameplay_finish");
+        EXPECT_EQ(Enabled("gameplay_finish", SG_FINISH_PANEL::ID_NEXT), !c.byPath);
         ClickControl("gameplay_finish", c.button, 80);
-        EXPECT_EQ(Panel().GetLastButton(), c.button);
+        EXPECT_EQ(Panel().GetLastButton(), c.panelStays ? 0 : c.button);
         EXPECT_EQ(Visible("gameplay_finish"), c.panelStays);
         EXPECT_EQ(Gameplay().GetBoard().GetAddDeck().IsInputBlocked(), c.panelStays);
         EXPECT_EQ(gcGameGlobals::GetPackManager()->GetCurrentLevelIndex(), c.byPath ? -1 : c.nextLevel ? 1 : 0);
@@ -324,7 +326,7 @@ TEST_F(ResultScreens, EachButtonLeadsOnOnceThePanelIsHidden) {
 // A level started by its path has no record: the panel shows its result word, this game's score
 // after the popup, and the number the level carries; the lines without a value (the best, the
 // number of a level that carries none, the points to win a pack) are hidden, never left as
-// templates. A level of a pack played next shows every line again.
+// templates, and Next is disabled. A level of a pack played next shows every line again, and Next.
 TEST_F(ResultScreens, PanelOfALevelStartedByItsPathShowsOnlyWhatItHas) {
     namespace fs = std::filesystem;
     const fs::path small = fs::path(SOLITAIRE_TEST_FIXTURES) / "gameplay" / "play_pairs.xml";
@@ -369,6 +371,7 @@ TEST_F(ResultScreens, PanelOfALevelStartedByItsPathShowsOnlyWhatItHas) {
         EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_ATTEMPT), c.attempt);
         EXPECT_FALSE(Shown("gameplay_finish", SG_FINISH_PANEL::ID_RECORD)) << "no best without a record";
         EXPECT_FALSE(Shown("gameplay_finish", SG_FINISH_PANEL::ID_MISSING)) << "no pack to win";
+        EXPECT_FALSE(Enabled("gameplay_finish", SG_FINISH_PANEL::ID_NEXT)) << "no level follows";
 
         // Restart keeps the panel's templates; then a level of a pack has a record and a best.
         ClickControl("gameplay_finish", SG_FINISH_PANEL::ID_LEVELS, 80);
@@ -383,6 +386,7 @@ TEST_F(ResultScreens, PanelOfALevelStartedByItsPathShowsOnlyWhatItHas) {
             EXPECT_TRUE(Shown("gameplay_finish", id)) << id;
         EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_LEVEL), u"Level 1");
         EXPECT_EQ(LabelText("gameplay_finish", SG_FINISH_PANEL::ID_RECORD), u"Best: 2/2");
+        EXPECT_TRUE(Enabled("gameplay_finish", SG_FINISH_PANEL::ID_NEXT)) << "level 2 follows";
         Stop();
     }
 }
