@@ -323,10 +323,9 @@ void gcGameplay::HandleCommand(const std::string& command) {
     } else if (command == "level_resume") {
         Resume();
     } else if (command == "level_restart") {
-        if (VCTutorial* tutorial = Tutorial()) {
-            VCTutorialStep* step = tutorial->GetCurrentStep();
-            if (step && !step->IsCheckpoint()) tutorial->RestartFromCheckpoint();
-        }
+        // The level dealt again begins its tips again, as when it is left; a refused restart
+        // leaves them as they are.
+        if (!m_board->IsAnimating()) RewindTutorialForLeaving();
         Restart();
     } else if (command == "level_block_input") {
         SetHudWindowsLocked(m_hud, true, nullptr);
@@ -413,10 +412,14 @@ void gcGameplay::NextLevel() {
     if (packs->GetCurrentLevelIndex() == pack->GetLevelCount() - 1) {
         if (!m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::CloseToLevels>(this))) return;
         m_hud->HideAll(false);
-        RewindTutorialForLeaving();
-        return;
+    } else {
+        if (!m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::FireNextLevel>(this))) return;
+        Resume();
     }
-    if (m_board->FlyOutAndThen(gcBatchCallback::Bind<&gcGameplay::FireNextLevel>(this))) Resume();
+    // Left as any other way leaves it: the tutorial's items back, its steps back to the level's
+    // first, while this is still the current level.
+    RefundTutorialItems();
+    RewindTutorialForLeaving();
 }
 
 void gcGameplay::CloseToLevels() {
@@ -501,13 +504,22 @@ void gcGameplay::RefundTutorialItems() {
     // Only the tutorial's own level gives its items back: elsewhere they are spent for good.
     gcGame* game = Game();
     if (!game || !game->GetTutorialObject().RunsInCurrentLevel()) return;
+    // A shuffle already gave back the jokers that lay on the cards it shuffled.
+    size_t jokers = 0;
+    size_t returned = 0;
     for (const auto& command : m_history.Commands()) {
-        if (command->GetName() == "joker_use") player->AddCounter("player_joker_amount", 1);
-        if (command->GetName() == "shuffle_use") player->AddCounter("player_shuffle_amount", 1);
+        if (command->GetName() == "joker_use") ++jokers;
+        if (command->GetName() == "shuffle_use") {
+            player->AddCounter("player_shuffle_amount", 1);
+            if (const auto* shuffle = dynamic_cast<const sgCommand_ShuffleUse*>(command.get()))
+                returned += shuffle->ReturnedJokers();
+        }
     }
+    if (jokers > returned) player->AddCounter("player_joker_amount", static_cast<int32_t>(jokers - returned));
     // Each command is refunded once: the level is being left or dealt again.
     m_history.Clear();
     if (player->GetCounters().GetInt("player_undo_amount") == 0) player->SetCounter("player_undo_amount", 1);
+    SaveGame();
 }
 
 void gcGameplay::AddMoney(unsigned int amount) {

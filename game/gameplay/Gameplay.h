@@ -128,7 +128,8 @@ private:
     // Flow helpers.
     bool InputOpen() const;
     bool LeaveLevel(gcBatchCallback then);
-    // Back to the tutorial's checkpoint, with no step of the level left shown.
+    // Back to the tutorial's checkpoint, with no step of the level left shown: every way out of
+    // the level and every restart of it, so its steps open again only when it is dealt again.
     void RewindTutorialForLeaving();
     // The level's tip leaves when the level ends, rewound as a restart rewinds it.
     void HideTutorialTipAtLevelEnd();

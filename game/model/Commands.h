@@ -75,6 +75,8 @@ public:
     explicit sgCommand_ShuffleUse(gcBoard* board);
     bool Execute() override;
     void Undo() override;
+    // Jokers on the shuffled cards that it gave back to the player's count.
+    size_t ReturnedJokers() const { return m_jokers.size(); }
 
 private:
     gcBoard* m_board;

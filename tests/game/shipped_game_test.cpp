@@ -250,6 +250,41 @@ TEST_F(ShippedGame, CloseAfterLeavingALevelRefundsNothingMore) {
     EXPECT_EQ(Counter("player_joker_amount"), 1);
 }
 
+// A joker on the table that a shuffle gave back is not given back again when the tutorial's level
+// is left, whichever the way; the close at quit gives nothing more.
+TEST_F(ShippedGame, TutorialRefundGivesEachItemBackOnce) {
+    trophiesEarned = true;  // no trophy popup pauses the level
+    Start();
+    ASSERT_FALSE(Player()->HasPassedTutorial());
+    for (const char* way : {"level_restart", "level_close_levels", "level_close_main_menu", "level_next_level", ""}) {
+        SCOPED_TRACE(*way ? way : "the close at quit");
+        ASSERT_TRUE(game->StartLevel(0, "pack_01"));
+        Frames();
+        for (const char* item : {"player_joker_amount", "player_shuffle_amount", "player_undo_amount"})
+            Player()->SetCounter(item, 1);
+        gcCard* free = nullptr;
+        for (gcCard* card : game->GetGameplay()->GetBoard().BoardList())
+            if (!free && !card->IsRemoved() && gcDeck::IsPlayable(card)) free = card;
+        ASSERT_NE(free, nullptr);
+        game->HandleCommand("level_use_joker");
+        game->GetGameplay()->GetBoard().GetDeck().OnCardClicked(free);
+        Frames();
+        ASSERT_TRUE(free->IsJoker());
+        game->HandleCommand("level_use_shuffle");
+        Frames();
+        ASSERT_EQ(Counter("player_joker_amount"), 1);  // the shuffle gave the table's joker back
+        ASSERT_EQ(Counter("player_shuffle_amount"), 0);
+        if (*way) {
+            game->HandleCommand(way);
+            Frames();
+        }
+        game->CloseGameplay();
+        EXPECT_EQ(Counter("player_joker_amount"), 1);
+        EXPECT_EQ(Counter("player_shuffle_amount"), 1);
+        EXPECT_EQ(Counter("player_undo_amount"), 1);
+    }
+}
+
 TEST_F(ShippedGame, LevelByPathLoadsOrReportsThePath) {
     Start();
     gametest::MessageLog log;

@@ -634,6 +634,8 @@ void GameDriver::PressKey(SDL_Keycode key) {
     Frames(2);
 }
 
+void GameDriver::CloseWindow() { gEvents.Push(VCQueuedEventSource::Quit()); }
+
 void GameDriver::Drag(int fromX, int fromY, int toX, int toY, int steps) {
     MoveTo(fromX, fromY);
     gEvents.Push(VCQueuedEventSource::ButtonDown(SDL_BUTTON_LEFT, fromX, fromY));

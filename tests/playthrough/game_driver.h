@@ -111,6 +111,8 @@ public:
     void Click(int x, int y);
     void TypeText(const std::string& utf8);
     void PressKey(SDL_Keycode key);
+    // The system asks the window to close (its close button); WaitForGameEnd sees the game out.
+    void CloseWindow();
     // Presses the left button at the start, moves in even steps (a frame each) to the end and
     // releases it there.
     void Drag(int fromX, int fromY, int toX, int toY, int steps = 8);

@@ -91,10 +91,7 @@ public:
         m_d.ClickWidget(level->GetGui()->FindById(1), "the first level's tile");
 
         // The level: each step in turn, completed by what its text asks.
-        if (Chain())
-            ChainSteps();
-        else
-            PairsSteps();
+        LevelSteps(true);
 
         m_d.WaitFor([] { return Player().HasPassedTutorial(); }, "the passed tutorial", 60);
         m_d.Expect(Tutorial().GetCurrentStep() == nullptr, "no step is left on screen");
@@ -106,6 +103,15 @@ public:
         WholeGame game(m_d);
         game.PauseToMainMenu();
         game.QuitFromTitle();
+    }
+
+    // From the level's first tip, each step completed by what its text asks; the last one too when
+    // asked, else it stays on screen.
+    void LevelSteps(bool finish) {
+        if (Chain())
+            ChainSteps(finish);
+        else
+            PairsSteps(finish);
     }
 
 private:
@@ -170,7 +176,7 @@ private:
         return nullptr;
     }
 
-    void PairsSteps() {
+    void PairsSteps(bool finish) {
         SeeStep(3, "select");
         const auto [first, second] = FreePair();
         m_board.ClickCard(first, "the first card of a pair");
@@ -184,10 +190,10 @@ private:
         SeeStep(7, "shuffle");
         ClickHud("HUD_shuffle", 3, "shuffle");
         SeeStep(8, "end");
-        m_board.ClickCard(FreeCards().front(), "a card to play on");
+        if (finish) m_board.ClickCard(FreeCards().front(), "a card to play on");
     }
 
-    void ChainSteps() {
+    void ChainSteps(bool finish) {
         SeeStep(3, "play");
         // No card to play yet: the stock, which the step leaves open too, turns up another.
         gcCard* move = ChainMove();
@@ -205,7 +211,7 @@ private:
         SeeStep(6, "shuffle");
         ClickHud("HUD_shuffle", 3, "shuffle");
         SeeStep(7, "end");
-        m_board.ClickCard(FreeCards().front(), "a card on the joker");
+        if (finish) m_board.ClickCard(FreeCards().front(), "a card on the joker");
     }
 
     GameDriver& m_d;
@@ -291,6 +297,8 @@ public:
 }  // namespace
 
 void WalkTheTutorial(GameDriver& d) { Walk(d).Run(); }
+
+void PlayToTheLastTip(GameDriver& d) { Walk(d).LevelSteps(false); }
 
 void LoseTheTutorialsLevelAndGoOn(GameDriver& d) {
     TipsOfTheWay way(d);

@@ -13,6 +13,10 @@ namespace playthrough {
 // folder; then the level left to the title and the game quit.
 void WalkTheTutorial(GameDriver& d);
 
+// In the tutorial's level, from its first tip: every step done as its text asks up to the last
+// tip, which stays on screen (the tutorial not yet passed).
+void PlayToTheLastTip(GameDriver& d);
+
 // The next start: the player still has passed the tutorial, no step comes back at the mode screen,
 // and the packs screen's paging and Back button work.
 void TutorialStaysPassed(GameDriver& d);
