@@ -114,10 +114,9 @@ void EndFailedLoad(const gcLoadingScreen& screen) {
 }
 
 // A quit or close before the game runs (during loading, while a start-up box showed or between
-// two): the start goes no further and the process ends normally at once. Nothing is saved: what
-// loading saved is still held back.
-// A start that failed already (its message may be what showed) keeps its status and leaves
-// nothing behind.
+// two): the start goes no further and the process ends at once, normally. Nothing is saved: what
+// loading saved is still held back. A start that had failed already (its message may be the box
+// that showed) keeps its status and leaves nothing behind.
 [[noreturn]] void EndStartForQuit() {
     const bool failed = GetExitFailure() != EXIT_STATUS_NORMAL;
     gcGameGlobals::UnlockUserFolder(failed);
