@@ -147,8 +147,9 @@ void CheckXmlLoaded(const pugi::xml_document* document, std::string_view name, s
         (russian ? "Ошибка загрузки \"" : "Error loading \"") + path + "\".\n" + FailureHeadline(why, russian);
     if (const std::string sentence = DescribeFailure(why, russian ? "ru" : "en"); !sentence.empty())
         text += "\n" + sentence;
-    ShowMessage(path, text);
+    // Recorded first: a quit while the message shows ends the run with this status.
     RecordExitFailure(EXIT_STATUS_FAILED);
+    ShowMessage(path, text);
     EndRunNow(-1);
 }
 

@@ -7,7 +7,8 @@
 
 struct SDL_Window;
 
-// Shows caption and text (UTF-8) and returns 1 (the OK answer). parent may be null.
+// Shows caption and text (UTF-8) and returns 1 (the OK answer). parent may be null. Once the
+// game has been asked to quit (QuitRequested) only the log gets it.
 int ShowMessage(const std::string& caption, const std::string& text, SDL_Window* parent = nullptr);
 
 // The same for the log only (standard error), never a box: what the player need not answer.

@@ -18,8 +18,10 @@ namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Written by the handler on whatever thread a signal lands on, read by the pump.
+// Written by the handler on whatever thread a signal lands on, read by the pump; the second
+// one is never cleared.
 std::atomic<bool> gQuitRequested{false};
+std::atomic<bool> gQuitAsked{false};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "the quit handler's data must be lock-free");
 
@@ -47,6 +49,7 @@ thread_local pid_t tForkingProcess = 0;
 
 void OnQuitSignal(int) {
     const int saved = errno;
+    gQuitAsked.store(true);
     gQuitRequested.store(true);
     for (VS_BOX_RECORD& box : gBoxes) {
         box.readers.fetch_add(1);
@@ -112,6 +115,8 @@ void RestoreQuitSignals() {
 }
 
 bool TakeQuitRequest() { return gQuitRequested.exchange(false); }
+
+bool QuitRequested() { return gQuitAsked.load(); }
 
 VCBoxProcessScope::VCBoxProcessScope() {
     RegisterForkHandlers();

@@ -10,6 +10,9 @@ void RestoreQuitSignals();
 
 // True once after one or more quit requests; the pump turns it into a close request.
 bool TakeQuitRequest();
+// True from the first quit request on, also after the pump took it: the game is ending, and
+// nothing may wait for a person any more.
+bool QuitRequested();
 
 // While one lives on a thread, a process that thread forks is a message box's (the window system
 // shows one from a forked process): it dies with this process, even when this is killed, and a

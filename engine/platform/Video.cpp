@@ -103,7 +103,7 @@ std::string DescribeUnusableDisplay() {
 }
 
 bool IsHeadless() {
-    if (EnvSet("SOLITAIRE_HEADLESS")) return true;
+    if (const char* forced = std::getenv("SOLITAIRE_HEADLESS"); forced && *forced) return std::strcmp(forced, "0") != 0;
     if (EnvIs("SDL_VIDEODRIVER", "offscreen") || EnvIs("SDL_VIDEODRIVER", "dummy")) return true;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         const char* driver = SDL_GetCurrentVideoDriver();

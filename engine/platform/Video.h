@@ -18,8 +18,9 @@ bool IsDisplayUsable();
 // "No usable display: " and the display the environment names (DISPLAY, WAYLAND_DISPLAY).
 std::string DescribeUnusableDisplay();
 
-// True when nobody can see a window: the offscreen or dummy video driver, no display, or
-// SOLITAIRE_HEADLESS set to a non-empty value other than "0".
+// True when nobody can see a window: the offscreen or dummy video driver, or no display.
+// SOLITAIRE_HEADLESS decides instead when set: "0" says someone sees the windows (and answers
+// boxes) whatever the driver, any other non-empty value that nobody does.
 bool IsHeadless();
 
 // Asks for an OpenGL 3.3 core context, double-buffered, RGBA8, no depth; call before creating

@@ -23,6 +23,7 @@
 #include "core/StringUtils.h"
 #include "gui/windows/WindowManager.h"
 #include "platform/Launcher.h"
+#include "platform/QuitSignal.h"
 #include "platform/SystemInfo.h"
 #include "render/RenderDevice.h"
 #include "render/RenderDeviceSlot.h"
@@ -60,8 +61,9 @@ bool PassesWindowCheck(VNT::VC_LOADER* loader) {
         std::printf("Window check passed.\n");
         return true;
     }
-    ShowGameMessage("Error", "Window check failed:\n" + DescribeWindowCheckFaults(faults));
+    // Recorded first: a quit while the message shows ends the run with this status.
     RecordExitFailure(EXIT_STATUS_CHECK_FAILED);
+    ShowGameMessage("Error", "Window check failed:\n" + DescribeWindowCheckFaults(faults));
     if (auto* screen = dynamic_cast<gcLoadingScreen*>(loader)) screen->SetFailedResource(faults.front().file);
     return false;
 }
@@ -106,9 +108,20 @@ void EndFailedLoad(const gcLoadingScreen& screen) {
     if (gcSaveWriter* writer = gcGameGlobals::GetSaveWriter()) writer->Discard();
     std::string resource = screen.GetFailedResource();
     if (resource.empty()) resource = "game data";
-    gcGameGlobals::ShowStartFailure(resource);
     RecordExitFailure(EXIT_STATUS_FAILED);
+    gcGameGlobals::ShowStartFailure(resource);
     if (ApplicationInstance) ApplicationInstance->running = false;
+}
+
+// A quit or close before the game runs (during loading, while a start-up box showed or between
+// two): the start goes no further and the process ends at once, normally. Nothing is saved: what
+// loading saved is still held back. A start that had failed already (its message may be the box
+// that showed) keeps its status and leaves nothing behind.
+[[noreturn]] void EndStartForQuit() {
+    const bool failed = GetExitFailure() != EXIT_STATUS_NORMAL;
+    gcGameGlobals::UnlockUserFolder(failed);
+    std::fflush(nullptr);
+    std::_Exit(ExitStatusFor(failed ? kEntryResultFailed : kEntryResultNormal));
 }
 
 // The entry's result after the loop has run.
@@ -173,8 +186,11 @@ int32_t GameHookInit(void*) {
     AppRepository->SetName(kRepositoryName);
     for (const char* package : kStartPackages) AppRepository->Mount(package);
     RegisterGameWindowTypes();
+    // Application init may have shown a box, and the settings may show more.
+    if (QuitRequested()) EndStartForQuit();
     if (!gcGameGlobals::Init(gcGameGlobals::kSettingsName)) return -112;
     HoldSaves();
+    if (QuitRequested()) EndStartForQuit();
     if (!gcGameGlobals::LoadResourceList(gcGameGlobals::kResourceListName)) return -112;
     LoadingScreenInstance = new gcLoadingScreen(gLoadJob);
     LoadingScreenInstance->LoadSprites();
@@ -299,13 +315,9 @@ int32_t GameHookClose(void*) {
 int32_t GameHookShutdown(void*) {
     LaunchAtExit();
     if (gcLoadingScreen* screen = LoadingScreenInstance) {
-        if (!screen->IsFinished()) {
-            // Closed during loading: the job still runs, so nothing may be torn down under it;
-            // what it saved is still held back.
-            gcGameGlobals::UnlockUserFolder();
-            std::fflush(nullptr);
-            std::_Exit(ExitStatusFor(kEntryResultNormal));
-        }
+        // Closed during loading: the job still runs, so nothing may be torn down under it; what
+        // it saved is still held back.
+        if (!screen->IsFinished()) EndStartForQuit();
         // Closed after the job ended but before the frame that looks at it.
         if (screen->GetExitCode() < 0) {
             if (!gLoadFailed) EndFailedLoad(*screen);

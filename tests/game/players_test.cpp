@@ -11,6 +11,7 @@
 #include "core/StringUtils.h"
 #include "game_fixture.h"
 #include "platform/MessageSink.h"
+#include "support/box_font.h"
 
 namespace {
 
@@ -423,25 +424,40 @@ void ExpectFitsEveryScreen(const std::string& text) {
         const std::string shown = FitMessageToScreen(text, screen);
         EXPECT_EQ(Unfit(shown), text) << screen << ":\n" << shown;
         std::istringstream lines(shown);
-        for (std::string line; std::getline(lines, line);)
+        for (std::string line; std::getline(lines, line);) {
             EXPECT_LE(MessageLineWidth(line), MessageLineLimit(screen)) << screen << ": " << line;
+            EXPECT_LE(boxtest::TheBoxFont().Width(line), MessageLineLimit(screen)) << screen << ": " << line;
+        }
     }
 }
 
 TEST(PlayersFile, WarningsFitTheScreen) {
     gametest::ScratchFolder dir;
-    {
-        // Seven long names, each twice in the file: all seven are renamed and named in the box.
+    ASSERT_TRUE(boxtest::TheBoxFont().Loaded());
+    // Seven long names, each twice in the file: all seven are renamed and named in the box. Of
+    // narrow letters, and of the widest ones of several alphabets and of the East Asian scripts.
+    for (const char* letters :
+         {"abcdefg", "WWWWWWW", "MMMMMMM", "\xD0\xA9\xD0\xA9\xD0\xA9\xD0\xA9\xD0\xA9\xD0\xA9\xD0\xA9",
+          "\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96",
+          "\xE5\x90\x8D\xE5\x90\x8D\xE5\x90\x8D\xE5\x90\x8D\xE5\x90\x8D\xE5\x90\x8D\xE5\x90\x8D"}) {
+        const std::u16string letterRow = Utf8ToUtf16(letters);
         std::string xml = "<Players>";
-        for (char letter = 'a'; letter < 'h'; ++letter)
-            for (int twice = 0; twice < 2; ++twice) xml += "<player name='" + std::string(20, letter) + "'/>";
+        for (size_t i = 0; i < letterRow.size(); ++i) {
+            // The first letter of the name tells the seven apart where the letters are all alike.
+            std::u16string name(gcPlayerManager::kMaxNameLength, letterRow[i]);
+            name[0] = letterRow[0] == letterRow[1] ? u"ABCDEFG"[i] : letterRow[i];
+            for (int twice = 0; twice < 2; ++twice) xml += "<player name='" + Utf16ToUtf8(name) + "'/>";
+        }
         xml += "</Players>";
         gametest::WriteText(dir.Str() + "players.xml", xml);
         gametest::MessageLog log;
         gcPlayerManager manager;
-        ASSERT_TRUE(manager.Load(dir.Str(), ""));
-        ASSERT_EQ(log.Count(), 1u);
-        EXPECT_NE(log.Messages()[0].second.find("\"ggggggggggggggggggg2\"."), std::string::npos);
+        ASSERT_TRUE(manager.Load(dir.Str(), "")) << letters;
+        ASSERT_EQ(log.Count(), 1u) << letters;
+        EXPECT_EQ(manager.GetCount(), 14) << letters;
+        if (std::string(letters) == "abcdefg") {
+            EXPECT_NE(log.Messages()[0].second.find("\"ggggggggggggggggggg2\"."), std::string::npos);
+        }
         ExpectFitsEveryScreen(log.Messages()[0].second);
     }
     {

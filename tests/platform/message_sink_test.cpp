@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "platform/MessageSink.h"
 #include "platform/Video.h"
+#include "support/box_font.h"
 
 namespace {
 
@@ -46,7 +48,10 @@ TEST_P(FitToScreen, Table) {
     const std::string shown = FitMessageToScreen(c.text, c.screen);
     EXPECT_EQ(shown, c.shown);
     std::istringstream lines(shown);
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(MessageLineWidth(line), MessageLineLimit(c.screen));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(MessageLineWidth(line), MessageLineLimit(c.screen));
+        EXPECT_LE(boxtest::TheBoxFont().Width(line), MessageLineLimit(c.screen)) << line;
+    }
 }
 
 // The narrowest screen on which a box's lines take so many characters.
@@ -75,6 +80,37 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(20, 'x') + "\n" + std::string(5, 'x') + "\xC3\xA9"},
         FitCase{"wider screens take longer lines", "aaaa bbbb cccc dddd eeee ffff", k30,
                 "aaaa bbbb cccc dddd eeee ffff"}));
+
+// Names of wide letters, the widest of several alphabets and of the East Asian scripts, as the
+// players' warning lists them: every line fits the screen in a real font, and only blanks became
+// breaks.
+std::string Repeated(const std::string& letter, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += letter;
+    return text;
+}
+
+TEST(FitToScreen, WideLettersFitEveryScreen) {
+    ASSERT_TRUE(boxtest::TheBoxFont().Loaded());
+    for (const char* letter : {"W", "M", "\xD0\xA9" /* Щ */, "\xD0\x96" /* Ж */, "\xE5\x90\x8D" /* 名 */}) {
+        std::string text =
+            "The file \"players.xml\" holds more than one player of the same name. Kept under a "
+            "new name:";
+        for (int i = 0; i < 7; ++i)
+            text += " \"" + Repeated(letter, 20) + "\" as \"" + Repeated(letter, 19) + std::to_string(i + 2) + "\"" +
+                    (i == 6 ? "." : ",");
+        for (int screen : {1280, 1024, 800}) {
+            const std::string shown = FitMessageToScreen(text, screen);
+            std::string unfit = shown;
+            std::replace(unfit.begin(), unfit.end(), '\n', ' ');
+            EXPECT_EQ(unfit, text) << letter << " at " << screen << ":\n" << shown;
+            std::istringstream lines(shown);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LE(boxtest::TheBoxFont().Width(line), MessageLineLimit(screen))
+                    << letter << " at " << screen << ": " << line;
+        }
+    }
+}
 
 TEST(Video, HeadlessSwitchAndDriverDecide) {
     std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";

@@ -89,7 +89,8 @@ TEST(QuitSignalThreads, AQuitLandingOnAnotherThreadEndsTheBoxAndAsksForOneClose)
 // held until the wait ends.
 TEST(QuitSignal, AQuitLandingWhereTheBoxIsAwaitedEndsTheBoxAndAsksForOneClose) { ExpectAQuitEndsTheBox(true); }
 
-// The request is raised on whatever thread the signal lands on and taken by the pump on another.
+// The request is raised on whatever thread the signal lands on and taken by the pump on another;
+// that it came stays known.
 TEST(QuitSignalThreads, ARequestRaisedOnAnotherThreadReachesThePump) {
     InstallQuitSignals();
     for (int round = 0; round < 20; ++round) {
@@ -98,6 +99,8 @@ TEST(QuitSignalThreads, ARequestRaisedOnAnotherThreadReachesThePump) {
         for (int i = 0; i < 2000 && !(taken = TakeQuitRequest()); ++i) std::this_thread::sleep_for(1ms);
         elsewhere.join();
         EXPECT_TRUE(taken) << "round " << round;
+        // Taken, the request still tells everyone that the game is ending.
+        EXPECT_TRUE(QuitRequested()) << "round " << round;
     }
     RestoreQuitSignals();
 }
