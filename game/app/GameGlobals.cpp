@@ -164,8 +164,12 @@ bool gcGameGlobals::LockUserFolder() {
         case gcInstanceLock::UNAVAILABLE:
             break;
     }
-    ShowGameMessage("Error", "Failed to start game (cannot open the lock file \"" + s.folderLock.GetPath() +
-                                 "\": " + s.folderLock.GetReason() + ").");
+    const std::string file = "\"" + s.folderLock.GetPath() + "\"";
+    const std::string reason = s.folderLock.DescribeReason(s.language);
+    ShowGameMessage("Error",
+                    s.language == "ru"
+                        ? "Не удалось запустить игру (нельзя открыть файл блокировки " + file + ": " + reason + ")."
+                        : "Failed to start game (cannot open the lock file " + file + ": " + reason + ").");
     RecordExitFailure(EXIT_STATUS_USER_FOLDER);
     return false;
 }

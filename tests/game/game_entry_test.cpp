@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -174,7 +176,8 @@ TEST(InstanceLock, WithoutFileLocksAFileNamingItsOwnerGuards) {
     ASSERT_EQ(first.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED) << first.GetReason();
     EXPECT_EQ(gametest::Names(folders.data.Path()), (std::vector<std::string>{"TarnwelSolitaire.host.lock"}));
     EXPECT_EQ(gametest::ReadText(folders.data.Path() / "TarnwelSolitaire.host.lock"),
-              HostName() + "\n" + std::to_string(::getpid()) + "\n" + me.boot + "\n" + std::to_string(me.start) + "\n");
+              HostName() + "\n" + std::to_string(::getpid()) + "\n" + me.boot + "\n" + std::to_string(me.start) + "\n" +
+                  std::to_string(me.pidns) + "\n");
     gcInstanceLock second(&NoLocks);
     EXPECT_EQ(second.Acquire(folder, kInstanceLockName), gcInstanceLock::HELD_ELSEWHERE);
     // A forked process letting go leaves the file to its parent.
@@ -336,6 +339,161 @@ TEST(InstanceLock, AStartWithLocksAndOneWithoutSeeEachOther) {
     }
 }
 
+// A start whose locks work and one whose locks fail, each acting as a process of its own: at every
+// step of either on the files, the other runs whole. Never do both hold the folder, and once both
+// let go it is free for either kind.
+TEST(InstanceLock, AStartWithLocksAndOneWithoutNeverBothHoldAtAnyStep) {
+    for (const bool lockedFirst : {true, false}) {
+        for (int seam = 1;; ++seam) {
+            UserFolders folders;
+            const std::string folder = folders.data.Path().string() + "/";
+            gametest::LiveProcess processes[2];
+            gcInstanceLock locked, unlocked(&NoLocks);
+            gcInstanceLock& first = lockedFirst ? locked : unlocked;
+            gcInstanceLock& second = lockedFirst ? unlocked : locked;
+            first.SetOwner(processes[0].Owner());
+            second.SetOwner(processes[1].Owner());
+            int steps = 0;
+            std::string at;
+            gcInstanceLock::Result secondResult = gcInstanceLock::HELD_ELSEWHERE;
+            first.SetStepHook([&](const char* step) {
+                if (++steps != seam) return;
+                at = step;
+                secondResult = second.Acquire(folder, kInstanceLockName);
+            });
+            const gcInstanceLock::Result firstResult = first.Acquire(folder, kInstanceLockName);
+            if (at.empty()) break;  // the other ran at every step
+            const std::string where = std::string(lockedFirst ? "locking" : "lock-less") + " start first, at " + at;
+            EXPECT_NE(firstResult, gcInstanceLock::UNAVAILABLE) << where << ": " << first.GetReason();
+            EXPECT_NE(secondResult, gcInstanceLock::UNAVAILABLE) << where << ": " << second.GetReason();
+            EXPECT_FALSE(firstResult == gcInstanceLock::ACQUIRED && secondResult == gcInstanceLock::ACQUIRED) << where;
+            first.Release();
+            second.Release();
+            EXPECT_TRUE(gametest::Names(folders.data.Path()).empty()) << where;
+            for (gcInstanceLock* next : {&locked, &unlocked}) {
+                next->SetStepHook(nullptr);
+                next->SetOwner(VS_LOCK_OWNER{});
+                EXPECT_EQ(next->Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED) << where;
+                next->Release();
+            }
+        }
+    }
+}
+
+// A record of this version whose process a start cannot see (another pid namespace, another
+// host) is judged by its refreshes: its holder refreshes it, and a start waits a few seconds to
+// see that before it takes the file over. An older version's record from another host is held.
+TEST(InstanceLock, WithoutFileLocksARecordWhoseProcessCannotBeSeenIsStaleOnlyUnrefreshed) {
+    const VS_LOCK_OWNER me = VS_LOCK_OWNER::OfProcess(::getpid());
+    ASSERT_NE(me.pidns, 0u);
+    VS_LOCK_OWNER otherNamespace = me, otherHost = me, otherBoot = me;
+    otherNamespace.pidns += 1;
+    otherHost.host = "elsewhere.invalid";
+    otherBoot.boot = "another-boot";
+    const struct {
+        const char* what;
+        std::string content;
+        gcInstanceLock::Result result;
+        bool watched;
+    } cases[] = {
+        {"this process's number in another pid namespace", otherNamespace.Text(), gcInstanceLock::ACQUIRED, true},
+        {"another host", otherHost.Text(), gcInstanceLock::ACQUIRED, true},
+        {"another boot", otherBoot.Text(), gcInstanceLock::ACQUIRED, true},
+    };
+    for (const auto& c : cases) {
+        UserFolders folders;
+        const std::string folder = folders.data.Path().string() + "/";
+        const gametest::fs::path file = folders.data.Path() / "TarnwelSolitaire.host.lock";
+        gametest::WriteText(file, c.content);
+        gcInstanceLock lock(&NoLocks);
+        bool watched = false;
+        lock.SetStepHook([&](const char* step) { watched = watched || std::strcmp(step, "watching") == 0; });
+        EXPECT_EQ(lock.Acquire(folder, kInstanceLockName), c.result) << c.what << ": " << lock.GetReason();
+        EXPECT_EQ(watched, c.watched) << c.what;
+        EXPECT_EQ(gametest::ReadText(file), c.result == gcInstanceLock::ACQUIRED ? me.Text() : c.content) << c.what;
+    }
+}
+
+// The holder whose process another start cannot see refreshes its file while it holds it, on a
+// thread of its own: that start is refused. Starts that can see it, and every start whose locks
+// work on a folder without such a file, decide without waiting.
+TEST(InstanceLockThreads, WithoutFileLocksAHolderInAnotherPidNamespaceRefreshesItsFile) {
+    UserFolders folders;
+    const std::string folder = folders.data.Path().string() + "/";
+    VS_LOCK_OWNER elsewhere = VS_LOCK_OWNER::OfProcess(::getpid());
+    elsewhere.pidns += 1;
+    gcInstanceLock holder(&NoLocks);
+    holder.SetOwner(elsewhere);
+    ASSERT_EQ(holder.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED) << holder.GetReason();
+    // Long after the file was made: only a refresh tells.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (const bool withLocks : {false, true}) {
+        gcInstanceLock start(withLocks ? nullptr : &NoLocks);
+        bool watched = false;
+        start.SetStepHook([&](const char* step) { watched = watched || std::strcmp(step, "watching") == 0; });
+        EXPECT_EQ(start.Acquire(folder, kInstanceLockName), gcInstanceLock::HELD_ELSEWHERE) << withLocks;
+        EXPECT_TRUE(watched) << withLocks;
+        EXPECT_EQ(start.GetHolder().pid, elsewhere.pid) << withLocks;
+    }
+    holder.Release();
+    EXPECT_TRUE(gametest::Names(folders.data.Path()).empty());
+    for (const bool withLocks : {false, true}) {
+        gcInstanceLock start(withLocks ? nullptr : &NoLocks);
+        bool watched = false;
+        start.SetStepHook([&](const char* step) { watched = watched || std::strcmp(step, "watching") == 0; });
+        EXPECT_EQ(start.Acquire(folder, kInstanceLockName), gcInstanceLock::ACQUIRED) << withLocks;
+        EXPECT_FALSE(watched) << withLocks;
+    }
+}
+
+// A claim file that cannot be removed is named, with the system's reason, in both languages.
+TEST(InstanceLock, WithoutFileLocksAClaimThatCannotBeRemovedIsNamedWithItsReason) {
+    if (!gametest::RunningAsRoot()) GTEST_SKIP() << "needs root to leave a file of another user";
+    // A folder on a path every user may pass: anyone may make files in it, only their owner removes them.
+    char made[] = "/tmp/guard-claim-XXXXXX";
+    ASSERT_NE(::mkdtemp(made), nullptr);
+    const gametest::fs::path shared = made;
+    struct Removed {
+        gametest::fs::path path;
+        ~Removed() { gametest::fs::remove_all(path); }
+    } removed{shared};
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const pid_t ended = EndedProcess();
+    ASSERT_GT(ended, 0);
+    const std::string stale = OwnerText(HostName(), ended);
+    gametest::WriteText(shared / "TarnwelSolitaire.host.lock", stale);
+    char hash[17];
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : stale) h = (h ^ c) * 1099511628211ull;
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h));
+    const gametest::fs::path claim = shared / ("TarnwelSolitaire.host.lock.claim." + std::string(hash));
+    const pid_t claimant = EndedProcess();  // a start that ended half-way through taking the file over
+    ASSERT_GT(claimant, 0);
+    gametest::WriteText(claim, OwnerText(HostName(), claimant));
+    ASSERT_EQ(::chown((shared / "TarnwelSolitaire.host.lock").c_str(), 65534, 65534), 0);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        gcInstanceLock lock(&NoLocks);
+        const bool unavailable = lock.Acquire(shared.string() + "/", kInstanceLockName) == gcInstanceLock::UNAVAILABLE;
+        const std::string told = lock.GetPath() + "\n" + lock.DescribeReason("en") + "\n" + lock.DescribeReason("ru");
+        if (::write(pipe[1], told.data(), told.size()) != static_cast<ssize_t>(told.size())) ::_exit(3);
+        ::_exit(unavailable ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    std::string told;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << told;
+    EXPECT_EQ(told, claim.string() +
+                        "\nit cannot be removed (Operation not permitted)\nего не удаётся удалить (нет прав доступа)");
+}
+
 // Letting go, or ending at once, removes the lock's own file only: not one put in its place.
 TEST(InstanceLock, ReleaseLeavesAFileThatIsNoLongerItsOwn) {
     for (const bool withLocks : {true, false}) {
@@ -364,31 +522,37 @@ TEST(InstanceLock, AnUnusableLockFileIsReportedWithItsReason) {
         const char* what;
         std::function<void(const gametest::fs::path& file)> make;
         const char* reason;
+        const char* reasonRu;
         bool runs;
         bool ownerFileToo = false;  // also in place of the file naming its owner
+        bool lockedFile = true;     // in place of the locked file
     } cases[] = {
         {"a symbolic link", [](const auto& f) { gametest::fs::create_symlink("/nonexistent/elsewhere", f); },
-         "it is a symbolic link", true, true},
-        {"a FIFO", [](const auto& f) { ::mkfifo(f.c_str(), 0600); }, "it is a FIFO", true, true},
-        {"a folder", [](const auto& f) { gametest::fs::create_directory(f); }, "it is a folder", true, true},
+         "it is a symbolic link", "это символическая ссылка", true, true},
+        {"a FIFO", [](const auto& f) { ::mkfifo(f.c_str(), 0600); }, "it is a FIFO", "это канал (FIFO)", true, true},
+        {"a folder", [](const auto& f) { gametest::fs::create_directory(f); }, "it is a folder", "это папка", true,
+         true},
         {"another user's file",
          [](const auto& f) {
              gametest::WriteText(f, "");
              if (::chown(f.c_str(), 65534, 65534) != 0) std::abort();
          },
-         "it belongs to another user", root},
+         "it belongs to another user", "он принадлежит другому пользователю", root},
         {"a read-only file",
          [](const auto& f) {
              gametest::WriteText(f, "");
              ::chmod(f.c_str(), 0400);
          },
-         "Permission denied", !root},
+         "Permission denied", "нет прав доступа", !root},
+        {"a file naming no process", [](const auto& f) { gametest::WriteText(f, "junk"); },
+         "it names no process (remove it when no copy of the game runs)",
+         "в нём не указан процесс (удалите его, когда ни одна копия игры не запущена)", true, true, false},
     };
     for (const auto& c : cases) {
         if (!c.runs) continue;
         // The locked file, and the file naming its owner where locks fail: the one at fault is named.
         for (const bool withLocks : {true, false}) {
-            if (!withLocks && !c.ownerFileToo) continue;
+            if (withLocks ? !c.lockedFile : !c.ownerFileToo) continue;
             UserFolders folders;
             const std::string folder = folders.data.Path().string() + "/";
             const std::string file =
@@ -397,6 +561,7 @@ TEST(InstanceLock, AnUnusableLockFileIsReportedWithItsReason) {
             gcInstanceLock lock(withLocks ? nullptr : &NoLocks);
             EXPECT_EQ(lock.Acquire(folder, kInstanceLockName), gcInstanceLock::UNAVAILABLE) << c.what << withLocks;
             EXPECT_EQ(lock.GetReason(), c.reason) << c.what << withLocks;
+            EXPECT_EQ(lock.DescribeReason("ru"), c.reasonRu) << c.what << withLocks;
             EXPECT_EQ(lock.GetPath(), file) << c.what << withLocks;
         }
     }

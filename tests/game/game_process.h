@@ -69,10 +69,12 @@ inline Environment HeadlessEnvironment(const fs::path& dataHome, const fs::path&
             {"XDG_CACHE_HOME", cache ? cache : ""}};
 }
 
-// A running copy of the game; its stdout and stderr go to a file.
+// A running copy of the game; its stdout and stderr go to a file. A wrapper (a program's full
+// path and its arguments) starts the game in turn, as `unshare ... solitaire` does.
 class GameProcess {
 public:
-    GameProcess(const fs::path& startFolder, const Environment& environment, std::vector<std::string> args = {}) {
+    GameProcess(const fs::path& startFolder, const Environment& environment, std::vector<std::string> args = {},
+                std::vector<std::string> wrapper = {}) {
         log_ = output_.Path() / "output.txt";
         std::vector<std::string> env;
         for (const auto& [name, value] : environment)
@@ -88,7 +90,9 @@ public:
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string binary = std::string(SOLITAIRE_BUILD_DIR) + "/solitaire";
-        std::vector<char*> argv{binary.data()};
+        std::vector<char*> argv;
+        for (std::string& w : wrapper) argv.push_back(w.data());
+        argv.push_back(binary.data());
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
@@ -96,7 +100,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         posix_spawn_file_actions_addchdir_np(&actions, startFolder.c_str());
-        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~GameProcess() {
@@ -109,6 +113,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     void Signal(int signal) const {
         if (pid_ > 0) ::kill(pid_, signal);
     }

@@ -342,4 +342,179 @@ TEST(GameProcess, AStartWithLocksAndOneWithoutRunOneCopy) {
     }
 }
 
+// A start whose locks fail and one whose locks work, the first slowed at every call on the guard's
+// files (the second starts in the gap after the first one appears): never both run, and the one
+// refused says so.
+TEST(GameProcess, AStartWithLocksAndOneWithoutNeverBothRunWhateverTheirTiming) {
+    for (const bool unlockedFirst : {true, false}) {
+        ScratchFolder scratch;
+        const fs::path data = scratch.Path() / "data", user = UserFolderIn(data);
+        fs::create_directories(scratch.Path() / "run");
+        const Environment plain = gametest::HeadlessEnvironment(data, scratch.Path() / "run");
+        Environment slowed = WithoutLocks(plain, "open,link,unlink", 2500);
+        slowed["NOLOCK_SLOW_NAMES"] = "TarnwelSolitaire.lock,TarnwelSolitaire.host.lock";
+        if (!unlockedFirst) slowed["NOLOCK_KEEP_LOCKS"] = "1";
+        GameProcess first(SOLITAIRE_BUILD_DIR, slowed);
+        ASSERT_TRUE(gametest::WaitFor(
+            first, [&] { return !LockFilesIn(user).empty(); }, 30s))
+            << first.Output();
+        GameProcess second(SOLITAIRE_BUILD_DIR, unlockedFirst ? plain : WithoutLocks(plain));
+        GameProcess* games[] = {&first, &second};
+        // One of them is refused; a copy that would run too has taken the folder a while after.
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < until && first.Running() && second.Running())
+            std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(3s);
+        int running = 0;
+        for (GameProcess* game : games) {
+            if (game->Running()) {
+                ++running;
+                continue;
+            }
+            EXPECT_EQ(game->Wait(), EXIT_STATUS_ALREADY_RUNNING) << unlockedFirst << "\n" << game->Output();
+            EXPECT_NE(game->Output().find("Failed to start game (app already running)."), std::string::npos)
+                << game->Output();
+        }
+        EXPECT_LE(running, 1) << unlockedFirst << "\n" << first.Output() << "\n" << second.Output();
+        for (GameProcess* game : games) {
+            if (!game->Running()) continue;
+            game->Signal(SIGTERM);
+            EXPECT_EQ(game->Wait(60s), EXIT_STATUS_NORMAL) << game->Output();
+        }
+        EXPECT_EQ(LockFilesIn(user), std::vector<std::string>{}) << unlockedFirst;
+    }
+}
+
+// ---- pid namespaces on a folder without locks ----
+
+// The arguments of `unshare` that start a program in a pid namespace of its own, with a /proc of
+// its own or with the host's; empty when this system refuses to make one.
+std::vector<std::string> PidNamespace(bool ownProc) {
+    std::vector<std::string> wrapper = {"/usr/bin/unshare", "--pid", "--fork", "--kill-child"};
+    if (ownProc) wrapper.push_back("--mount-proc");
+    std::vector<std::string> probe = wrapper;
+    probe.push_back("/bin/true");
+    std::vector<char*> argv;
+    for (std::string& a : probe) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t process = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const bool spawned =
+        fs::exists(argv[0]) && posix_spawn(&process, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (!spawned || ::waitpid(process, &status, 0) != process || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return wrapper;
+}
+
+// The game that a wrapper started (its only child).
+pid_t GameUnder(const GameProcess& wrapper) {
+    for (int i = 0; i < 500; ++i) {
+        const std::string children = gametest::ReadText(fs::path("/proc") / std::to_string(wrapper.Pid()) / "task" /
+                                                        std::to_string(wrapper.Pid()) / "children");
+        if (const long child = std::atol(children.c_str()); child > 0) return static_cast<pid_t>(child);
+        std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+}
+
+// Two copies, each in a pid namespace of its own (where both are process 1), on one folder without
+// locks: the second sees the first through its refreshed file and is refused; the first runs on
+// and quits normally (its refreshing thread checked with the game's other threads).
+TEST(GameProcessThreads, WithoutFileLocksCopiesInPidNamespacesOfTheirOwnNeverBothRun) {
+    for (const bool ownProc : {true, false}) {
+        const std::vector<std::string> wrapper = PidNamespace(ownProc);
+        if (wrapper.empty()) GTEST_SKIP() << "this system refuses to make pid namespaces (unshare --pid --fork)";
+        ScratchFolder scratch;
+        const fs::path data = scratch.Path() / "data", user = UserFolderIn(data);
+        fs::create_directories(scratch.Path() / "run");
+        const Environment environment = WithoutLocks(gametest::HeadlessEnvironment(data, scratch.Path() / "run"));
+        GameProcess first(SOLITAIRE_BUILD_DIR, environment, {}, wrapper);
+        ASSERT_TRUE(gametest::WaitFor(
+            first, [&] { return fs::exists(user / "players.xml"); }, 60s))
+            << ownProc << "\n"
+            << first.Output();
+        GameProcess second(SOLITAIRE_BUILD_DIR, environment, {}, wrapper);
+        EXPECT_EQ(second.Wait(60s), EXIT_STATUS_ALREADY_RUNNING) << ownProc << "\n" << second.Output();
+        EXPECT_TRUE(first.Running()) << ownProc;
+        ::kill(GameUnder(first), SIGTERM);
+        EXPECT_EQ(first.Wait(60s), EXIT_STATUS_NORMAL) << ownProc << "\n" << first.Output();
+        EXPECT_EQ(LockFilesIn(user), std::vector<std::string>{}) << ownProc;
+    }
+}
+
+// A copy killed in a pid namespace without a /proc of its own leaves its file; the next start, in
+// such a namespace or outside any, takes it over once no refresh comes, and runs.
+TEST(GameProcessThreads, WithoutFileLocksACopyKilledInAPidNamespaceKeepsNoStartOut) {
+    const std::vector<std::string> bare = PidNamespace(false);
+    if (bare.empty()) GTEST_SKIP() << "this system refuses to make pid namespaces (unshare --pid --fork)";
+    for (const bool nextInNamespace : {true, false}) {
+        ScratchFolder scratch;
+        const fs::path data = scratch.Path() / "data", user = UserFolderIn(data);
+        fs::create_directories(scratch.Path() / "run");
+        const Environment environment = WithoutLocks(gametest::HeadlessEnvironment(data, scratch.Path() / "run"));
+        {
+            GameProcess killed(SOLITAIRE_BUILD_DIR, environment, {}, bare);
+            ASSERT_TRUE(gametest::WaitFor(
+                killed, [&] { return fs::exists(user / "players.xml"); }, 60s))
+                << killed.Output();
+            ::kill(GameUnder(killed), SIGKILL);
+            killed.Wait(30s);
+        }
+        ASSERT_EQ(LockFilesIn(user), std::vector<std::string>{"TarnwelSolitaire.host.lock"});
+        fs::remove(user / "players.xml");
+        GameProcess next(SOLITAIRE_BUILD_DIR, environment, {}, nextInNamespace ? bare : std::vector<std::string>{});
+        ASSERT_TRUE(gametest::WaitFor(
+            next, [&] { return fs::exists(user / "players.xml"); }, 60s))
+            << nextInNamespace << "\n"
+            << next.Output();
+        ::kill(nextInNamespace ? GameUnder(next) : next.Pid(), SIGTERM);
+        EXPECT_EQ(next.Wait(60s), EXIT_STATUS_NORMAL) << nextInNamespace << "\n" << next.Output();
+        EXPECT_EQ(LockFilesIn(user), std::vector<std::string>{}) << nextInNamespace;
+    }
+}
+
+// ---- why the lock file cannot be used, in the game's language ----
+
+TEST(GameProcess, AnUnusableLockFileIsNamedWithItsReasonInTheGamesLanguage) {
+    const struct {
+        const char* what;
+        bool withLocks;
+        const char* file;
+        std::function<void(const fs::path& file)> make;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {"a file naming no process", false, "TarnwelSolitaire.host.lock",
+         [](const fs::path& f) { gametest::WriteText(f, "junk"); },
+         "Failed to start game (cannot open the lock file \"%s\": it names no process (remove it when no copy of "
+         "the game runs)).",
+         "Не удалось запустить игру (нельзя открыть файл блокировки \"%s\": в нём не указан процесс (удалите его, "
+         "когда ни одна копия игры не запущена))."},
+        {"a symbolic link", true, "TarnwelSolitaire.lock",
+         [](const fs::path& f) { fs::create_symlink("/nonexistent", f); },
+         "Failed to start game (cannot open the lock file \"%s\": it is a symbolic link).",
+         "Не удалось запустить игру (нельзя открыть файл блокировки \"%s\": это символическая ссылка)."},
+    };
+    for (const auto& c : cases) {
+        for (const std::string language : {"en", "ru"}) {
+            gametest::StartFolder start({{"game.plist", gametest::SettingsIn(language)}});
+            ScratchFolder scratch;
+            const fs::path data = scratch.Path() / "data", user = UserFolderIn(data);
+            fs::create_directories(user);
+            fs::create_directories(scratch.Path() / "run");
+            c.make(user / c.file);
+            const Environment plain = gametest::HeadlessEnvironment(data, scratch.Path() / "run");
+            GameProcess game(start.Path(), c.withLocks ? plain : WithoutLocks(plain));
+            EXPECT_EQ(game.Wait(60s), EXIT_STATUS_USER_FOLDER) << c.what << language << "\n" << game.Output();
+            std::string told = language == "ru" ? c.russian : c.english;
+            told.replace(told.find("%s"), 2, (user / c.file).string());
+            EXPECT_NE(game.Output().find(told), std::string::npos) << c.what << "\n" << told << "\n" << game.Output();
+        }
+    }
+}
+
 }  // namespace

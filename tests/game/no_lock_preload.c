@@ -1,6 +1,8 @@
 // Preloaded into the game by its tests: a file system without locks. flock and fcntl's record
-// locks fail with ENOLCK; NOLOCK_SLOW_MS and NOLOCK_SLOW_CALLS ("link,unlink,open") slow those
-// calls on the guard's file (a name ending in ".host.lock"), to widen the gaps between its steps.
+// locks fail with ENOLCK (they work with NOLOCK_KEEP_LOCKS set); NOLOCK_SLOW_MS and
+// NOLOCK_SLOW_CALLS ("link,unlink,open") slow those calls on the guard's files (names ending in
+// NOLOCK_SLOW_NAMES, ".host.lock" when unset; several are split by ','), to widen the gaps
+// between its steps.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -12,13 +14,24 @@
 #include <time.h>
 #include <unistd.h>
 
+// True when path ends in one of the ','-separated names.
+static int EndsInOneOf(const char* path, const char* names) {
+    const size_t pathLength = path ? strlen(path) : 0;
+    for (const char* name = names; *name;) {
+        const char* end = strchr(name, ',');
+        const size_t length = end ? (size_t)(end - name) : strlen(name);
+        if (length > 0 && pathLength >= length && strncmp(path + pathLength - length, name, length) == 0) return 1;
+        if (!end) break;
+        name = end + 1;
+    }
+    return 0;
+}
+
 static void Slow(const char* call, const char* path) {
     const char* calls = getenv("NOLOCK_SLOW_CALLS");
     const char* ms = getenv("NOLOCK_SLOW_MS");
-    static const char kGuard[] = ".host.lock";
-    const size_t pathLength = path ? strlen(path) : 0;
-    if (!calls || !ms || pathLength < sizeof kGuard - 1 || strcmp(path + pathLength - (sizeof kGuard - 1), kGuard) != 0)
-        return;
+    const char* names = getenv("NOLOCK_SLOW_NAMES");
+    if (!calls || !ms || !EndsInOneOf(path, names ? names : ".host.lock")) return;
     const size_t length = strlen(call);
     for (const char* p = calls; (p = strstr(p, call)) != NULL; p += length) {
         const int starts = p == calls || p[-1] == ',';
@@ -32,8 +45,14 @@ static void Slow(const char* call, const char* path) {
     }
 }
 
+static int KeepLocks(void) { return getenv("NOLOCK_KEEP_LOCKS") != NULL; }
+
 int flock(int fd, int operation) {
-    (void)fd;
+    static int (*next)(int, int);
+    if (KeepLocks()) {
+        if (!next) next = (int (*)(int, int))dlsym(RTLD_NEXT, "flock");
+        return next(fd, operation);
+    }
     if (operation & LOCK_UN) return 0;
     errno = ENOLCK;
     return -1;
@@ -44,19 +63,19 @@ static int IsLock(int cmd) {
            cmd == F_OFD_GETLK;
 }
 
-#define FORWARD_FCNTL(name)                                              \
-    int name(int fd, int cmd, ...) {                                     \
-        static int (*next)(int, int, ...);                               \
-        va_list list;                                                    \
-        va_start(list, cmd);                                             \
-        void* argument = va_arg(list, void*);                            \
-        va_end(list);                                                    \
-        if (IsLock(cmd)) {                                               \
-            errno = ENOLCK;                                              \
-            return -1;                                                   \
-        }                                                                \
+#define FORWARD_FCNTL(name)                                                \
+    int name(int fd, int cmd, ...) {                                       \
+        static int (*next)(int, int, ...);                                 \
+        va_list list;                                                      \
+        va_start(list, cmd);                                               \
+        void* argument = va_arg(list, void*);                              \
+        va_end(list);                                                      \
+        if (IsLock(cmd) && !KeepLocks()) {                                 \
+            errno = ENOLCK;                                                \
+            return -1;                                                     \
+        }                                                                  \
         if (!next) next = (int (*)(int, int, ...))dlsym(RTLD_NEXT, #name); \
-        return next(fd, cmd, argument);                                  \
+        return next(fd, cmd, argument);                                    \
     }
 FORWARD_FCNTL(fcntl)
 FORWARD_FCNTL(fcntl64)
