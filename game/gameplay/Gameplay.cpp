@@ -2,6 +2,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <utility>
+
 #include "app/Game.h"
 #include "app/GameGlobals.h"
 #include "app/PackManager.h"
@@ -387,9 +390,11 @@ bool gcGameplay::LeaveLevel(gcBatchCallback then) {
 void gcGameplay::RewindTutorialForLeaving() {
     VCTutorial* tutorial = Tutorial();
     if (!tutorial) return;
+    m_rewindingTutorial = true;
     VCTutorialStep* step = tutorial->GetCurrentStep();
     if (step && !step->IsCheckpoint()) tutorial->RestartFromCheckpoint();
     tutorial->RestartFromCheckpoint();
+    m_rewindingTutorial = false;
     // The level's tip does not stay over the screen that follows: the checkpoint's step opens again
     // on its own trigger when the level is dealt again.
     tutorial->HideCurrentStep();
@@ -401,7 +406,9 @@ void gcGameplay::HideTutorialTipAtLevelEnd() {
     // The finish panel is never under a tip. A Replay deals the checkpoint's step again, a Next
     // takes no step of this level along.
     VCTutorialStep* step = tutorial->GetCurrentStep();
+    m_rewindingTutorial = true;
     if (step && !step->IsCheckpoint()) tutorial->RestartFromCheckpoint();
+    m_rewindingTutorial = false;
     tutorial->HideCurrentStep();
 }
 
@@ -504,22 +511,57 @@ void gcGameplay::RefundTutorialItems() {
     // Only the tutorial's own level gives its items back: elsewhere they are spent for good.
     gcGame* game = Game();
     if (!game || !game->GetTutorialObject().RunsInCurrentLevel()) return;
-    // A shuffle already gave back the jokers that lay on the cards it shuffled.
-    size_t jokers = 0;
-    size_t returned = 0;
-    for (const auto& command : m_history.Commands()) {
-        if (command->GetName() == "joker_use") ++jokers;
-        if (command->GetName() == "shuffle_use") {
-            player->AddCounter("player_shuffle_amount", 1);
-            if (const auto* shuffle = dynamic_cast<const sgCommand_ShuffleUse*>(command.get()))
-                returned += shuffle->ReturnedJokers();
-        }
-    }
-    if (jokers > returned) player->AddCounter("player_joker_amount", static_cast<int32_t>(jokers - returned));
+    SettleTutorialItems(*player, true);
     // Each command is refunded once: the level is being left or dealt again.
     m_history.Clear();
     if (player->GetCounters().GetInt("player_undo_amount") == 0) player->SetCounter("player_undo_amount", 1);
     SaveGame();
+}
+
+void gcGameplay::SettleTutorialItems(gPlayer_Solitaire& player, bool giveBack) {
+    int32_t jokers = 0;
+    int32_t shuffles = 0;
+    // A shuffle already gave back the jokers that lay on the cards it shuffled.
+    int32_t returned = 0;
+    for (const auto& command : m_history.Commands()) {
+        if (command->GetName() == "joker_use") ++jokers;
+        if (command->GetName() == "shuffle_use") {
+            ++shuffles;
+            if (const auto* shuffle = dynamic_cast<const sgCommand_ShuffleUse*>(command.get()))
+                returned += static_cast<int32_t>(shuffle->ReturnedJokers());
+        }
+    }
+    const std::pair<const char*, int32_t> items[] = {
+        {"player_joker_amount", std::max(jokers - returned, 0) - m_lentJokers},
+        {"player_shuffle_amount", shuffles - m_lentShuffles}};
+    m_lentJokers = m_lentShuffles = 0;
+    for (const auto& [item, amount] : items) {
+        if (amount > 0 && giveBack) player.AddCounter(item, amount);
+        if (amount < 0) player.SubtractCounter(item, -amount);
+    }
+}
+
+void gcGameplay::LendTutorialItems(const VCTutorialStep& step) {
+    gPlayer_Solitaire* player = Player();
+    gcGame* game = Game();
+    // Lent only where the refund settles the loan.
+    if (m_rewindingTutorial || !m_levelLoaded || !player || player->HasPassedTutorial() || !game ||
+        !game->GetTutorialObject().RunsInCurrentLevel())
+        return;
+    struct Item {
+        const char* window;
+        const char* counter;
+        int32_t& lent;
+    };
+    const Item items[] = {{"HUD_joker", "player_joker_amount", m_lentJokers},
+                          {"HUD_shuffle", "player_shuffle_amount", m_lentShuffles}};
+    for (const std::string& element : step.GetEnabledElements()) {
+        for (const Item& item : items) {
+            if (element != item.window || player->GetCounters().GetInt(item.counter) > 0) continue;
+            player->AddCounter(item.counter, 1);
+            ++item.lent;
+        }
+    }
 }
 
 void gcGameplay::AddMoney(unsigned int amount) {
@@ -577,12 +619,17 @@ void gcGameplay::OnTutorialStepBegin(VCTutorialStep* step) {
     }
     m_board->SetInputBlocked(boardBlocked);
     m_board->GetAddDeck().SetInputBlocked(addDeckBlocked);
+    // No step waits on a button that cannot work.
+    LendTutorialItems(*step);
 }
 
 void gcGameplay::OnTutorialStepHidden(VCTutorialStep*) { HandleCommand("level_unblock_input"); }
 
 void gcGameplay::OnTutorialFinished() {
     HandleCommand("level_unblock_input");
+    // What the tutorial lent and the level did not spend goes back; what it spent stays spent.
+    gPlayer_Solitaire* player = Player();
+    if (player && (m_lentJokers > 0 || m_lentShuffles > 0)) SettleTutorialItems(*player, false);
     SaveGame();
 }
 

@@ -25,6 +25,7 @@
 
 class VCWindowManager;
 class VCTutorialStep;
+class gPlayer_Solitaire;
 namespace VNT {
 class G_SPRITE;
 }
@@ -69,6 +70,8 @@ public:
     void NextLevel();
     void UseJokerOnCurrent();
     void ArmJoker();
+    // The tutorial's level gives back the items the level used and takes back what the tutorial
+    // lent, so it leaves the player's items as they were on entering it.
     void RefundTutorialItems();
     void AddMoney(unsigned int amount);
 
@@ -116,6 +119,11 @@ private:
     void OnTutorialStepBegin(VCTutorialStep* step);
     void OnTutorialStepHidden(VCTutorialStep* step);
     void OnTutorialFinished();
+    // A step that waits on a HUD item the player has none of lends one, in the tutorial's level.
+    void LendTutorialItems(const VCTutorialStep& step);
+    // Each item: what the level used, less what a shuffle gave back and what was lent, given back
+    // when asked; a negative sum is taken from the player's count. The loan is cleared.
+    void SettleTutorialItems(gPlayer_Solitaire& player, bool giveBack);
     void OnLevelStarted();
     void CheckCounterAchievements(const char* name, const VNT::gPlist* dictionary);
     void OnNextLevelEvent();
@@ -142,6 +150,11 @@ private:
     static void OnLevelValueChanged(void* self, const char* key, const VNT::gPlist* values);
 
     bool m_jokerArmed = false;
+    // Jokers and shuffles the tutorial lent in this level, not yet settled.
+    int32_t m_lentJokers = 0;
+    int32_t m_lentShuffles = 0;
+    // Steps that a rewind passes through open only to be hidden: they lend nothing.
+    bool m_rewindingTutorial = false;
     VNT::gPlist m_levelValues;
     VNT::gPlist m_scoreTable;
     gcBonusTable m_bonuses;

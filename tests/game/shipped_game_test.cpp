@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -283,6 +284,57 @@ TEST_F(ShippedGame, TutorialRefundGivesEachItemBackOnce) {
         EXPECT_EQ(Counter("player_shuffle_amount"), 1);
         EXPECT_EQ(Counter("player_undo_amount"), 1);
     }
+}
+
+// A player without a joker or a shuffle meets the tutorial's steps on them: each step lends one,
+// so its button works; passing the tutorial takes back what the level did not spend, and the close
+// gives nothing more.
+TEST_F(ShippedGame, TutorialLendsTheItemItsStepWaitsOnUntilItEnds) {
+    trophiesEarned = true;  // no trophy popup pauses the level
+    Start();
+    ASSERT_FALSE(Player()->HasPassedTutorial());
+    ASSERT_TRUE(game->StartLevel(0, "pack_01"));
+    Frames();
+    Player()->SetCounter("player_joker_amount", 0);
+    Player()->SetCounter("player_shuffle_amount", 0);
+    auto stepOn = [&](const std::string& panel) {
+        for (int32_t i = 0; i < Tutorial().GetStepCount(); ++i) {
+            const Strings& named = Tutorial().GetStep(i)->GetEnabledElements();
+            if (std::find(named.begin(), named.end(), panel) != named.end()) return i;
+        }
+        return -1;
+    };
+    const int32_t jokerStep = stepOn("HUD_joker");
+    const int32_t shuffleStep = stepOn("HUD_shuffle");
+    ASSERT_GT(jokerStep, 2);
+    ASSERT_GT(shuffleStep, jokerStep);
+
+    Tutorial().StartStep(jokerStep);
+    EXPECT_EQ(Counter("player_joker_amount"), 1);
+    EXPECT_EQ(Counter("player_shuffle_amount"), 0);
+    gcCard* free = nullptr;
+    for (gcCard* card : game->GetGameplay()->GetBoard().BoardList())
+        if (!free && !card->IsRemoved() && gcDeck::IsPlayable(card)) free = card;
+    ASSERT_NE(free, nullptr);
+    game->HandleCommand("level_use_joker");
+    game->GetGameplay()->GetBoard().GetDeck().OnCardClicked(free);
+    Frames();
+    ASSERT_TRUE(free->IsJoker());
+    ASSERT_EQ(Tutorial().GetCurrentIndex(), shuffleStep);
+    EXPECT_EQ(Counter("player_joker_amount"), 0);
+    EXPECT_EQ(Counter("player_shuffle_amount"), 1);
+    game->HandleCommand("level_use_shuffle");
+    Frames();
+    EXPECT_EQ(Counter("player_joker_amount"), 1);  // the shuffle gave the table's joker back
+    EXPECT_EQ(Counter("player_shuffle_amount"), 0);
+
+    Tutorial().CompleteAndFinish();
+    ASSERT_TRUE(Player()->HasPassedTutorial());
+    EXPECT_EQ(Counter("player_joker_amount"), 0);
+    EXPECT_EQ(Counter("player_shuffle_amount"), 0);
+    game->CloseGameplay();
+    EXPECT_EQ(Counter("player_joker_amount"), 0);
+    EXPECT_EQ(Counter("player_shuffle_amount"), 0);
 }
 
 TEST_F(ShippedGame, LevelByPathLoadsOrReportsThePath) {

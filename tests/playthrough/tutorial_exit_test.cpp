@@ -2,7 +2,8 @@
 // (the joker and the shuffle used as the tips ask): the screen that follows shows no tip of the
 // level, another level deals on a click of its stock, and the items the player keeps, live and in
 // players.xml, are those a new player starts with, whichever the way and however often it is taken.
-// Each edition's rules, at two frame lengths.
+// A player who spent the joker and the shuffle in another level walks the same tips on what the
+// tutorial lends and leaves with none again. Each edition's rules, at two frame lengths.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -94,7 +95,7 @@ public:
         m_d.WaitForLoading();
         m_d.WaitForWindow("title");
         m_d.Expect(!gcGameGlobals::GetCurrentPlayer()->HasPassedTutorial(), "a new player");
-        m_newItems = ItemsText(gcGameGlobals::GetGame()->GetPlayerTemplate().GetCounters());
+        m_heldItems = ItemsText(gcGameGlobals::GetGame()->GetPlayerTemplate().GetCounters());
         m_d.ClickControl("title", 1);
         m_d.WaitForWindow("mode_select");
         WaitForTip(0, "the mode screen's tip");
@@ -156,6 +157,25 @@ public:
         levels = m_game.PauseToLevels();
         WaitForTip(2, "the levels screen's tip again");
         OpenTheTutorialsLevel(levels);
+    }
+
+    // The level played to its end and Levels on the finish panel; the second level, open now,
+    // spends the joker and the shuffle the player holds (the shuffle first, so that it gives no
+    // joker back); the tutorial's level entered again with none.
+    void SpendTheItemsInTheSecondLevel() {
+        LoseByTheStock();
+        m_d.ClickControl("gameplay_finish", 3);
+        OpenLevel(LevelsWithoutTip("Levels on the finish panel"), 1);
+        ReachTheSecondLevel("the levels screen");
+        ClickHud("HUD_shuffle", 3, "shuffle");
+        ClickHud("HUD_joker", 2, "joker");
+        if (gcGameGlobals::GetChainMode() == 0) m_game.Board().ClickAnyFreeCard("the joker's card");
+        m_game.Board().WaitUntilSettled();
+        const VNT::gPlist& counters = gcGameGlobals::GetCurrentPlayer()->GetCounters();
+        m_d.Expect(counters.GetInt("player_joker_amount") == 0 && counters.GetInt("player_shuffle_amount") == 0,
+                   "the second level spent the joker and the shuffle (" + ItemsText(counters) + " left)");
+        m_heldItems = ItemsText(counters);
+        OpenTheTutorialsLevel(m_game.PauseToLevels());
     }
 
     // Closing the window with the last tip on screen; the caller reads what the quit saved.
@@ -262,17 +282,25 @@ private:
 
     void ExpectItemsKept(const std::string& how) {
         const std::string live = ItemsText(gcGameGlobals::GetCurrentPlayer()->GetCounters());
-        m_d.Expect(live == m_newItems,
-                   how + " leaves jokers/shuffles/undos " + live + ", a new player has " + m_newItems);
+        m_d.Expect(live == m_heldItems,
+                   how + " leaves jokers/shuffles/undos " + live + ", the player came in with " + m_heldItems);
         gcGameGlobals::GetSaveWriter()->Wait();
         const std::string saved = SavedItems(gcGameGlobals::GetUserFolder() + "players.xml");
-        m_d.Expect(saved == m_newItems,
-                   how + " leaves jokers/shuffles/undos " + saved + " in players.xml, a new player has " + m_newItems);
+        m_d.Expect(saved == m_heldItems, how + " leaves jokers/shuffles/undos " + saved +
+                                             " in players.xml, the player came in with " + m_heldItems);
+    }
+
+    void ClickHud(const std::string& panel, int32_t id, const std::string& what) {
+        VCWindow* window = Gameplay().GetHudManager()->FindVisible(panel);
+        if (!window) m_d.Fail("no HUD panel " + panel + " for the " + what);
+        m_d.ClickWidget(window->GetGui()->FindById(id), "the HUD's " + what + " button");
+        m_game.Board().WaitUntil([&] { return Idle() && m_game.Board().Settled(); }, "the " + what + " to settle");
     }
 
     GameDriver& m_d;
     WholeGame m_game;
-    std::string m_newItems;
+    // Jokers, shuffles and undos the player held on entering the tutorial's level.
+    std::string m_heldItems;
 };
 
 struct ExitCase {
@@ -313,6 +341,53 @@ TEST_P(TutorialExitTest, EveryWayOutKeepsTheNewPlayersItemsAndLeavesNoTip) {
     EXPECT_EQ(SavedItems(UserFolder(scratch.root) / "players.xml"), NewPlayersItems(start))
         << "jokers/shuffles/undos saved by the quit under the last tip";
 }
+
+using ExitWays = std::vector<void (Exits::*)()>;
+
+class TutorialLoanTest : public ::testing::TestWithParam<ExitCase> {};
+
+// A player who spent the joker and the shuffle elsewhere comes back to the tutorial's level: its
+// joker and shuffle steps each take a click of their button (the tutorial lends the item), and
+// every way out leaves the player without them again, as they came in, live and in players.xml.
+TEST_P(TutorialLoanTest, StepsOnItemsThePlayerLacksWorkAndEveryWayOutTakesTheLoanBack) {
+    Scratch scratch;
+    const ExitCase c = GetParam();
+    const fs::path start = MakeStartFolder(scratch.root / "start", c.edition);
+    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / c.edition /
+                           ("tutorial_loan_" + std::to_string(c.frameMs) + "ms");
+    // Replay, Levels and Next on the finish panel; Pause, Levels; Pause, main menu; each walked
+    // from the first tip again, the last tip on screen; last the window closed under it.
+    const ExitWays ways = {&Exits::Replay, &Exits::FinishToLevels, &Exits::Next, &Exits::PauseToLevels,
+                           &Exits::PauseToMainMenu};
+    ASSERT_EQ(RunGame(
+                  start, scratch.root,
+                  [&](GameDriver& d) {
+                      GameDriver::frameMs = c.frameMs;
+                      Exits exits(d);
+                      exits.ReachTheTutorialsLevel();
+                      PlayToTheLastTip(d);
+                      exits.SpendTheItemsInTheSecondLevel();
+                      for (const auto way : ways) {
+                          PlayToTheLastTip(d);
+                          (exits.*way)();
+                      }
+                      PlayToTheLastTip(d);
+                      exits.Quit();
+                  },
+                  shots),
+              0);
+    // No joker, no shuffle, and the undos a new player starts with (none was used).
+    const std::string newItems = NewPlayersItems(start);
+    EXPECT_EQ(SavedItems(UserFolder(scratch.root) / "players.xml"), "0/0" + newItems.substr(newItems.rfind('/')))
+        << "jokers/shuffles/undos saved by the quit under the last tip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, TutorialLoanTest,
+                         ::testing::Values(ExitCase{20, "standard"}, ExitCase{20, "chain"}, ExitCase{20, "bowling"},
+                                           ExitCase{50, "standard"}),
+                         [](const auto& info) {
+                             return std::string(info.param.edition) + "_" + std::to_string(info.param.frameMs) + "ms";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Editions, TutorialExitTest,
                          ::testing::Values(ExitCase{20, "standard"}, ExitCase{20, "chain"}, ExitCase{20, "bowling"},
