@@ -53,6 +53,18 @@ protected:
         FrameDeltaSeconds = 0.0f;
     }
     std::string UserFile(const char* name) { return gcGameGlobals::GetUserFolder() + name; }
+    // A joker on the first free card of the board, by the command the HUD's joker button sends and
+    // a click on the card; the card it made, or null when none was free.
+    gcCard* PlayJokerOnAFreeCard() {
+        gcCard* free = nullptr;
+        for (gcCard* card : game->GetGameplay()->GetBoard().BoardList())
+            if (!free && !card->IsRemoved() && gcDeck::IsPlayable(card)) free = card;
+        if (!free) return nullptr;
+        game->HandleCommand("level_use_joker");
+        game->GetGameplay()->GetBoard().GetDeck().OnCardClicked(free);
+        Frames();
+        return free;
+    }
 };
 
 TEST_F(ShippedGame, InitLoadsEveryPartAndMakesTheDefaultPlayer) {
@@ -201,13 +213,8 @@ TEST_F(ShippedGame, TutorialItemsOnlyInTheTutorialsLevelWhileItIsNotPassed) {
         // by the commands the HUD's buttons send.
         game->HandleCommand("level_use_shuffle");
         Frames();
-        gcCard* free = nullptr;
-        for (gcCard* card : game->GetGameplay()->GetBoard().BoardList())
-            if (!free && !card->IsRemoved() && gcDeck::IsPlayable(card)) free = card;
+        gcCard* free = PlayJokerOnAFreeCard();
         ASSERT_NE(free, nullptr);
-        game->HandleCommand("level_use_joker");
-        game->GetGameplay()->GetBoard().GetDeck().OnCardClicked(free);
-        Frames();
         ASSERT_EQ(Counter("player_joker_amount"), 0);
         ASSERT_EQ(Counter("player_shuffle_amount"), 0);
         game->HandleCommand("level_restart");
@@ -263,13 +270,8 @@ TEST_F(ShippedGame, TutorialRefundGivesEachItemBackOnce) {
         Frames();
         for (const char* item : {"player_joker_amount", "player_shuffle_amount", "player_undo_amount"})
             Player()->SetCounter(item, 1);
-        gcCard* free = nullptr;
-        for (gcCard* card : game->GetGameplay()->GetBoard().BoardList())
-            if (!free && !card->IsRemoved() && gcDeck::IsPlayable(card)) free = card;
+        gcCard* free = PlayJokerOnAFreeCard();
         ASSERT_NE(free, nullptr);
-        game->HandleCommand("level_use_joker");
-        game->GetGameplay()->GetBoard().GetDeck().OnCardClicked(free);
-        Frames();
         ASSERT_TRUE(free->IsJoker());
         game->HandleCommand("level_use_shuffle");
         Frames();
@@ -312,13 +314,8 @@ TEST_F(ShippedGame, TutorialLendsTheItemItsStepWaitsOnUntilItEnds) {
     Tutorial().StartStep(jokerStep);
     EXPECT_EQ(Counter("player_joker_amount"), 1);
     EXPECT_EQ(Counter("player_shuffle_amount"), 0);
-    gcCard* free = nullptr;
-    for (gcCard* card : game->GetGameplay()->GetBoard().BoardList())
-        if (!free && !card->IsRemoved() && gcDeck::IsPlayable(card)) free = card;
+    gcCard* free = PlayJokerOnAFreeCard();
     ASSERT_NE(free, nullptr);
-    game->HandleCommand("level_use_joker");
-    game->GetGameplay()->GetBoard().GetDeck().OnCardClicked(free);
-    Frames();
     ASSERT_TRUE(free->IsJoker());
     ASSERT_EQ(Tutorial().GetCurrentIndex(), shuffleStep);
     EXPECT_EQ(Counter("player_joker_amount"), 0);

@@ -308,6 +308,11 @@ struct ExitCase {
     const char* edition;
 };
 
+// Where a case's pictures go: build/art/playthrough/<edition>/<name><frame>ms/.
+fs::path ShotsFolder(const ExitCase& c, const char* name) {
+    return fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / c.edition / (name + std::to_string(c.frameMs) + "ms");
+}
+
 void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.edition << " at " << c.frameMs << " ms a frame"; }
 
 class TutorialExitTest : public ::testing::TestWithParam<ExitCase> {};
@@ -318,8 +323,7 @@ TEST_P(TutorialExitTest, EveryWayOutKeepsTheNewPlayersItemsAndLeavesNoTip) {
     Scratch scratch;
     const ExitCase c = GetParam();
     const fs::path start = MakeStartFolder(scratch.root / "start", c.edition);
-    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / c.edition /
-                           ("tutorial_exits_" + std::to_string(c.frameMs) + "ms");
+    const fs::path shots = ShotsFolder(c, "tutorial_exits_");
     // Replay, Levels and Next on the finish panel; Pause, Levels; Pause, main menu.
     const std::vector<void (Exits::*)()> ways = {&Exits::Replay, &Exits::FinishToLevels, &Exits::Next,
                                                  &Exits::PauseToLevels, &Exits::PauseToMainMenu};
@@ -353,8 +357,7 @@ TEST_P(TutorialLoanTest, StepsOnItemsThePlayerLacksWorkAndEveryWayOutTakesTheLoa
     Scratch scratch;
     const ExitCase c = GetParam();
     const fs::path start = MakeStartFolder(scratch.root / "start", c.edition);
-    const fs::path shots = fs::path(SOLITAIRE_BUILD_DIR) / "art/playthrough" / c.edition /
-                           ("tutorial_loan_" + std::to_string(c.frameMs) + "ms");
+    const fs::path shots = ShotsFolder(c, "tutorial_loan_");
     // Replay, Levels and Next on the finish panel; Pause, Levels; Pause, main menu; each walked
     // from the first tip again, the last tip on screen; last the window closed under it.
     const ExitWays ways = {&Exits::Replay, &Exits::FinishToLevels, &Exits::Next, &Exits::PauseToLevels,
