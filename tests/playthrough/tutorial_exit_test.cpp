@@ -315,6 +315,22 @@ fs::path ShotsFolder(const ExitCase& c, const char* name) {
 
 void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.edition << " at " << c.frameMs << " ms a frame"; }
 
+// Replay, Levels and Next on the finish panel; Pause, Levels; Pause, main menu: each walked from
+// the level's first tip to its last again, then taken; last the window closed under the last tip.
+void WalkEveryWayOutThenQuit(GameDriver& d, Exits& exits) {
+    for (const auto way :
+         {&Exits::Replay, &Exits::FinishToLevels, &Exits::Next, &Exits::PauseToLevels, &Exits::PauseToMainMenu}) {
+        PlayToTheLastTip(d);
+        (exits.*way)();
+    }
+    PlayToTheLastTip(d);
+    exits.Quit();
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ExitCase>& info) {
+    return std::string(info.param.edition) + "_" + std::to_string(info.param.frameMs) + "ms";
+}
+
 class TutorialExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 // Every way out in turn, each from the level's last tip (pictures under
@@ -324,29 +340,19 @@ TEST_P(TutorialExitTest, EveryWayOutKeepsTheNewPlayersItemsAndLeavesNoTip) {
     const ExitCase c = GetParam();
     const fs::path start = MakeStartFolder(scratch.root / "start", c.edition);
     const fs::path shots = ShotsFolder(c, "tutorial_exits_");
-    // Replay, Levels and Next on the finish panel; Pause, Levels; Pause, main menu.
-    const std::vector<void (Exits::*)()> ways = {&Exits::Replay, &Exits::FinishToLevels, &Exits::Next,
-                                                 &Exits::PauseToLevels, &Exits::PauseToMainMenu};
     ASSERT_EQ(RunGame(
                   start, scratch.root,
                   [&](GameDriver& d) {
                       GameDriver::frameMs = c.frameMs;
                       Exits exits(d);
                       exits.ReachTheTutorialsLevel();
-                      for (const auto way : ways) {
-                          PlayToTheLastTip(d);
-                          (exits.*way)();
-                      }
-                      PlayToTheLastTip(d);
-                      exits.Quit();
+                      WalkEveryWayOutThenQuit(d, exits);
                   },
                   shots),
               0);
     EXPECT_EQ(SavedItems(UserFolder(scratch.root) / "players.xml"), NewPlayersItems(start))
         << "jokers/shuffles/undos saved by the quit under the last tip";
 }
-
-using ExitWays = std::vector<void (Exits::*)()>;
 
 class TutorialLoanTest : public ::testing::TestWithParam<ExitCase> {};
 
@@ -358,10 +364,6 @@ TEST_P(TutorialLoanTest, StepsOnItemsThePlayerLacksWorkAndEveryWayOutTakesTheLoa
     const ExitCase c = GetParam();
     const fs::path start = MakeStartFolder(scratch.root / "start", c.edition);
     const fs::path shots = ShotsFolder(c, "tutorial_loan_");
-    // Replay, Levels and Next on the finish panel; Pause, Levels; Pause, main menu; each walked
-    // from the first tip again, the last tip on screen; last the window closed under it.
-    const ExitWays ways = {&Exits::Replay, &Exits::FinishToLevels, &Exits::Next, &Exits::PauseToLevels,
-                           &Exits::PauseToMainMenu};
     ASSERT_EQ(RunGame(
                   start, scratch.root,
                   [&](GameDriver& d) {
@@ -370,12 +372,7 @@ TEST_P(TutorialLoanTest, StepsOnItemsThePlayerLacksWorkAndEveryWayOutTakesTheLoa
                       exits.ReachTheTutorialsLevel();
                       PlayToTheLastTip(d);
                       exits.SpendTheItemsInTheSecondLevel();
-                      for (const auto way : ways) {
-                          PlayToTheLastTip(d);
-                          (exits.*way)();
-                      }
-                      PlayToTheLastTip(d);
-                      exits.Quit();
+                      WalkEveryWayOutThenQuit(d, exits);
                   },
                   shots),
               0);
@@ -388,15 +385,11 @@ TEST_P(TutorialLoanTest, StepsOnItemsThePlayerLacksWorkAndEveryWayOutTakesTheLoa
 INSTANTIATE_TEST_SUITE_P(Editions, TutorialLoanTest,
                          ::testing::Values(ExitCase{20, "standard"}, ExitCase{20, "chain"}, ExitCase{20, "bowling"},
                                            ExitCase{50, "standard"}),
-                         [](const auto& info) {
-                             return std::string(info.param.edition) + "_" + std::to_string(info.param.frameMs) + "ms";
-                         });
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Editions, TutorialExitTest,
                          ::testing::Values(ExitCase{20, "standard"}, ExitCase{20, "chain"}, ExitCase{20, "bowling"},
                                            ExitCase{50, "chain"}, ExitCase{4, "standard"}),
-                         [](const auto& info) {
-                             return std::string(info.param.edition) + "_" + std::to_string(info.param.frameMs) + "ms";
-                         });
+                         CaseName);
 
 }  // namespace
