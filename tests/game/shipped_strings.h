@@ -15,6 +15,17 @@
 
 namespace gametest {
 
+// Lower case for the letters of the shipped languages.
+inline std::u16string Lower(std::u16string text) {
+    for (char16_t& c : text) {
+        if ((c >= u'A' && c <= u'Z') || (c >= u'\u0410' && c <= u'\u042F'))
+            c = char16_t(c + 0x20);
+        else if (c == u'\u0401')
+            c = u'\u0451';
+    }
+    return text;
+}
+
 // The languages shipped in the data tree: every "data/<lang>" folder holding a "strings.xml".
 inline std::vector<std::string> ShippedLanguages() {
     std::vector<std::string> languages;

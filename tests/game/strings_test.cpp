@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using gametest::Conversions;
 using gametest::LoadShippedTable;
+using gametest::Lower;
 using gametest::ShippedLanguages;
 using gametest::TableTexts;
 using Texts = std::map<std::string, std::string>;
@@ -170,17 +171,6 @@ std::string EditionSetting(const std::string& edition, const std::string& name) 
                     return value.text() ? value.text().get() : value.name();
                 }
     return {};
-}
-
-// Lower case for the letters of the shipped languages.
-std::u16string Lower(std::u16string text) {
-    for (char16_t& c : text) {
-        if ((c >= u'A' && c <= u'Z') || (c >= u'\u0410' && c <= u'\u042F'))
-            c = char16_t(c + 0x20);
-        else if (c == u'\u0401')
-            c = u'\u0451';
-    }
-    return text;
 }
 
 // A result word's letters: "Strike!" gives "strike".

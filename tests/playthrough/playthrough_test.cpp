@@ -29,6 +29,7 @@
 #include "core/Format.h"
 #include "core/LocalizationTable.h"
 #include "core/StringUtils.h"
+#include "game/shipped_strings.h"
 #include "game_driver.h"
 #include "gameplay/Gameplay.h"
 #include "gui/widgets/Button.h"
@@ -554,20 +555,9 @@ TEST(Playthrough, EachDifficultyOpensThePacksOnItsOwnPage) {
 
 // ---------------------------------------------------------------- reserve slots by the rules
 
-// Lower case for the letters of the shipped languages.
-std::u16string Lower(std::u16string text) {
-    for (char16_t& c : text) {
-        if ((c >= u'A' && c <= u'Z') || (c >= u'\u0410' && c <= u'\u042F'))
-            c = char16_t(c + 0x20);
-        else if (c == u'\u0401')
-            c = u'\u0451';
-    }
-    return text;
-}
-
 // The text speaks of reserve slots, in English or in Russian.
 bool NamesSlots(const std::u16string& text) {
-    const std::u16string lower = Lower(text);
+    const std::u16string lower = gametest::Lower(text);
     for (const char16_t* word :
          {u"slot", u"reserve", u"\u044F\u0447\u0435\u0439\u043A", u"\u0440\u0435\u0437\u0435\u0440\u0432"})
         if (lower.find(word) != std::u16string::npos) return true;  // "ячейк", "резерв"
